@@ -1,0 +1,10 @@
+#pragma once
+
+namespace hw {
+
+class TypeRegistry;
+
+// Registers the component types of this part of the game with the reflection registry.
+void RegisterAdsTypes(TypeRegistry& types);
+
+}  // namespace hw

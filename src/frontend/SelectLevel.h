@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace hw {
+
+class TypeRegistry;
+class Sprite;
+
+// The level-selection screen of the menu, and the hand-over of the chosen level number to
+// the gameplay scene. `instance` holds the newest screen with shared ownership, so its
+// `CurrentLevel` stays readable and writable after the menu scene is gone, through every
+// reload of the gameplay scene, until a new menu scene creates a new screen.
+class SelectLevel : public Component {
+public:
+    static inline std::shared_ptr<SelectLevel> instance;
+
+    // The level to play: 1-15 summer, 16-30 winter; 0 until one is chosen.
+    int CurrentLevel = 0;
+
+    Ref<SceneObject> firstMode;
+    Ref<SceneObject> SecondMode;
+    Ref<SceneObject> ModeSlection;
+    Ref<SceneObject> levelsButton;
+    Ref<SceneObject> levelspanel;
+    Ref<SceneObject> levelspanel2;
+    Ref<SceneObject> LoadingPanel;
+    Ref<SceneObject> LoadingPanel1;
+    Ref<SceneObject> WinterMode;
+    Ref<SceneObject> winterLock;
+    Ref<SceneObject> AllLevelsButton;
+    Sprite* unlocked = nullptr;
+
+    void Awake() override;
+
+    // The chosen level, or 0 when no level-selection screen has run yet.
+    static int Current() { return instance ? instance->CurrentLevel : 0; }
+
+    static void Reflect(TypeRegistry& types);
+};
+
+}  // namespace hw

@@ -1,0 +1,82 @@
+#include "gameplay/Constants.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/PrefsStore.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace hw {
+
+std::string Constants::Key(const char* prefix, int n) { return std::string(prefix) + std::to_string(n); }
+
+int Constants::Coins(const PrefsStore& prefs) { return prefs.GetInt("Coins", defaultCoins); }
+
+void Constants::SetCoins(PrefsStore& prefs, int value) { prefs.SetInt("Coins", value < 0 ? 0 : value); }
+
+bool Constants::IsSound(const PrefsStore& prefs) { return prefs.GetInt("Sound", 1) != 0; }
+
+void Constants::SetIsSound(PrefsStore& prefs, bool on) { prefs.SetInt("Sound", on ? 1 : 0); }
+
+bool Constants::isUnLockAll(const PrefsStore& prefs) { return prefs.GetInt("UnllockAll", 0) != 0; }
+
+bool Constants::isLevelLocked(const PrefsStore& prefs, int levelNum) {
+    if (isUnLockAll(prefs)) return false;
+    return levelNum != 0 && prefs.GetInt(Key(levelPref, levelNum), 0) == 0;
+}
+
+bool Constants::UnlockNextLevel(PrefsStore& prefs, int levelNum) {
+    std::string key = Key(levelPref, levelNum + 1);
+    if (prefs.GetInt(key, 0) != 0) return false;
+    prefs.SetInt(key, 1);
+    return true;
+}
+
+int Constants::GetLevelStars(const PrefsStore& prefs, int levelNumber) {
+    return prefs.GetInt(Key(levelStarPrefs, levelNumber), 0);
+}
+
+int Constants::setLevelStars(const PrefsStore& prefs, int levelNumber, int stars) {
+    return prefs.GetInt(Key(levelStarPrefs, levelNumber), std::min(stars, totalStars));
+}
+
+int Constants::GetLevelStars(int levelNumber) const { return GetLevelStars(engine().prefs, levelNumber); }
+
+int Constants::setLevelStars(int levelNumber, int stars) const {
+    return setLevelStars(engine().prefs, levelNumber, stars);
+}
+
+bool Constants::isXpReached(const PrefsStore& prefs, int xplevel) {
+    return isUnLockAll(prefs) || playerLevel(prefs) >= xplevel;
+}
+
+int Constants::playerXP(const PrefsStore& prefs) { return prefs.GetInt("playerXP", 10); }
+
+void Constants::AddPlayerXP(PrefsStore& prefs, int value) {
+    prefs.SetInt("playerXP", prefs.GetInt("playerXP", 0) + value);
+}
+
+int Constants::playerLevel(const PrefsStore& prefs) {
+    int x = playerXP(prefs);
+    for (size_t j = 0; j < playerLevelExperience.size(); ++j)
+        if (playerLevelExperience[j] > x) return static_cast<int>(j) - 1;
+    return static_cast<int>(playerLevelExperience.size()) - 1;
+}
+
+int Constants::UnlockedLevels(const PrefsStore& prefs) { return prefs.GetInt("unlocked", 1); }
+
+void Constants::SetUnlockedLevels(PrefsStore& prefs, int value) { prefs.SetInt("unlocked", value); }
+
+void Constants::Reflect(TypeRegistry& types) {
+    auto prefsOf = [](const Constants& c) -> PrefsStore& { return c.engine().prefs; };
+    types.Component<Constants>("Constants")
+        .Property<int>("Coins", [prefsOf](const Constants& c) { return Coins(prefsOf(c)); },
+                       [prefsOf](Constants& c, const int& v) { SetCoins(prefsOf(c), v); })
+        .Property<bool>("IsSound", [prefsOf](const Constants& c) { return IsSound(prefsOf(c)); },
+                        [prefsOf](Constants& c, const bool& v) { SetIsSound(prefsOf(c), v); })
+        .Property<int>("playerLevel", [prefsOf](const Constants& c) { return playerLevel(prefsOf(c)); })
+        .Property<int>("playerXP", [prefsOf](const Constants& c) { return playerXP(prefsOf(c)); },
+                       [prefsOf](Constants& c, const int& v) { AddPlayerXP(prefsOf(c), v); })
+        .Op("GetLevelStars", static_cast<int (Constants::*)(int) const>(&Constants::GetLevelStars))
+        .Op("setLevelStars", static_cast<int (Constants::*)(int, int) const>(&Constants::setLevelStars));
+}
+
+}  // namespace hw

@@ -1,0 +1,175 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/AssetDatabase.h"
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/Log.h"
+#include "platform/core/PrefsStore.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/system/SystemServices.h"
+
+namespace hw {
+
+// The physics backend as the frame sees it: fixed steps that deliver their contact events.
+class PhysicsSystem {
+public:
+    virtual ~PhysicsSystem() = default;
+    // One fixed step of `dt` seconds, then that step's trigger and collision events.
+    virtual void Step(float dt) = 0;
+};
+
+// Draws a frame (desktop only).
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void Render() = 0;
+};
+
+// Work that runs once per frame outside any scene, in the Update step (the ad networks'
+// ticks). Kept by the engine in registration order.
+class FrameService {
+public:
+    virtual ~FrameService() = default;
+    virtual void Tick() = 0;
+};
+
+// The engine: owns the scenes, time, the reflection registry, assets and platform services,
+// and runs the frame. Components reach it through Component::engine().
+class Engine {
+public:
+    Engine(Log& log, PrefsStore& prefs);
+    ~Engine();
+    Engine(const Engine&) = delete;
+
+    Log& log;
+    PrefsStore& prefs;
+    TypeRegistry types;
+    AssetDatabase assets;
+    Time time;
+    Input input;
+    AudioSystem audio;
+    SystemServices system;
+    RenderSettings renderSettings;
+    nlohmann::json settings = nlohmann::json::object();   // assets/settings.json, validated by its readers
+    // An unknown operation name in Invoke or an event list throws (tests) instead of logging (play).
+    bool strictCalls = false;
+
+    SceneManager& scenes() { return sceneManager; }
+
+    // One frame of `unscaledDelta` seconds, in the fixed order of the game loop.
+    void Frame(float unscaledDelta);
+
+    // --- Objects ---
+    // A new empty object: a root of the active scene, or a child of `parent`.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A deep copy of `original` (a template or a live object), placed in the active scene.
+    SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Removes the object at the end of the frame in which `delay` seconds of game time have passed.
+    void Destroy(SceneObject* object, float delay = 0);
+    void Destroy(Component* component);
+    // Moves a root object to the persistent scene so it survives scene changes.
+    void DontDestroyOnLoad(SceneObject* object);
+
+    // Lookups over active objects, persistent scene first, then the active scene, depth first.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType() const;
+    template <class T> std::vector<T*> FindObjectsOfType() const;
+    // Visits every object of the persistent and active scenes (active or not).
+    void VisitAll(const std::function<void(SceneObject&)>& fn) const;
+
+    // --- Frame services ---
+    void QueueUiEvent(std::function<void()> event);
+    void SetPhysics(std::unique_ptr<PhysicsSystem> p) { physicsSystem = std::move(p); }
+    PhysicsSystem* physics() const { return physicsSystem.get(); }
+    void SetRenderer(FrameRenderer* r) { renderer = r; }
+    void AddFrameService(FrameService* s) { services.push_back(s); }
+    void RemoveFrameService(FrameService* s);
+
+    DelayedCalls& delayedCalls() { return delayed; }
+    RoutineScheduler& routines() { return routineScheduler; }
+
+    // --- Used by SceneObject, Component and SceneManager ---
+    void OnActivated(SceneObject& object);     // became active in the hierarchy
+    void OnDeactivated(SceneObject& object);   // stopped being active in the hierarchy
+    void OnComponentAdded(SceneObject& object, Component& component);
+    void OnComponentEnabledChanged(Component& component);
+    void MarkStructureChanged() { structureChanged = true; }
+    // Attaches a loaded scene's objects to the engine and wakes what is active.
+    void AdoptScene(Scene& scene);
+    // Destroys every object of a scene at once (scene change).
+    void DestroySceneObjects(Scene& scene);
+    void ReportCallError(const std::string& message);
+
+private:
+    void RunPendingStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void DestroyDue();
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void RebuildUpdateLists();
+    void Wake(Component& c);
+    void QueueStart(Component& c);
+
+    SceneManager sceneManager{*this};
+    DelayedCalls delayed;
+    RoutineScheduler routineScheduler;
+    std::unique_ptr<PhysicsSystem> physicsSystem;
+    FrameRenderer* renderer = nullptr;
+    std::vector<FrameService*> services;
+
+    double physicsAccumulator = 0;
+    std::vector<std::function<void()>> uiEvents, uiEventsRunning;
+    std::vector<Ref<Component>> pendingStarts, startsRunning;
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        double due = 0;
+    };
+    std::vector<PendingDestroy> pendingDestroys;
+    std::vector<SceneObject*> destroyNow;
+    bool structureChanged = true;
+    std::vector<Component*> updateList, lateUpdateList;
+};
+
+template <class T> T* Engine::FindObjectOfType() const {
+    T* found = nullptr;
+    VisitAll([&](SceneObject& o) {
+        if (found || !o.activeInHierarchy()) return;
+        for (const auto& c : o.Components()) {
+            auto* t = dynamic_cast<T*>(c.get());
+            if (t && t->enabled()) {
+                found = t;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+template <class T> std::vector<T*> Engine::FindObjectsOfType() const {
+    std::vector<T*> out;
+    VisitAll([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) out.push_back(t);
+    });
+    return out;
+}
+
+}  // namespace hw

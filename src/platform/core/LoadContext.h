@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace hw {
+
+class SceneObject;
+class Component;
+class Asset;
+class TypeRegistry;
+class AssetDatabase;
+
+// A scene, template or settings file that cannot be used. The message names the file,
+// the object path and the key.
+class SceneLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Old-to-new addresses when an object tree is copied, so references inside the copy point
+// into the copy.
+struct RemapTable {
+    const TypeRegistry* types = nullptr;
+    std::unordered_map<const SceneObject*, SceneObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+};
+
+// What field readers need while a file is being read: where they are (for messages),
+// assets by name, and deferred references by id, resolved once the whole file is read.
+class LoadContext {
+public:
+    LoadContext(const TypeRegistry& types, const AssetDatabase& assets) : types(types), assets(assets) {}
+
+    const TypeRegistry& types;
+    const AssetDatabase& assets;
+
+    [[noreturn]] void Fail(std::string_view message) const;
+
+    // Where the reader is: file, object path and key stack.
+    std::string file;
+    std::string objectPath;
+    std::vector<std::string> keys;
+
+    struct KeyScope {
+        LoadContext& ctx;
+        KeyScope(LoadContext& c, std::string key) : ctx(c) { ctx.keys.push_back(std::move(key)); }
+        ~KeyScope() { ctx.keys.pop_back(); }
+    };
+
+    // A reference written "@id"; `apply` runs after the file is read with the object, and
+    // may call Fail (the location is restored for the message).
+    void DeferReference(std::string id, std::function<void(SceneObject*)> apply);
+    // A reference written "template:NAME": a prototype from assets/templates.
+    SceneObject* FindTemplate(std::string_view name) const;
+    Asset* FindAsset(std::type_index kind, std::string_view name) const;
+
+    // Runs every deferred reference against the ids gathered while reading.
+    void ResolveReferences(const std::unordered_map<std::string, SceneObject*>& ids);
+
+private:
+    struct Pending {
+        std::string id;
+        std::function<void(SceneObject*)> apply;
+        std::string file, objectPath;
+        std::vector<std::string> keys;
+    };
+    std::vector<Pending> pending;
+};
+
+}  // namespace hw

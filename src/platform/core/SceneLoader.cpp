@@ -1,0 +1,266 @@
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/AssetDatabase.h"
+#include "platform/core/ObjectCloner.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace hw {
+
+nlohmann::json ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneLoadError(path + ": cannot open the file");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    try {
+        return nlohmann::json::parse(buf.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw SceneLoadError(path + ": not valid JSON: " + e.what());
+    }
+}
+
+struct SceneLoader::Reader {
+    const SceneLoader& loader;
+    LoadContext ctx;
+    std::unordered_map<std::string, SceneObject*> ids;
+    std::vector<std::string> includeStack;
+
+    Reader(const SceneLoader& l) : loader(l), ctx(l.types, l.assets) {}
+
+    std::string Resolve(const std::string& path) const {
+        if (!path.empty() && path[0] == '/') return path;
+        return loader.assets.root.empty() ? path : loader.assets.root + "/" + path;
+    }
+
+    void ReadObjects(const nlohmann::json& list, const std::string& parentPath,
+                     std::vector<std::unique_ptr<SceneObject>>& out) {
+        if (!list.is_array()) ctx.Fail("expected a list of objects");
+        for (size_t i = 0; i < list.size(); ++i) {
+            LoadContext::KeyScope k(ctx, std::to_string(i));
+            const auto& entry = list[i];
+            if (entry.is_object() && entry.contains("include")) {
+                ReadInclude(entry, parentPath, out);
+            } else {
+                out.push_back(ReadObject(entry, parentPath));
+            }
+        }
+    }
+
+    void ReadInclude(const nlohmann::json& entry, const std::string& parentPath,
+                     std::vector<std::unique_ptr<SceneObject>>& out) {
+        if (entry.size() != 1 || !entry["include"].is_string()) ctx.Fail("an include is { \"include\": \"path\" } alone");
+        std::string rel = entry["include"].get<std::string>();
+        if (rel.find("..") != std::string::npos) ctx.Fail("an include stays inside the asset folder");
+        for (const auto& f : includeStack)
+            if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
+        nlohmann::json doc = ReadJsonFile(Resolve(rel));
+        // Errors inside the included file name that file.
+        std::string savedFile = ctx.file;
+        auto savedKeys = ctx.keys;
+        ctx.file = rel;
+        ctx.keys.clear();
+        includeStack.push_back(rel);
+        if (doc.is_array()) {
+            ReadObjects(doc, parentPath, out);
+        } else if (doc.is_object() && doc.contains("objects")) {
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (it.key() != "objects") {
+                    LoadContext::KeyScope k(ctx, it.key());
+                    ctx.Fail("unknown key of an included file");
+                }
+            LoadContext::KeyScope k(ctx, "objects");
+            ReadObjects(doc["objects"], parentPath, out);
+        } else {
+            out.push_back(ReadObject(doc, parentPath));
+        }
+        includeStack.pop_back();
+        ctx.file = savedFile;
+        ctx.keys = savedKeys;
+    }
+
+    static bool IsTransformKey(const std::string& k) {
+        return k == "position" || k == "rotation" || k == "scale";
+    }
+
+    void ReadHeader(const nlohmann::json& j, SceneObject& obj) {
+        if (auto it = j.find("name"); it != j.end()) {
+            LoadContext::KeyScope k(ctx, "name");
+            FieldCodec<std::string>::Load(*it, obj.name, ctx);
+        }
+        if (auto it = j.find("tag"); it != j.end()) {
+            LoadContext::KeyScope k(ctx, "tag");
+            FieldCodec<std::string>::Load(*it, obj.tag, ctx);
+        }
+        if (auto it = j.find("layer"); it != j.end()) {
+            LoadContext::KeyScope k(ctx, "layer");
+            FieldCodec<int>::Load(*it, obj.layer, ctx);
+            if (obj.layer < 0 || obj.layer > 31) ctx.Fail("a layer is 0 to 31");
+        }
+        if (auto it = j.find("active"); it != j.end()) {
+            LoadContext::KeyScope k(ctx, "active");
+            bool a = true;
+            FieldCodec<bool>::Load(*it, a, ctx);
+            obj.SetActive(a);
+        }
+        if (auto it = j.find("position"); it != j.end()) {
+            LoadContext::KeyScope k(ctx, "position");
+            FieldCodec<Vec3>::Load(*it, obj.transform().localPosition, ctx);
+        }
+        if (auto it = j.find("rotation"); it != j.end()) {
+            LoadContext::KeyScope k(ctx, "rotation");
+            FieldCodec<Quat>::Load(*it, obj.transform().localRotation, ctx);
+        }
+        if (auto it = j.find("scale"); it != j.end()) {
+            LoadContext::KeyScope k(ctx, "scale");
+            FieldCodec<Vec3>::Load(*it, obj.transform().localScale, ctx);
+        }
+    }
+
+    void RegisterId(const nlohmann::json& j, SceneObject* obj) {
+        auto it = j.find("id");
+        if (it == j.end()) return;
+        LoadContext::KeyScope k(ctx, "id");
+        if (!it->is_string() || it->get<std::string>().empty()) ctx.Fail("an id is a non-empty string");
+        std::string id = it->get<std::string>();
+        if (!ids.emplace(id, obj).second) ctx.Fail("id '" + id + "' is used twice");
+    }
+
+    std::unique_ptr<SceneObject> ReadObject(const nlohmann::json& j, const std::string& parentPath) {
+        if (!j.is_object()) ctx.Fail("expected an object");
+        std::string savedPath = ctx.objectPath;
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
+        ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+        auto savedKeys = ctx.keys;
+        ctx.keys.clear();
+
+        std::unique_ptr<SceneObject> obj;
+        if (j.contains("template")) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                const std::string& k = it.key();
+                if (k != "template" && k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
+                    !IsTransformKey(k)) {
+                    LoadContext::KeyScope ks(ctx, k);
+                    ctx.Fail("a template instance takes only id, name, tag, layer, active and its transform");
+                }
+            }
+            LoadContext::KeyScope ks(ctx, "template");
+            if (!j["template"].is_string()) ctx.Fail("expected a template name");
+            SceneObject* proto = loader.assets.FindTemplate(j["template"].get<std::string>());
+            if (!proto) ctx.Fail("unknown template '" + j["template"].get<std::string>() + "'");
+            obj = CloneTree(*proto, loader.types);
+            ClearTemplateFlag(*obj);
+            ctx.keys.clear();
+            ReadHeader(j, *obj);
+            RegisterId(j, obj.get());
+        } else {
+            obj = std::make_unique<SceneObject>(name);
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                const std::string& k = it.key();
+                if (k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" && !IsTransformKey(k) &&
+                    k != "components" && k != "children") {
+                    LoadContext::KeyScope ks(ctx, k);
+                    ctx.Fail("unknown key of an object");
+                }
+            }
+            ReadHeader(j, *obj);
+            RegisterId(j, obj.get());
+            if (auto it = j.find("components"); it != j.end()) {
+                LoadContext::KeyScope ks(ctx, "components");
+                if (!it->is_array()) ctx.Fail("expected a list of components");
+                for (size_t i = 0; i < it->size(); ++i) {
+                    LoadContext::KeyScope ki(ctx, std::to_string(i));
+                    ReadComponent((*it)[i], *obj);
+                }
+            }
+            if (auto it = j.find("children"); it != j.end()) {
+                LoadContext::KeyScope ks(ctx, "children");
+                std::vector<std::unique_ptr<SceneObject>> kids;
+                ReadObjects(*it, ctx.objectPath, kids);
+                for (auto& c : kids) obj->AddChild(std::move(c));
+            }
+        }
+        ctx.objectPath = savedPath;
+        ctx.keys = savedKeys;
+        return obj;
+    }
+
+    static void ClearTemplateFlag(SceneObject& o) {
+        o.Visit([](SceneObject& x) { x.isTemplate = false; });
+    }
+
+    void ReadComponent(const nlohmann::json& j, SceneObject& obj) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            ctx.Fail("a component is { \"type\": \"Name\", fields... }");
+        std::string typeName = j["type"].get<std::string>();
+        const TypeInfo* t = loader.types.Find(typeName);
+        if (!t || !t->isComponent) {
+            LoadContext::KeyScope ks(ctx, "type");
+            ctx.Fail("unknown component type '" + typeName + "'");
+        }
+        auto c = t->create();
+        void* raw = t->downcast(c.get());
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "type") continue;
+            LoadContext::KeyScope ks(ctx, typeName + "." + k);
+            if (k == "enabled") {
+                bool on = true;
+                FieldCodec<bool>::Load(it.value(), on, ctx);
+                c->SetEnabled(on);
+                continue;
+            }
+            const FieldInfo* f = t->FindField(k);
+            if (!f) ctx.Fail("unknown field of " + typeName);
+            f->load(raw, it.value(), ctx);
+        }
+        obj.AddComponent(std::move(c));
+    }
+};
+
+std::unique_ptr<Scene> SceneLoader::LoadScene(const std::string& path) const {
+    Reader r(*this);
+    nlohmann::json doc = ReadJsonFile(r.Resolve(path));
+    return LoadSceneJson(doc, path);
+}
+
+std::unique_ptr<Scene> SceneLoader::LoadSceneJson(const nlohmann::json& doc, const std::string& fileName) const {
+    Reader r(*this);
+    r.ctx.file = fileName;
+    r.includeStack.push_back(fileName);
+    if (!doc.is_object()) r.ctx.Fail("a scene file is { \"scene\": NAME, \"objects\": [...] }");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "scene" && it.key() != "objects") {
+            LoadContext::KeyScope k(r.ctx, it.key());
+            r.ctx.Fail("unknown key of a scene file");
+        }
+    auto scene = std::make_unique<Scene>();
+    scene->file = fileName;
+    if (doc.contains("scene")) {
+        LoadContext::KeyScope k(r.ctx, "scene");
+        FieldCodec<std::string>::Load(doc["scene"], scene->name, r.ctx);
+    }
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    if (doc.contains("objects")) {
+        LoadContext::KeyScope k(r.ctx, "objects");
+        r.ReadObjects(doc["objects"], "", roots);
+    }
+    r.ctx.ResolveReferences(r.ids);
+    for (auto& o : roots) scene->AddRoot(std::move(o));
+    return scene;
+}
+
+std::unique_ptr<SceneObject> SceneLoader::LoadTemplate(const std::string& path) const {
+    Reader r(*this);
+    nlohmann::json doc = ReadJsonFile(r.Resolve(path));
+    r.ctx.file = path;
+    r.includeStack.push_back(path);
+    auto obj = r.ReadObject(doc, "");
+    r.ctx.ResolveReferences(r.ids);
+    obj->Visit([](SceneObject& o) { o.isTemplate = true; });
+    return obj;
+}
+
+}  // namespace hw

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/LoadContext.h"
+#include "platform/core/Scene.h"
+
+namespace hw {
+
+class TypeRegistry;
+class AssetDatabase;
+
+// Reads scene and template files. Strict: an unknown type, field, operation, id or asset is
+// a SceneLoadError naming the file, the object path and the key. Nothing of a failed file is
+// kept, so a scene that fails is never half-applied.
+//
+// A scene file: { "scene": "GamePlay", "objects": [ OBJECT, ... ] }
+// OBJECT: { "id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+//           "components": [ { "type": "T", FIELD: VALUE, ... } ],
+//           "children": [ OBJECT | { "include": "levels/level_01.json" } | { "template": "NAME", ... } ] }
+class SceneLoader {
+public:
+    SceneLoader(const TypeRegistry& types, const AssetDatabase& assets) : types(types), assets(assets) {}
+
+    // Reads a whole scene file (path relative to the asset root or absolute).
+    std::unique_ptr<Scene> LoadScene(const std::string& path) const;
+    std::unique_ptr<Scene> LoadSceneJson(const nlohmann::json& doc, const std::string& fileName) const;
+    // Reads one template file: a single OBJECT, kept inactive as a prototype.
+    std::unique_ptr<SceneObject> LoadTemplate(const std::string& path) const;
+
+private:
+    struct Reader;
+    const TypeRegistry& types;
+    const AssetDatabase& assets;
+};
+
+// Reads a JSON file, throwing SceneLoadError with the file name and the parser's position.
+nlohmann::json ReadJsonFile(const std::string& path);
+
+}  // namespace hw

@@ -1,0 +1,99 @@
+#include "platform/core/SceneManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneLoader.h"
+
+namespace hw {
+
+int SceneManager::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool SceneManager::LoadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(entries.size())) {
+        engine.log.Error("no scene with index " + std::to_string(index));
+        return false;
+    }
+    pendingIndex = index;
+    pendingOp.reset();
+    return true;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    int i = IndexOf(name);
+    if (i < 0) {
+        engine.log.Error("no scene named '" + std::string(name) + "'");
+        return false;
+    }
+    return LoadScene(i);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!LoadScene(index)) {
+        op->failed = true;
+        op->isDone = true;
+        return op;
+    }
+    op->progress = 0.1f;
+    pendingOp = op;
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    int i = IndexOf(name);
+    if (i < 0) {
+        engine.log.Error("no scene named '" + std::string(name) + "'");
+        auto op = std::make_shared<AsyncOperation>();
+        op->failed = op->isDone = true;
+        return op;
+    }
+    return LoadSceneAsync(i);
+}
+
+bool SceneManager::ApplyPending() {
+    if (pendingIndex < 0) return true;
+    int index = pendingIndex;
+    auto op = std::move(pendingOp);
+    pendingIndex = -1;
+    try {
+        LoadNow(index);
+    } catch (const SceneLoadError& e) {
+        lastError = e.what();
+        engine.log.Error(std::string("scene load failed, the current scene stays: ") + e.what());
+        if (op) {
+            op->failed = true;
+            op->isDone = true;
+        }
+        return false;
+    }
+    if (op) {
+        op->progress = 1.0f;
+        op->isDone = true;
+    }
+    return true;
+}
+
+void SceneManager::LoadNow(int index) {
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        throw SceneLoadError("no scene with index " + std::to_string(index));
+    // Read the whole new scene first: a broken file leaves the current scene untouched.
+    SceneLoader loader(engine.types, engine.assets);
+    auto next = loader.LoadScene(entries[static_cast<size_t>(index)].file);
+    next->buildIndex = index;
+    if (next->name.empty()) next->name = entries[static_cast<size_t>(index)].name;
+    UnloadActive();
+    active = std::move(next);
+    engine.AdoptScene(*active);
+    engine.log.Info("scene " + active->name + " loaded");
+}
+
+void SceneManager::UnloadActive() {
+    if (!active) return;
+    engine.DestroySceneObjects(*active);
+    active.reset();
+}
+
+}  // namespace hw

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Math.h"
+
+namespace hw {
+
+// An image by name. Most of the game's textures are generated (`pattern`), a few are files.
+class Texture : public Asset {
+public:
+    std::string file;            // optional image under assets/textures
+    std::string pattern = "flat";  // how the renderer makes it when there is no file
+    Color tint{1, 1, 1, 1};
+    Color tint2{0, 0, 0, 1};
+    int width = 64;
+    int height = 64;
+};
+
+// A 2D image of the UI.
+class Sprite : public Asset {
+public:
+    Texture* texture = nullptr;
+    Color color{1, 1, 1, 1};
+};
+
+}  // namespace hw

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw {
+
+class Log;
+
+// What the game asks of the operating system: open a web page, quit, keep the screen awake.
+class SystemServices {
+public:
+    explicit SystemServices(Log& log) : log(log) {}
+
+    // The game's application identifier (from the settings).
+    std::string applicationId;
+    // When false (headless), URLs are only recorded, never handed to the system browser.
+    bool launchBrowser = false;
+
+    // Opens an http or https address in the system browser, as one argument and without a
+    // shell. Anything else is refused with a log line. Returns whether it was accepted.
+    bool OpenURL(std::string_view url);
+    const std::vector<std::string>& OpenedUrls() const { return opened; }
+
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+    bool keepScreenAwake = false;
+
+    // Percent-encodes a value for use inside a URL query.
+    static std::string UrlEncode(std::string_view value);
+
+private:
+    Log& log;
+    std::vector<std::string> opened;
+    bool quitRequested = false;
+};
+
+}  // namespace hw
