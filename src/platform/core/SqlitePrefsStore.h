@@ -1,0 +1,82 @@
+#pragma once
+#include "platform/core/Log.h"
+#include "platform/core/PrefsStore.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hw {
+
+// The player's progress in one SQLite file. Reads come from an in-memory cache; the writes of a
+// frame are queued and committed as one transaction at EndFrame() (WAL, synchronous=FULL), so a
+// crash loses at most the frame in flight. Main thread only: a commit measured about 0.15 ms
+// median and 0.3 ms at the 99th percentile (bench_prefs), inside the 1 ms a frame allows it, so
+// there is no writer thread. Only frames that changed something commit at all.
+class SqlitePrefsStore : public PrefsStore {
+public:
+    // Opens the save at `path` (creating its folder). Never fails: a damaged save is moved aside
+    // and the last good backup restored or a new save begun; if nothing on disk can be used the
+    // session runs from memory. Each step is reported in one log line. `log` must outlive the store.
+    static std::unique_ptr<SqlitePrefsStore> Open(const std::string& path, Log& log);
+
+    SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+    SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+    // Commits what is still queued (the game is quitting).
+    ~SqlitePrefsStore() override;
+
+    int GetInt(std::string_view key, int def = 0) const override;
+    void SetInt(std::string_view key, int value) override;
+    std::string GetString(std::string_view key) const override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    void Flush() override;
+    void EndFrame() override;
+    std::vector<std::pair<std::string, PrefValue>> All() const override;
+
+    // The save file.
+    const std::string& Path() const { return path; }
+    // False when the save could not be opened and this session's progress stays in memory.
+    bool IsPersistent() const { return persistent; }
+    // Writes queued but not yet on disk (they stay queued while the disk refuses them).
+    std::size_t PendingWrites() const { return pending.size(); }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;   // lets a string_view key find without building a string
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Cache = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
+    // Key -> value to write, or nullopt to delete it.
+    using Pending = std::map<std::string, std::optional<PrefValue>, std::less<>>;
+
+    SqlitePrefsStore(sqlite3* db, std::string path, bool persistent, Cache cache, Log& log);
+    void Set(std::string_view key, PrefValue value);
+    bool Commit();
+    std::string WritePending();   // "" on success, else why the disk refused
+
+    Log& log;
+    std::string path;
+    sqlite3* db;
+    bool persistent;
+    bool writeFailing = false;   // the failure was logged; stay quiet until a commit succeeds
+    sqlite3_stmt* beginStmt = nullptr;
+    sqlite3_stmt* commitStmt = nullptr;
+    sqlite3_stmt* rollbackStmt = nullptr;
+    sqlite3_stmt* upsertStmt = nullptr;
+    sqlite3_stmt* deleteStmt = nullptr;
+    Cache cache;
+    Pending pending;
+};
+
+}  // namespace hw

@@ -1,0 +1,306 @@
+// Damaged saves: whatever state the file is found in, the game starts, says what happened in one
+// log line, keeps the damaged file aside and carries on from the backup of the last clean start
+// (or from a new save when there is none).
+#include "platform/core/SqlitePrefsStore.h"
+
+#include "platform/core/PrefsTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+namespace hw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RandomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    return bytes;
+}
+
+// What the store must hold after the damage was dealt with.
+enum class Outcome {
+    Backup,   // the values of the last clean start
+    Kept,     // the save itself was sound: everything, including what came after the backup
+    Fresh,    // a new, empty save
+};
+
+class PrefsRecoveryTest : public ::testing::Test {
+protected:
+    static constexpr int FillerKeys = 300;   // enough for a save of a dozen pages or more
+
+    PrefsRecoveryTest() { log.SetCapture(true); }
+
+    // Two sessions of play: the first builds up progress; the second starts cleanly (taking
+    // the backup) when `withBackup`, and adds "afterBackup", which no backup holds.
+    void PlayTwoSessions(bool withBackup) {
+        {
+            auto store = SqlitePrefsStore::Open(path, log);
+            store->SetInt("TotalCash", 1500);
+            store->SetString("lockwinter", "FalsButton");
+            for (int i = 0; i < FillerKeys; ++i) store->SetString("filler" + std::to_string(i), std::string(150, 'a' + i % 26));
+        }
+        if (withBackup) {
+            auto store = SqlitePrefsStore::Open(path, log);
+            store->SetInt("afterBackup", 1);
+        } else {
+            ASSERT_FALSE(fs::exists(path + ".bak"));
+            auto store = SqlitePrefsStore::Open(path, log);   // would back up: remove it again
+            store->SetInt("afterBackup", 1);
+            store.reset();
+            fs::remove(path + ".bak");
+        }
+        ASSERT_FALSE(fs::exists(path + "-wal")) << "a clean quit leaves no journal";
+        log.ClearCaptured();
+    }
+
+    void ExpectOutcome(PrefsStore& store, Outcome outcome) {
+        switch (outcome) {
+        case Outcome::Backup:
+        case Outcome::Kept:
+            EXPECT_EQ(store.GetInt("TotalCash"), 1500);
+            EXPECT_EQ(store.GetString("lockwinter"), "FalsButton");
+            EXPECT_EQ(store.GetString("filler123"), std::string(150, 'a' + 123 % 26));
+            EXPECT_EQ(store.All().size(), FillerKeys + (outcome == Outcome::Kept ? 3u : 2u));
+            EXPECT_EQ(store.HasKey("afterBackup"), outcome == Outcome::Kept);
+            break;
+        case Outcome::Fresh:
+            EXPECT_TRUE(store.All().empty());
+            break;
+        }
+    }
+
+    test::TempDir dir;
+    std::string path = dir.File("prefs.db");
+    Log log;
+};
+
+// Damages a closed save and returns the bytes of the damaged file (main file or journal)
+// that must be found, untouched, among the files moved aside.
+using Damage = std::function<std::string(const std::string& path)>;
+
+std::string Overwrite(const std::string& path, std::size_t at, const std::string& bytes) {
+    std::string content = test::ReadBytes(path);
+    content.replace(at, bytes.size(), bytes);
+    test::WriteBytes(path, content);
+    return content;
+}
+
+// The first page of the index SQLite keeps for the key column.
+int IndexRootPage(const std::string& path) {
+    sqlite3* db = nullptr;
+    int root = 0;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            root = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return root;
+}
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+    bool journalOnly;   // only the journal is damaged; the save itself is sound
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+const DamageCase DamageCases[] = {
+    {"EmptyFile", [](const std::string& path) { test::WriteBytes(path, ""); return std::string(); }, false},
+    {"TruncatedToHalf",
+     [](const std::string& path) {
+         fs::resize_file(path, fs::file_size(path) / 2);
+         return test::ReadBytes(path);
+     },
+     false},
+    {"GarbageBytes",
+     [](const std::string& path) {
+         std::string bytes = RandomBytes(fs::file_size(path), 1);
+         test::WriteBytes(path, bytes);
+         return bytes;
+     },
+     false},
+    {"NotADatabase",
+     [](const std::string& path) {
+         test::WriteBytes(path, "TotalCash=1500\nlockwinter=FalsButton\n");
+         return std::string("TotalCash=1500\nlockwinter=FalsButton\n");
+     },
+     false},
+    {"OnePageOverwrittenInTheMiddle",
+     [](const std::string& path) {
+         const std::size_t pages = fs::file_size(path) / 4096;
+         EXPECT_GE(pages, 10u);
+         return Overwrite(path, pages / 2 * 4096, RandomBytes(4096, 2));
+     },
+     false},
+    // A full read of the values never touches the key index; only the file check finds this.
+    {"KeyIndexRootOverwritten",
+     [](const std::string& path) {
+         const int root = IndexRootPage(path);
+         EXPECT_GT(root, 1);
+         return Overwrite(path, static_cast<std::size_t>(root - 1) * 4096, RandomBytes(4096, 6));
+     },
+     false},
+    {"HeaderOverwritten", [](const std::string& path) { return Overwrite(path, 0, RandomBytes(100, 3)); }, false},
+    {"FolderInPlace",
+     [](const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+         test::WriteBytes(path + "/inside", "kept");
+         return std::string();
+     },
+     false},
+    {"GarbageJournal",
+     [](const std::string& path) {
+         std::string bytes = RandomBytes(3 * 4096, 4);
+         test::WriteBytes(path + "-wal", bytes);
+         return bytes;
+     },
+     true},
+    {"TruncatedJournalHeader",
+     [](const std::string& path) {
+         test::WriteBytes(path + "-wal", std::string("\x37\x7f\x06\x82\x00\x2d", 6));
+         return std::string("\x37\x7f\x06\x82\x00\x2d", 6);
+     },
+     true},
+};
+
+class PrefsRecoveryCaseTest : public PrefsRecoveryTest,
+                              public ::testing::WithParamInterface<std::tuple<DamageCase, bool>> {};
+
+TEST_P(PrefsRecoveryCaseTest, RecoversKeepsTheDamageAsideAndSaysSoOnce) {
+    const auto& [damageCase, withBackup] = GetParam();
+    PlayTwoSessions(withBackup);
+    const std::string damaged = damageCase.damage(path);
+
+    const Outcome outcome = damageCase.journalOnly ? Outcome::Kept : withBackup ? Outcome::Backup : Outcome::Fresh;
+    {
+        auto store = SqlitePrefsStore::Open(path, log);
+        EXPECT_TRUE(store->IsPersistent());
+        ASSERT_EQ(log.Captured().size(), 1u) << testing::PrintToString(log.Captured());
+        EXPECT_TRUE(log.Contains("damaged"));
+        EXPECT_TRUE(log.Contains(path));
+        EXPECT_TRUE(log.Contains(outcome == Outcome::Backup  ? "restored the backup"
+                                 : outcome == Outcome::Fresh ? "a new save begins"
+                                                             : "intact and was kept"));
+        ExpectOutcome(*store, outcome);
+        store->SetInt("afterRecovery", 1);
+    }
+
+    // The damaged file is aside, byte for byte.
+    std::vector<std::string> aside = dir.Entries("prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u) << testing::PrintToString(aside);
+    const std::string asidePath = dir.File(aside[0]);
+    if (damageCase.journalOnly) {
+        EXPECT_TRUE(asidePath.ends_with("-wal"));
+        EXPECT_EQ(test::ReadBytes(asidePath), damaged);
+    } else if (fs::is_directory(asidePath)) {
+        EXPECT_EQ(test::ReadBytes(asidePath + "/inside"), "kept");
+    } else {
+        EXPECT_EQ(test::ReadBytes(asidePath), damaged);
+    }
+
+    // The recovered save is an ordinary one from now on.
+    EXPECT_EQ(test::IntegrityCheck(path), "ok");
+    log.ClearCaptured();
+    auto store = SqlitePrefsStore::Open(path, log);
+    EXPECT_FALSE(log.Contains("damaged"));
+    EXPECT_EQ(store->GetInt("afterRecovery"), 1);
+    store->DeleteKey("afterRecovery");
+    ExpectOutcome(*store, outcome);   // and nothing else changed
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, PrefsRecoveryCaseTest,
+                         ::testing::Combine(::testing::ValuesIn(DamageCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_WithBackup" : "_NoBackup");
+                         });
+
+TEST_F(PrefsRecoveryTest, JournalOfAnotherSaveIsDamage) {
+    PlayTwoSessions(true);
+    // A journal that is sound in itself but belongs to a different, smaller save.
+    const std::string other = dir.File("other.db");
+    {
+        Log otherLog;
+        auto store = SqlitePrefsStore::Open(other, otherLog);
+        store->SetInt("TotalCash", 5);
+        store->Flush();
+        fs::copy_file(other + "-wal", path + "-wal");   // as a killed game would leave it
+    }
+    const std::string save = test::ReadBytes(path);
+    const std::string journal = test::ReadBytes(path + "-wal");
+    auto store = SqlitePrefsStore::Open(path, log);
+    ASSERT_EQ(log.Captured().size(), 1u) << testing::PrintToString(log.Captured());
+    EXPECT_TRUE(log.Contains("restored the backup"));
+    ExpectOutcome(*store, Outcome::Backup);
+    // Both set aside as found: checking them must not have folded the journal into the save.
+    std::vector<std::string> aside = dir.Entries("prefs.db.corrupt-");
+    std::sort(aside.begin(), aside.end());
+    ASSERT_EQ(aside.size(), 2u) << testing::PrintToString(aside);
+    EXPECT_EQ(test::ReadBytes(dir.File(aside[0])), save);
+    EXPECT_EQ(test::ReadBytes(dir.File(aside[1])), journal);
+}
+
+TEST_F(PrefsRecoveryTest, DamagedBackupIsSetAsideTooAndANewSaveBegins) {
+    PlayTwoSessions(true);
+    const std::string garbage = RandomBytes(8192, 5);
+    test::WriteBytes(path, garbage);
+    test::WriteBytes(path + ".bak", "not a backup");
+    {
+        auto store = SqlitePrefsStore::Open(path, log);
+        ASSERT_EQ(log.Captured().size(), 1u) << testing::PrintToString(log.Captured());
+        EXPECT_TRUE(log.Contains("the backup was damaged too"));
+        EXPECT_TRUE(log.Contains("a new save begins"));
+        ExpectOutcome(*store, Outcome::Fresh);
+    }
+    std::vector<std::string> saves = dir.Entries("prefs.db.corrupt-");
+    std::vector<std::string> backups = dir.Entries("prefs.db.bak.corrupt-");
+    ASSERT_EQ(saves.size(), 1u);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(test::ReadBytes(dir.File(saves[0])), garbage);
+    EXPECT_EQ(test::ReadBytes(dir.File(backups[0])), "not a backup");
+}
+
+TEST_F(PrefsRecoveryTest, RepeatedDamageNeverOverwritesEarlierEvidence) {
+    PlayTwoSessions(true);
+    for (unsigned round = 0; round < 3; ++round) {   // within one second: same time stamp
+        const std::string garbage = RandomBytes(4096, 10 + round);
+        test::WriteBytes(path, garbage);
+        auto store = SqlitePrefsStore::Open(path, log);
+        ExpectOutcome(*store, Outcome::Backup);
+    }
+    EXPECT_EQ(dir.Entries("prefs.db.corrupt-").size(), 3u);
+}
+
+TEST_F(PrefsRecoveryTest, LeftoverJournalWithoutASaveIsNotReplayedIntoANewOne) {
+    PlayTwoSessions(true);
+    {
+        auto store = SqlitePrefsStore::Open(path, log);
+        store->SetInt("TotalCash", 2000);
+        store->Flush();
+        fs::copy_file(path + "-wal", dir.File("journal"));
+    }
+    fs::remove(path);
+    fs::remove(path + ".bak");
+    fs::rename(dir.File("journal"), path + "-wal");
+    log.ClearCaptured();
+    auto store = SqlitePrefsStore::Open(path, log);
+    ASSERT_EQ(log.Captured().size(), 1u);
+    EXPECT_TRUE(log.Contains("leftover journal"));
+    ExpectOutcome(*store, Outcome::Fresh);
+    EXPECT_EQ(dir.Entries("prefs.db.corrupt-").size(), 1u);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,301 @@
+// The SQLite store's own duties: when writes reach the disk, where the file goes, and what
+// happens when the disk or the file is not there for it.
+#include "platform/core/SqlitePrefsStore.h"
+
+#include "platform/core/PrefsTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+
+namespace hw {
+namespace {
+
+class SqlitePrefsStoreTest : public ::testing::Test {
+protected:
+    SqlitePrefsStoreTest() { log.SetCapture(true); }
+
+    std::unique_ptr<SqlitePrefsStore> Open() { return SqlitePrefsStore::Open(path, log); }
+
+    // Runs `body` in a child process that then dies without running any destructor, the way
+    // the game dies when it is killed.
+    static void RunAndDie(const std::function<void()>& body) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            body();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    test::TempDir dir;
+    std::string path = dir.File("prefs.db");
+    Log log;
+};
+
+TEST_F(SqlitePrefsStoreTest, EndFrameAndFlushCommitOnlyWhatCameBefore) {
+    RunAndDie([&] {
+        Log childLog;
+        auto store = SqlitePrefsStore::Open(path, childLog);
+        store->SetInt("TotalCash", 600);
+        store->SetString("alltrucks", "true");
+        store->EndFrame();
+        store->SetInt("levels", 3);
+        store->DeleteKey("alltrucks");
+        store->Flush();
+        store->SetInt("TotalCash", 1100);   // queued in the frame the game died in
+        store->SetInt("mode", 2);
+        store.release();   // no destructor: the process is gone
+    });
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("TotalCash"), 600);
+    EXPECT_EQ(store->GetInt("levels"), 3);
+    EXPECT_FALSE(store->HasKey("alltrucks"));
+    EXPECT_FALSE(store->HasKey("mode"));
+}
+
+TEST_F(SqlitePrefsStoreTest, DestructorSavesWhatNoFrameCommitted) {
+    {
+        auto store = Open();
+        store->SetInt("isRated", 1);
+        store->SetString("DailyReward", "false");
+        EXPECT_EQ(store->PendingWrites(), 2u);
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("isRated"), 1);
+    EXPECT_EQ(store->GetString("DailyReward"), "false");
+    EXPECT_EQ(store->PendingWrites(), 0u);
+}
+
+TEST_F(SqlitePrefsStoreTest, RewritingTheSameValueQueuesNothing) {
+    auto store = Open();
+    store->SetInt("counter", 1);
+    store->SetString("lockwinter", "FalsButton");
+    store->EndFrame();
+    store->SetInt("counter", 1);
+    store->SetString("lockwinter", "FalsButton");
+    EXPECT_EQ(store->PendingWrites(), 0u);
+    store->SetString("counter", "1");   // same text, other type: a real change
+    EXPECT_EQ(store->PendingWrites(), 1u);
+}
+
+TEST_F(SqlitePrefsStoreTest, FirstStartCreatesTheFolderAndSaysSo) {
+    path = dir.File("share/haulway/prefs.db");
+    {
+        auto store = Open();
+        EXPECT_TRUE(store->IsPersistent());
+        store->SetInt("FirstQuality", 1);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(test::IntegrityCheck(path), "ok");
+    ASSERT_EQ(log.Captured().size(), 1u);
+    EXPECT_TRUE(log.Contains("starting a new save"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));   // nothing worth a backup yet
+
+    log.ClearCaptured();
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("FirstQuality"), 1);
+    EXPECT_FALSE(log.Contains("damaged"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path + ".bak"));   // taken at the clean start
+}
+
+TEST_F(SqlitePrefsStoreTest, UnusableFolderRunsFromMemoryAndSaysSo) {
+    test::WriteBytes(dir.File("blocker"), "a file where the save folder should be");
+    path = dir.File("blocker/prefs.db");
+    auto store = Open();
+    EXPECT_FALSE(store->IsPersistent());
+    ASSERT_EQ(log.Captured().size(), 1u);
+    EXPECT_TRUE(log.Contains("will not be saved"));
+    store->SetInt("TotalCash", 700);   // the session still plays
+    store->EndFrame();
+    EXPECT_EQ(store->GetInt("TotalCash"), 700);
+    EXPECT_EQ(test::ReadBytes(dir.File("blocker")), "a file where the save folder should be");
+}
+
+TEST_F(SqlitePrefsStoreTest, SecondCopyOfTheGameLeavesTheSaveAlone) {
+    auto first = Open();
+    first->SetInt("TotalCash", 900);
+    first->Flush();
+    log.ClearCaptured();
+
+    auto second = Open();   // waits a moment for the save, then gives up on it
+    EXPECT_FALSE(second->IsPersistent());
+    EXPECT_TRUE(log.Contains("will not be saved"));
+    EXPECT_FALSE(log.Contains("damaged"));
+    EXPECT_TRUE(dir.Entries("prefs.db.corrupt").empty());
+
+    first->SetInt("levels", 4);
+    first->Flush();
+    EXPECT_EQ(first->PendingWrites(), 0u);
+    second.reset();
+    first.reset();
+    auto again = Open();
+    EXPECT_EQ(again->GetInt("TotalCash"), 900);
+    EXPECT_EQ(again->GetInt("levels"), 4);
+}
+
+// A VFS over the default one that can refuse writes or syncs, standing in for a full or
+// failing disk.
+class FaultyDisk {
+public:
+    static inline std::atomic<int> writeError{SQLITE_OK};   // returned by every write while set
+    static inline std::atomic<int> syncError{SQLITE_OK};    // returned by every sync while set
+
+    FaultyDisk() {
+        base = sqlite3_vfs_find(nullptr);
+        vfs = *base;
+        vfs.zName = "faulty-disk";
+        vfs.szOsFile = static_cast<int>(sizeof(File)) + base->szOsFile;
+        vfs.pNext = nullptr;
+        vfs.pAppData = base;
+        vfs.xOpen = &OpenFile;
+        vfs.xDelete = [](sqlite3_vfs* v, const char* name, int sync) { return Base(v)->xDelete(Base(v), name, sync); };
+        vfs.xAccess = [](sqlite3_vfs* v, const char* name, int flags, int* out) {
+            return Base(v)->xAccess(Base(v), name, flags, out);
+        };
+        vfs.xFullPathname = [](sqlite3_vfs* v, const char* name, int size, char* out) {
+            return Base(v)->xFullPathname(Base(v), name, size, out);
+        };
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~FaultyDisk() {
+        writeError = SQLITE_OK;
+        syncError = SQLITE_OK;
+        sqlite3_vfs_unregister(&vfs);
+        sqlite3_vfs_register(base, 1);
+    }
+
+private:
+    struct File {
+        sqlite3_file file;
+        sqlite3_file* real;
+    };
+    static sqlite3_vfs* Base(sqlite3_vfs* v) { return static_cast<sqlite3_vfs*>(v->pAppData); }
+    static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int OpenFile(sqlite3_vfs* v, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        int rc = Base(v)->xOpen(Base(v), name, file->real, flags, outFlags);
+        file->file.pMethods = file->real->pMethods ? &methods : nullptr;
+        return rc;
+    }
+
+    static inline const sqlite3_io_methods methods = {
+        3,
+        [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+        [](sqlite3_file* f, void* data, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), data, n, at); },
+        [](sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
+            if (int rc = writeError.load(); rc != SQLITE_OK) return rc;
+            return Real(f)->pMethods->xWrite(Real(f), data, n, at);
+        },
+        [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
+        [](sqlite3_file* f, int flags) {
+            if (int rc = syncError.load(); rc != SQLITE_OK) return rc;
+            return Real(f)->pMethods->xSync(Real(f), flags);
+        },
+        [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
+        [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
+        [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
+        [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); },
+        [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+        [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
+        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return Real(f)->pMethods->xFetch(Real(f), at, n, out); },
+        [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); },
+    };
+
+    sqlite3_vfs* base = nullptr;
+    sqlite3_vfs vfs{};
+};
+
+struct DiskFault {
+    const char* name;
+    std::atomic<int>* error;
+    int code;
+    bool writesLand;   // the bytes reached the file even though the commit reported failure
+};
+void PrintTo(const DiskFault& f, std::ostream* os) { *os << f.name; }
+
+class SqlitePrefsStoreDiskFaultTest : public SqlitePrefsStoreTest,
+                                      public ::testing::WithParamInterface<DiskFault> {
+protected:
+    FaultyDisk disk;
+};
+
+TEST_P(SqlitePrefsStoreDiskFaultTest, FailedCommitsKeepEveryChangeAndRetry) {
+    const DiskFault& fault = GetParam();
+    {
+        auto store = Open();
+        store->SetInt("TotalCash", 100);
+        store->EndFrame();
+        log.ClearCaptured();
+
+        *fault.error = fault.code;
+        store->SetInt("TotalCash", 600);
+        store->SetString("AllLevels", "true");
+        store->EndFrame();
+        store->SetInt("levels", 14);   // a later frame, still failing
+        store->EndFrame();
+        store->Flush();
+        EXPECT_EQ(store->PendingWrites(), 3u);
+        EXPECT_EQ(store->GetInt("TotalCash"), 600);   // the game plays on with its progress
+        EXPECT_EQ(store->GetString("AllLevels"), "true");
+        ASSERT_EQ(log.Captured().size(), 1u) << "the failure is logged once, not every frame";
+        EXPECT_TRUE(log.Contains("Could not save progress"));
+
+        *fault.error = SQLITE_OK;
+        store->EndFrame();
+        EXPECT_EQ(store->PendingWrites(), 0u);
+        EXPECT_TRUE(log.Contains("works again"));
+    }
+    EXPECT_EQ(test::IntegrityCheck(path), "ok");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("TotalCash"), 600);
+    EXPECT_EQ(store->GetString("AllLevels"), "true");
+    EXPECT_EQ(store->GetInt("levels"), 14);
+}
+
+TEST_P(SqlitePrefsStoreDiskFaultTest, QuittingOnAFailingDiskSaysWhatIsLost) {
+    const DiskFault& fault = GetParam();
+    {
+        auto store = Open();
+        store->SetInt("TotalCash", 100);
+        store->Flush();
+        *fault.error = fault.code;
+        store->SetInt("TotalCash", 600);
+    }
+    *fault.error = SQLITE_OK;
+    EXPECT_TRUE(log.Contains("are lost"));
+    auto store = Open();
+    EXPECT_FALSE(log.Contains("damaged"));
+    // The last committed value, intact; after a failed sync the unconfirmed one may have landed.
+    if (fault.writesLand)
+        EXPECT_THAT(store->GetInt("TotalCash"), ::testing::AnyOf(100, 600));
+    else
+        EXPECT_EQ(store->GetInt("TotalCash"), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SqlitePrefsStoreDiskFaultTest,
+                         ::testing::Values(DiskFault{"DiskFull", &FaultyDisk::writeError, SQLITE_FULL, false},
+                                           DiskFault{"WriteError", &FaultyDisk::writeError, SQLITE_IOERR_WRITE, false},
+                                           DiskFault{"ReadOnly", &FaultyDisk::writeError, SQLITE_READONLY, false},
+                                           DiskFault{"SyncError", &FaultyDisk::syncError, SQLITE_IOERR_FSYNC, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hw
