@@ -48,8 +48,12 @@ public:
 
     struct KeyScope {
         LoadContext& ctx;
-        KeyScope(LoadContext& c, std::string key) : ctx(c) { ctx.keys.push_back(std::move(key)); }
-        ~KeyScope() { ctx.keys.pop_back(); }
+        size_t depth;
+        KeyScope(LoadContext& c, std::string key) : ctx(c), depth(c.keys.size()) { ctx.keys.push_back(std::move(key)); }
+        // Unwinding after a failure may meet a key stack that a nested reader replaced.
+        ~KeyScope() {
+            if (ctx.keys.size() > depth) ctx.keys.resize(depth);
+        }
     };
 
     // A reference written "@id"; `apply` runs after the file is read with the object, and
