@@ -1,5 +1,5 @@
-// Frame dispatch cost: the engine's Update step over many components, against a plain loop of
-// virtual calls over the same number of objects.
+// Frame dispatch cost: a whole engine frame over many components that only Update, against a
+// plain loop of virtual Update calls over the same components.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,22 +19,26 @@ public:
     static void Reflect(hw::TypeRegistry& types) { types.Component<Spinner>("Spinner"); }
 };
 
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void Update() = 0;
-};
-struct PlainSpinner : PlainBase {
-    float angle = 0;
-    void Update() override { angle += 0.5f; }
+// The same objects an engine frame updates, so the comparison is of dispatch alone.
+struct SpinnerWorld {
+    hw::Log log;
+    hw::MemoryPrefsStore prefs;
+    hw::Engine engine{log, prefs};
+    std::vector<hw::Component*> components;
+    SpinnerWorld() {
+        Spinner::Reflect(engine.types);
+        for (int i = 0; i < Count; ++i) {
+            hw::SceneObject* o = engine.CreateObject("Spinner");
+            components.push_back(o->AddComponent<Spinner>());
+        }
+        engine.Frame(1.0f / 60.0f);   // Start everything
+    }
 };
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < Count; ++i) objects.push_back(std::make_unique<PlainSpinner>());
-    std::vector<PlainBase*> list;
-    for (auto& o : objects) list.push_back(o.get());
+    SpinnerWorld world;
     for (auto _ : state) {
-        for (auto* o : list) o->Update();
+        for (auto* c : world.components) c->Update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * Count);
@@ -42,15 +46,8 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainVirtualLoop);
 
 void BM_EngineFrameUpdates(benchmark::State& state) {
-    hw::Log log;
-    hw::MemoryPrefsStore prefs;
-    hw::Engine engine(log, prefs);
-    Spinner::Reflect(engine.types);
-    for (int i = 0; i < Count; ++i) {
-        hw::SceneObject* o = engine.CreateObject("Spinner");
-        o->AddComponent<Spinner>();
-    }
-    engine.Frame(1.0f / 60.0f);   // Start everything
+    SpinnerWorld world;
+    hw::Engine& engine = world.engine;
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
         benchmark::ClobberMemory();

@@ -104,10 +104,11 @@ void Engine::RebuildUpdateLists() {
 void Engine::RunUpdates() {
     if (structureChanged) RebuildUpdateLists();
     // The list is only rebuilt between steps; objects destroyed this frame stay allocated
-    // until step 8, so each entry is safe to test.
+    // until step 8, so each entry is safe to test. A component whose object was switched off
+    // in the meantime has had OnDisable, which clears enabledCalled.
     for (size_t i = 0; i < updateList.size(); ++i) {
         Component* c = updateList[i];
-        if (c->enabledCalled && c->owner && c->owner->activeInTree) c->Update();
+        if (c->enabledCalled) c->Update();
     }
 }
 
@@ -115,7 +116,7 @@ void Engine::RunLateUpdates() {
     if (structureChanged) RebuildUpdateLists();
     for (size_t i = 0; i < lateUpdateList.size(); ++i) {
         Component* c = lateUpdateList[i];
-        if (c->enabledCalled && c->owner && c->owner->activeInTree) c->LateUpdate();
+        if (c->enabledCalled) c->LateUpdate();
     }
 }
 
