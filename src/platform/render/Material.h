@@ -1,11 +1,14 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
 
 namespace hw {
+
+class TypeRegistry;
 
 // A surface look shared by every renderer that uses it: changing the main texture of a
 // shared road material retextures every road that uses it.
@@ -19,6 +22,17 @@ public:
 
     // A material reads as its texture's name in scripts (the sky and road checks).
     std::string DisplayName() const override { return mainTexture ? mainTexture->name : name; }
+
+    // Texture offset by shader property name; "_MainTex" is the main texture, the only one
+    // these shaders have. False for any other name.
+    bool SetTextureOffset(std::string_view property, Vec2 offset);
+    Vec2 GetTextureOffset(std::string_view property) const;
+    bool SetTextureScale(std::string_view property, Vec2 scale);
+
+    // Whether the renderer knows a shader of this name.
+    static bool IsKnownShader(std::string_view shader);
+    // Registers the Material record (fields as read from the "materials" section).
+    static void Reflect(TypeRegistry& types);
 };
 
 }  // namespace hw

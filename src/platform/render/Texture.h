@@ -6,6 +6,8 @@
 
 namespace hw {
 
+class TypeRegistry;
+
 // An image by name. Most of the game's textures are generated (`pattern`), a few are files.
 class Texture : public Asset {
 public:
@@ -15,6 +17,10 @@ public:
     Color tint2{0, 0, 0, 1};
     int width = 64;
     int height = 64;
+
+    static constexpr int MaxSize = 8192;
+    // Registers the Texture record (fields as read from the "textures" section).
+    static void Reflect(TypeRegistry& types);
 };
 
 // A 2D image of the UI.
@@ -22,6 +28,9 @@ class Sprite : public Asset {
 public:
     Texture* texture = nullptr;
     Color color{1, 1, 1, 1};
+
+    // Registers the Sprite record (fields as read from the "sprites" section).
+    static void Reflect(TypeRegistry& types);
 };
 
 }  // namespace hw

@@ -1,0 +1,25 @@
+#include "platform/render/Texture.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace hw {
+
+void Texture::Reflect(TypeRegistry& types) {
+    types.Record<Texture>("Texture")
+        .Property<std::string>("name", [](const Texture& t) { return t.name; })
+        .Field("file", &Texture::file)
+        .Field("pattern", &Texture::pattern)
+        .Field("tint", &Texture::tint)
+        .Field("tint2", &Texture::tint2)
+        .Field("width", &Texture::width)
+        .Field("height", &Texture::height);
+}
+
+void Sprite::Reflect(TypeRegistry& types) {
+    types.Record<Sprite>("Sprite")
+        .Property<std::string>("name", [](const Sprite& s) { return s.name; })
+        .Field("texture", &Sprite::texture)
+        .Field("color", &Sprite::color);
+}
+
+}  // namespace hw

@@ -1,0 +1,30 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace hw {
+
+void Button::Click() {
+    SceneObject* o = gameObject();
+    if (!o || !o->engine()) return;   // a template or a destroyed button takes no clicks
+    o->engine()->QueueUiEvent([self = Ref<Button>(this)] {
+        if (Button* b = self.Get()) b->RunClick();
+    });
+}
+
+void Button::RunClick() {
+    // Checked when the event runs: the panel may have closed since the click was queued.
+    if (!IsInteractable()) return;
+    onClick.Invoke(engine());
+    clickListeners.Invoke();
+}
+
+void Button::Reflect(TypeRegistry& types) {
+    types.Component<Button>("Button")
+        .Base<Selectable>(Selectable::BaseType(types))
+        .Field("onClick", &Button::onClick)
+        .Op("Click", &Button::Click);
+}
+
+}  // namespace hw

@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/core/Math.h"
+#include "platform/ui/Widget.h"
+
+namespace hw {
+
+class TypeRegistry;
+
+// A plain area of a screen: a frame for its children, filled with `color` when it is not
+// fully transparent. A panel catches clicks, so an overlay keeps them from what lies below.
+class Panel : public Widget {
+public:
+    Color color{0, 0, 0, 0};
+
+    // Registers the type and its fields with the reflection registry.
+    static void Reflect(TypeRegistry& types);
+};
+
+}  // namespace hw
