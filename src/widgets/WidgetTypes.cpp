@@ -1,11 +1,26 @@
 #include "widgets/WidgetTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "widgets/AnimationEvents.h"
+#include "widgets/AudioController.h"
+#include "widgets/EnableAnimator.h"
+#include "widgets/EnableButtons.h"
+#include "widgets/GenericPopup.h"
+#include "widgets/QualitySelector.h"
+#include "widgets/RateUS_Popup.h"
+#include "widgets/Typewriter.h"
 
 namespace hw {
 
 void RegisterWidgetTypes(TypeRegistry& types) {
-    (void)types;
+    GenericPopup::Reflect(types);
+    RateUS_Popup::Reflect(types);
+    Typewriter::Reflect(types);
+    EnableButtons::Reflect(types);
+    AnimationEvents::Reflect(types);
+    EnableAnimator::Reflect(types);
+    AudioController::Reflect(types);
+    QualitySelector::Reflect(types);
 }
 
 }  // namespace hw

@@ -194,10 +194,14 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 void Engine::AdoptScene(Scene& scene) {
     for (const auto& r : scene.Roots()) r->SetEngineRecursive(this, &scene);
     structureChanged = true;
-    // Roots in load order; each tree depth first.
-    for (size_t i = 0; i < scene.Roots().size(); ++i) {
-        SceneObject* root = scene.Roots()[i].get();
-        if (root->activeFlag) OnActivated(*root);
+    // Roots in load order; each tree depth first. A root may move itself to the persistent
+    // scene while it wakes, so walk a copy of the list.
+    std::vector<Ref<SceneObject>> roots;
+    roots.reserve(scene.Roots().size());
+    for (const auto& r : scene.Roots()) roots.emplace_back(r.get());
+    for (auto& ref : roots) {
+        SceneObject* root = ref.Get();
+        if (root && root->activeFlag) OnActivated(*root);
     }
 }
 
