@@ -29,10 +29,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 std::string ReadText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
 }
 
 // A booted game with level 1 of the gameplay scene running.
@@ -61,13 +62,13 @@ struct Running {
     }
 };
 
-// The JSON library alone, over the scene file and every level file it includes.
+// The JSON library alone, reading and parsing the scene file and every level file it includes.
 void BM_ParseGameplayJson(benchmark::State& state) {
     std::filesystem::path root = HAULWAY_SOURCE_ASSETS;
-    std::vector<std::string> texts{ReadText(root / "scenes/gameplay.json")};
-    for (auto& f : std::filesystem::directory_iterator(root / "levels")) texts.push_back(ReadText(f.path()));
+    std::vector<std::filesystem::path> files{root / "scenes/gameplay.json"};
+    for (auto& f : std::filesystem::directory_iterator(root / "levels")) files.push_back(f.path());
     for (auto _ : state)
-        for (auto& t : texts) benchmark::DoNotOptimize(nlohmann::json::parse(t));
+        for (auto& f : files) benchmark::DoNotOptimize(nlohmann::json::parse(ReadText(f)));
 }
 BENCHMARK(BM_ParseGameplayJson)->Unit(benchmark::kMillisecond);
 

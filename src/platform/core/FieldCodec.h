@@ -288,7 +288,7 @@ template <class T> struct FieldCodec<std::vector<T>> {
         out.clear();
         out.resize(j.size());   // sized first: deferred references point into the elements
         for (size_t i = 0; i < j.size(); ++i) {
-            LoadContext::KeyScope k(ctx, std::to_string(i));
+            LoadContext::KeyScope k(ctx, i);
             if constexpr (std::is_same_v<T, bool>) {
                 bool b = false;
                 C::Load(j[i], b, ctx);

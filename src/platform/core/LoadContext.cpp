@@ -7,16 +7,31 @@ namespace hw {
 void LoadContext::Fail(std::string_view message) const {
     std::string where = file.empty() ? std::string("<memory>") : file;
     if (!objectPath.empty()) where += ": " + objectPath;
-    if (!keys.empty()) {
-        std::string k;
-        for (const auto& key : keys) k += (k.empty() ? "" : ".") + key;
-        where += ": " + k;
-    }
+    std::string k = resolving ? resolvingKeyPath : KeyPath();
+    if (!k.empty()) where += ": " + k;
     throw SceneLoadError(where + ": " + std::string(message));
 }
 
+std::string LoadContext::KeyPath() const {
+    std::string k;
+    for (size_t i = keyBase; i < keys.size(); ++i) {
+        const KeyPart& p = keys[i];
+        if (!k.empty()) k += '.';
+        if (p.index >= 0) k += std::to_string(p.index);
+        else if (!p.owned.empty()) k += p.owned;
+        else {
+            k += p.a;
+            if (!p.b.empty()) {
+                k += '.';
+                k += p.b;
+            }
+        }
+    }
+    return k;
+}
+
 void LoadContext::DeferReference(std::string id, std::function<void(SceneObject*)> apply) {
-    pending.push_back({std::move(id), std::move(apply), file, objectPath, keys});
+    pending.push_back({std::move(id), std::move(apply), file, objectPath, KeyPath()});
 }
 
 SceneObject* LoadContext::FindTemplate(std::string_view name) const { return assets.FindTemplate(name); }
@@ -29,12 +44,14 @@ void LoadContext::ResolveReferences(const std::unordered_map<std::string, SceneO
     for (auto& p : work) {
         file = p.file;
         objectPath = p.objectPath;
-        keys = p.keys;
+        resolving = true;
+        resolvingKeyPath = p.keyPath;
         auto it = ids.find(p.id);
         if (it == ids.end()) Fail("unknown id '@" + p.id + "'");
         p.apply(it->second);
     }
-    keys.clear();
+    resolving = false;
+    resolvingKeyPath.clear();
 }
 
 }  // namespace hw

@@ -41,20 +41,40 @@ public:
 
     [[noreturn]] void Fail(std::string_view message) const;
 
-    // Where the reader is: file, object path and key stack.
+    // Where the reader is: file, object path and key stack. Keys are kept as views or
+    // indices and only turned into text when a message needs them.
     std::string file;
     std::string objectPath;
-    std::vector<std::string> keys;
+    struct KeyPart {
+        std::string owned;
+        std::string_view a, b;   // "a" or "a.b"
+        long index = -1;
+    };
+    std::vector<KeyPart> keys;
+    size_t keyBase = 0;   // keys below this belong to an enclosing object
 
     struct KeyScope {
         LoadContext& ctx;
         size_t depth;
-        KeyScope(LoadContext& c, std::string key) : ctx(c), depth(c.keys.size()) { ctx.keys.push_back(std::move(key)); }
+        KeyScope(LoadContext& c, std::string key) : ctx(c), depth(c.keys.size()) {
+            ctx.keys.push_back({std::move(key), {}, {}, -1});
+        }
+        KeyScope(LoadContext& c, const char* key) : ctx(c), depth(c.keys.size()) {
+            ctx.keys.push_back({{}, key, {}, -1});
+        }
+        KeyScope(LoadContext& c, std::string_view a, std::string_view b) : ctx(c), depth(c.keys.size()) {
+            ctx.keys.push_back({{}, a, b, -1});
+        }
+        KeyScope(LoadContext& c, size_t index) : ctx(c), depth(c.keys.size()) {
+            ctx.keys.push_back({{}, {}, {}, static_cast<long>(index)});
+        }
         // Unwinding after a failure may meet a key stack that a nested reader replaced.
         ~KeyScope() {
             if (ctx.keys.size() > depth) ctx.keys.resize(depth);
         }
     };
+    // The current keys as "components.0.Linker.speed".
+    std::string KeyPath() const;
 
     // A reference written "@id"; `apply` runs after the file is read with the object, and
     // may call Fail (the location is restored for the message).
@@ -70,9 +90,10 @@ private:
     struct Pending {
         std::string id;
         std::function<void(SceneObject*)> apply;
-        std::string file, objectPath;
-        std::vector<std::string> keys;
+        std::string file, objectPath, keyPath;
     };
+    bool resolving = false;          // deferred references run with the keys they were read at
+    std::string resolvingKeyPath;
     std::vector<Pending> pending;
 };
 

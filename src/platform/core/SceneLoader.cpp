@@ -11,12 +11,13 @@
 namespace hw {
 
 nlohmann::json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw SceneLoadError(path + ": cannot open the file");
-    std::stringstream buf;
-    buf << in.rdbuf();
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     try {
-        return nlohmann::json::parse(buf.str());
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw SceneLoadError(path + ": not valid JSON: " + e.what());
     }
@@ -39,7 +40,7 @@ struct SceneLoader::Reader {
                      std::vector<std::unique_ptr<SceneObject>>& out) {
         if (!list.is_array()) ctx.Fail("expected a list of objects");
         for (size_t i = 0; i < list.size(); ++i) {
-            LoadContext::KeyScope k(ctx, std::to_string(i));
+            LoadContext::KeyScope k(ctx, i);
             const auto& entry = list[i];
             if (entry.is_object() && entry.contains("include")) {
                 ReadInclude(entry, parentPath, out);
@@ -57,11 +58,11 @@ struct SceneLoader::Reader {
         for (const auto& f : includeStack)
             if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
         nlohmann::json doc = ReadJsonFile(Resolve(rel));
-        // Errors inside the included file name that file.
+        // Errors inside the included file name that file and its own keys.
         std::string savedFile = ctx.file;
-        auto savedKeys = ctx.keys;
+        size_t savedBase = ctx.keyBase;
         ctx.file = rel;
-        ctx.keys.clear();
+        ctx.keyBase = ctx.keys.size();
         includeStack.push_back(rel);
         if (doc.is_array()) {
             ReadObjects(doc, parentPath, out);
@@ -78,7 +79,7 @@ struct SceneLoader::Reader {
         }
         includeStack.pop_back();
         ctx.file = savedFile;
-        ctx.keys = savedKeys;
+        ctx.keyBase = savedBase;
     }
 
     static bool IsTransformKey(const std::string& k) {
@@ -133,8 +134,8 @@ struct SceneLoader::Reader {
         std::string savedPath = ctx.objectPath;
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
         ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
-        auto savedKeys = ctx.keys;
-        ctx.keys.clear();
+        size_t savedBase = ctx.keyBase;
+        ctx.keyBase = ctx.keys.size();   // keys are named from this object down
 
         std::unique_ptr<SceneObject> obj;
         if (j.contains("template")) {
@@ -152,7 +153,7 @@ struct SceneLoader::Reader {
             if (!proto) ctx.Fail("unknown template '" + j["template"].get<std::string>() + "'");
             obj = CloneTree(*proto, loader.types);
             ClearTemplateFlag(*obj);
-            ctx.keys.clear();
+            ctx.keys.pop_back();
             ReadHeader(j, *obj);
             RegisterId(j, obj.get());
         } else {
@@ -171,7 +172,7 @@ struct SceneLoader::Reader {
                 LoadContext::KeyScope ks(ctx, "components");
                 if (!it->is_array()) ctx.Fail("expected a list of components");
                 for (size_t i = 0; i < it->size(); ++i) {
-                    LoadContext::KeyScope ki(ctx, std::to_string(i));
+                    LoadContext::KeyScope ki(ctx, i);
                     ReadComponent((*it)[i], *obj);
                 }
             }
@@ -183,7 +184,7 @@ struct SceneLoader::Reader {
             }
         }
         ctx.objectPath = savedPath;
-        ctx.keys = savedKeys;
+        ctx.keyBase = savedBase;
         return obj;
     }
 
@@ -205,7 +206,7 @@ struct SceneLoader::Reader {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k == "type") continue;
-            LoadContext::KeyScope ks(ctx, typeName + "." + k);
+            LoadContext::KeyScope ks(ctx, t->name, k);
             if (k == "enabled") {
                 bool on = true;
                 FieldCodec<bool>::Load(it.value(), on, ctx);
