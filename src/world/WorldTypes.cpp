@@ -1,11 +1,45 @@
 #include "world/WorldTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "world/AdjustOffset.h"
+#include "world/AdjustTerrain.h"
+#include "world/DistanceDrawByLayer.h"
+#include "world/EndTrigger.h"
+#include "world/ObjectDestroyer.h"
+#include "world/OffLock.h"
+#include "world/SetMaterial.h"
+#include "world/SpotPoint.h"
+#include "world/StartTrigger.h"
+#include "world/StopZAxisRotation.h"
+#include "world/ToDetect.h"
+#include "world/Traffic.h"
+#include "world/TruckLoadScript.h"
+#include "world/TyreRotation.h"
+#include "world/Water.h"
+#include "world/um_EnvirementManager.h"
 
 namespace hw {
 
 void RegisterWorldTypes(TypeRegistry& types) {
-    (void)types;
+    // Cargo loading and delivery, parking spots, detectors.
+    StartTrigger::Reflect(types);
+    EndTrigger::Reflect(types);
+    SpotPoint::Reflect(types);
+    TruckLoadScript::Reflect(types);
+    Water::Reflect(types);
+    ObjectDestroyer::Reflect(types);
+    // Traffic.
+    Traffic::Reflect(types);
+    ToDetect::Reflect(types);
+    StopZAxisRotation::Reflect(types);
+    TyreRotation::Reflect(types);
+    // Environment dressing.
+    AdjustTerrain::Reflect(types);
+    AdjustOffset::Reflect(types);
+    SetMaterial::Reflect(types);
+    DistanceDrawByLayer::Reflect(types);
+    OffLock::Reflect(types);
+    um_EnvirementManager::Reflect(types);
 }
 
 }  // namespace hw

@@ -1,0 +1,18 @@
+#include "world/OffLock.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace hw {
+
+void OffLock::Start() {
+    if (engine().prefs.GetInt("unlocked", 0) != 1) return;
+    once.SetActive(*this, "OffLock", unlock, "unlock", false);
+    once.SetActive(*this, "OffLock", locked, "locked", false);
+}
+
+void OffLock::Reflect(TypeRegistry& types) {
+    types.Component<OffLock>("OffLock").Field("locked", &OffLock::locked).Field("unlock", &OffLock::unlock);
+}
+
+}  // namespace hw

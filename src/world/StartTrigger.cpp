@@ -1,0 +1,110 @@
+#include "world/StartTrigger.h"
+
+#include "gameplay/Manager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "world/CargoHold.h"
+#include "world/ManagerLink.h"
+
+namespace hw {
+
+namespace {
+constexpr std::string_view Type = "StartTrigger";
+}
+
+void StartTrigger::Report(std::string_view message) { once.Warn(*this, Type, message); }
+
+void StartTrigger::Start() { isActive = false; }
+
+void StartTrigger::OnTriggerEnter(Collider& other) {
+    SceneObject* truck = other.gameObject();
+    if (!truck || !truck->CompareTag("Player")) return;
+    Engine& e = engine();
+    e.log.Info("TruckEnter");
+    player = truck;
+    std::string problem;
+    if (!CargoHold::SetHeld(*truck, true, problem)) Report(problem);
+    once.SetActive(*this, Type, FadeCamera, "FadeCamera", true);
+    ManagerLink::SetPanel(*this, Type, once, &Manager::GamePlayPanel, "GamePlayPanel", false);
+    // A second entry starts a second timeline; the first one's steps still run at their times.
+    Invoke("CarGoActive", 2);
+    Invoke("FadeCam", 8);
+    Invoke("LevelsDataFals", 4);
+    Invoke("ActivePlayer", 10);
+    Invoke("CarGoDeActive", 4);
+    Invoke("ParkingElements", 4);
+    Invoke("PanelActive", 8);
+    Invoke("PanelDeActive", 15);
+    Invoke("GamePlayActivee", 15);
+    isActive = true;
+}
+
+void StartTrigger::OnTriggerExit(Collider& other) {
+    SceneObject* o = other.gameObject();
+    if (o && o->CompareTag("Player")) isActive = false;
+}
+
+void StartTrigger::CarGoActive() {
+    engine().log.Info("Tag This == " + gameObject()->tag);
+    SceneObject* truck = player.Get();
+    if (!truck) return;   // no truck has entered (or it is gone)
+    int slot = CargoHold::SlotOf(gameObject()->tag);
+    if (slot < 0) return;   // a point without a known cargo kind moves no cargo
+    std::string problem;
+    if (SceneObject* piece = CargoHold::Slot(*truck, slot, problem)) piece->SetActive(true);
+    else Report(problem);
+}
+
+void StartTrigger::FadeCam() { once.SetActive(*this, Type, FadeCamera, "FadeCamera", false); }
+
+void StartTrigger::LevelsDataFals() { once.SetActive(*this, Type, levelsData, "levelsData", false); }
+
+void StartTrigger::ActivePlayer() {
+    // Whatever truck is in play now, not the one remembered at entry.
+    SceneObject* truck = engine().FindWithTag("Player");
+    if (!truck) {
+        Report("no object tagged Player to release");
+        return;
+    }
+    std::string problem;
+    if (!CargoHold::SetHeld(*truck, false, problem)) Report(problem);
+}
+
+void StartTrigger::CarGoDeActive() { once.SetActive(*this, Type, ObjectToUnLoad, "ObjectToUnLoad", false); }
+
+void StartTrigger::ParkingElements() { once.SetActive(*this, Type, parkingData, "parkingData", true); }
+
+void StartTrigger::PanelActive() { ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText, "LoadingText", true); }
+
+void StartTrigger::PanelDeActive() {
+    ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText, "LoadingText", false);
+}
+
+void StartTrigger::GamePlayActivee() {
+    ManagerLink::SetPanel(*this, Type, once, &Manager::GamePlayPanel, "GamePlayPanel", true);
+}
+
+void StartTrigger::Reflect(TypeRegistry& types) {
+    types.Component<StartTrigger>("StartTrigger")
+        .Field("ObjectToLoad", &StartTrigger::ObjectToLoad)
+        .Field("ObjectToUnLoad", &StartTrigger::ObjectToUnLoad)
+        .Field("FadeCamera", &StartTrigger::FadeCamera)
+        .Field("levelsData", &StartTrigger::levelsData)
+        .Field("parkingData", &StartTrigger::parkingData)
+        .Field("woodenCargo", &StartTrigger::woodenCargo)
+        .Field("player", &StartTrigger::player)
+        .Property<bool>(
+            "isActive", [](const StartTrigger&) { return isActive; }, [](StartTrigger&, const bool& v) { isActive = v; })
+        .Op("CarGoActive", &StartTrigger::CarGoActive)
+        .Op("FadeCam", &StartTrigger::FadeCam)
+        .Op("LevelsDataFals", &StartTrigger::LevelsDataFals)
+        .Op("ActivePlayer", &StartTrigger::ActivePlayer)
+        .Op("CarGoDeActive", &StartTrigger::CarGoDeActive)
+        .Op("ParkingElements", &StartTrigger::ParkingElements)
+        .Op("PanelActive", &StartTrigger::PanelActive)
+        .Op("PanelDeActive", &StartTrigger::PanelDeActive)
+        .Op("GamePlayActivee", &StartTrigger::GamePlayActivee);
+}
+
+}  // namespace hw

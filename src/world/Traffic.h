@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "world/OnceLog.h"
+
+namespace hw {
+
+class TypeRegistry;
+
+// On a traffic car: keeps it upright on its path and stops it while an obstacle tagged
+// "collider" is inside its trigger volume.
+class Traffic : public Component {
+public:
+    Vec3 initRotation;      // world Euler angles; the yaw and roll the car is held to
+    Vec3 currentRotation;   // the car's world Euler angles as last read
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    static void Reflect(TypeRegistry& types);
+
+private:
+    OnceLog once;
+};
+
+}  // namespace hw

@@ -1,0 +1,61 @@
+#include "world/TruckLoadScript.h"
+
+#include <algorithm>
+
+#include "gameplay/Manager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "world/ManagerLink.h"
+
+namespace hw {
+
+namespace {
+constexpr std::string_view Type = "TruckLoadScript";
+constexpr float ReportDelay = 2.0f;
+}  // namespace
+
+void TruckLoadScript::Update() { Player = engine().FindWithTag("Player"); }
+
+void TruckLoadScript::OnCollisionEnter(Collision& collision) {
+    SceneObject* other = collision.gameObject;
+    if (!other && collision.collider) other = collision.collider->gameObject();
+    if (!other || !(other->CompareTag("failed") || other->CompareTag("water"))) return;
+    Engine& e = engine();
+    e.log.Info("other .Tag ==" + other->tag);
+    Invoke("FailedLevel", ReportDelay);
+    reportsDue.push_back(e.time.time + ReportDelay);
+    // Before this piece's first frame the field is still empty.
+    SceneObject* truck = Player.Get();
+    if (!truck) truck = e.FindWithTag("Player");
+    if (truck) e.Destroy(truck, ReportDelay);
+    else once.Warn(*this, Type, "no object tagged Player to remove");
+}
+
+void TruckLoadScript::FailedLevel() {
+    // The report due now leaves the list; one called from elsewhere leaves it as it is.
+    double now = engine().time.time;
+    auto due = std::find_if(reportsDue.begin(), reportsDue.end(), [&](double t) { return t <= now + 1e-6; });
+    if (due != reportsDue.end()) reportsDue.erase(due);
+    ManagerLink::LevelFailed(*this, Type, once);
+}
+
+void TruckLoadScript::OnDestroy() {
+    // This piece goes with the truck. A report it still owes (a second bounce, or a truck
+    // removed early) is handed to the Manager, to go out at its own time.
+    if (reportsDue.empty()) return;
+    Manager* m = Manager::instance.Get();
+    if (!m || !m->gameObject() || !m->ReflectedType() || !m->ReflectedType()->FindOp("showLevelFailed")) return;
+    double now = engine().time.time;
+    for (double due : reportsDue) m->Invoke("showLevelFailed", static_cast<float>(std::max(0.0, due - now)));
+    reportsDue.clear();
+}
+
+void TruckLoadScript::Reflect(TypeRegistry& types) {
+    types.Component<TruckLoadScript>("TruckLoadScript")
+        .Field("Player", &TruckLoadScript::Player)
+        .Op("FailedLevel", &TruckLoadScript::FailedLevel);
+}
+
+}  // namespace hw

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "world/OnceLog.h"
+
+namespace hw {
+
+class TypeRegistry;
+
+// On a part of the truck or its load: meeting a water volume loses the level at once; the
+// part itself disappears 0.1 seconds later.
+class Water : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override;
+
+    static void Reflect(TypeRegistry& types);
+
+private:
+    OnceLog once;
+};
+
+}  // namespace hw
