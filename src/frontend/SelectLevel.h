@@ -24,8 +24,8 @@ public:
     Ref<SceneObject> SecondMode;
     Ref<SceneObject> ModeSlection;
     Ref<SceneObject> levelsButton;
-    Ref<SceneObject> levelspanel;
-    Ref<SceneObject> levelspanel2;
+    Ref<SceneObject> levelspanel;    // child i: summer level i+1
+    Ref<SceneObject> levelspanel2;   // child i: winter level i+16
     Ref<SceneObject> LoadingPanel;
     Ref<SceneObject> LoadingPanel1;
     Ref<SceneObject> WinterMode;
@@ -34,11 +34,33 @@ public:
     Sprite* unlocked = nullptr;
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Redraws every level button from the saved progress.
+    void levelStatus();
+    void OnClickFirstMode();
+    void OnClickSecondMode();
+    // Chooses a level and starts loading the gameplay scene.
+    void OnClickLevel(int level);
+    void AddCall2();
+    void OnClickLevelsBack();
+    void onClickBack();
+    void OnClickBackMode();
+    void OnclickBackLevels();
+
+    // The index of the last winter button that saved progress "levels2" opens, or -1 for none:
+    // 0 opens the first; a completed winter level n (16-30) opens the one after it.
+    static int LastOpenWinterButton(int levels2);
 
     // The chosen level, or 0 when no level-selection screen has run yet.
     static int Current() { return instance ? instance->CurrentLevel : 0; }
 
     static void Reflect(TypeRegistry& types);
+
+private:
+    void OpenButton(SceneObject& button, int number);
+    void UnlockWinterMode();
 };
 
 }  // namespace hw

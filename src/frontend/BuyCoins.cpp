@@ -1,0 +1,107 @@
+#include "frontend/BuyCoins.h"
+
+#include <algorithm>
+
+#include "frontend/CoinBalance.h"
+#include "frontend/ServiceLink.h"
+#include "frontend/StoreManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+namespace hw {
+
+namespace {
+std::string CountKey(int pack) { return "AdCount" + std::to_string(pack); }
+}  // namespace
+
+void BuyCoins::Awake() {
+    instance = this;
+    for (const std::string& problem : CheckSceneData())
+        engine().log.Error("BuyCoins on " + gameObject()->Path() + ": " + problem);
+}
+
+std::vector<std::string> BuyCoins::CheckSceneData() const {
+    std::vector<std::string> problems;
+    if (videoPrice.size() != reward.size() || videoPrice.size() != countDisplayer.size())
+        problems.push_back("videoPrice, reward and countDisplayer differ in length (" +
+                           std::to_string(videoPrice.size()) + ", " + std::to_string(reward.size()) + ", " +
+                           std::to_string(countDisplayer.size()) + "); only the first " +
+                           std::to_string(PackCount()) + " pack(s) are sold");
+    for (size_t i = 0; i < videoPrice.size(); ++i)
+        if (videoPrice[i] < 1)
+            problems.push_back("pack " + std::to_string(i) + " costs " + std::to_string(videoPrice[i]) +
+                               " videos; a pack needs at least 1");
+    for (size_t i = 0; i < reward.size(); ++i)
+        if (reward[i] < 0)
+            problems.push_back("pack " + std::to_string(i) + " pays " + std::to_string(reward[i]) + " coins");
+    return problems;
+}
+
+int BuyCoins::PackCount() const {
+    return static_cast<int>(std::min({videoPrice.size(), reward.size(), countDisplayer.size()}));
+}
+
+void BuyCoins::Start() {
+    currentClicked = 0;
+    for (int i = 0; i < PackCount(); ++i) ShowCount(i);
+}
+
+void BuyCoins::ShowCount(int pack) {
+    if (Text* label = countDisplayer[static_cast<size_t>(pack)].Get())
+        label->text = std::to_string(videoPrice[static_cast<size_t>(pack)] - engine().prefs.GetInt(CountKey(pack), 0));
+}
+
+void BuyCoins::OnClickInApp(int index) {
+    if (index < 0 || index >= PackCount()) {
+        engine().log.Error("BuyCoins on " + gameObject()->Path() + ": no coin pack " + std::to_string(index) + " (" +
+                           std::to_string(PackCount()) + " packs)");
+        return;
+    }
+    if (SceneObject* panel = confirmationPanel.Get()) panel->SetActive(true);
+    currentClicked = index;
+}
+
+void BuyCoins::WatchVideo() {
+    if (!ServiceLink::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("inApp"), Value(0)}))
+        engine().log.Info("coin pack: no ad manager, no video");
+}
+
+void BuyCoins::RewardVideo() {
+    Engine& e = engine();
+    int p = currentClicked;
+    if (p < 0 || p >= PackCount()) {
+        e.log.Error("BuyCoins: video reward for pack " + std::to_string(p) + ", which does not exist");
+        return;
+    }
+    const std::string key = CountKey(p);
+    int n = std::max(0, e.prefs.GetInt(key, 0)) + 1;
+    e.prefs.SetInt(key, n);
+    if (n >= videoPrice[static_cast<size_t>(p)]) {
+        e.prefs.SetInt(key, 0);
+        CoinBalance::Add(e, 100, reward[static_cast<size_t>(p)]);
+        if (StoreManager* store = StoreManager::instance.Get()) store->UpdateCash();
+        Value shown;
+        if (!ServiceLink::Call(e, "GenericPopup", "ShowPopup",
+                               {Value("complete"), Value("CONGRATULATIONS"), Value("Pack Purchased Successfully"),
+                                Value(false)},
+                               &shown))
+            e.log.Info("coin pack paid; no popup to tell the player");
+    }
+    ShowCount(p);
+}
+
+void BuyCoins::Reflect(TypeRegistry& types) {
+    types.Component<BuyCoins>("BuyCoins")
+        .Instance([] { return instance.Get(); })
+        .Field("videoPrice", &BuyCoins::videoPrice)
+        .Field("reward", &BuyCoins::reward)
+        .Field("confirmationPanel", &BuyCoins::confirmationPanel)
+        .Field("countDisplayer", &BuyCoins::countDisplayer)
+        .Field("currentClicked", &BuyCoins::currentClicked)
+        .Op("OnClickInApp", &BuyCoins::OnClickInApp)
+        .Op("WatchVideo", &BuyCoins::WatchVideo)
+        .Op("RewardVideo", &BuyCoins::RewardVideo);
+}
+
+}  // namespace hw

@@ -1,0 +1,203 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cameras/CameraTypes.h"
+#include "frontend/BuyCoins.h"
+#include "frontend/FrontendTypes.h"
+#include "frontend/MenuScene.h"
+#include "frontend/SelectLevel.h"
+#include "frontend/StoreManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MemoryPrefsStore.h"
+#include "platform/core/PlatformTypes.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace hw::test {
+
+// Stands in for the ad manager: records what the menu asks of it.
+class FakeAds : public Component {
+public:
+    static inline Ref<FakeAds> instance;
+    std::vector<std::string> calls;
+
+    void Awake() override { instance = this; }
+    void ShowKorvaInterstetial() { calls.push_back("ShowKorvaInterstetial"); }
+    void ShowVeltoVideoAd() { calls.push_back("ShowVeltoVideoAd"); }
+    bool ShowRewardedAd(std::string type, int reward) {
+        calls.push_back("ShowRewardedAd " + type + " " + std::to_string(reward));
+        return true;
+    }
+    void OpenCrossPromoLink(int index) { calls.push_back("OpenCrossPromoLink " + std::to_string(index)); }
+
+    static void Reflect(TypeRegistry& types) {
+        types.Component<FakeAds>("AdsManager")
+            .Instance([] { return instance.Get(); })
+            .Op("ShowKorvaInterstetial", &FakeAds::ShowKorvaInterstetial)
+            .Op("ShowVeltoVideoAd", &FakeAds::ShowVeltoVideoAd)
+            .Op("ShowRewardedAd", &FakeAds::ShowRewardedAd)
+            .Op("OpenCrossPromoLink", &FakeAds::OpenCrossPromoLink);
+    }
+};
+
+// Stands in for the message box service.
+class FakePopup : public Component {
+public:
+    static inline Ref<FakePopup> instance;
+    std::vector<std::string> shown;
+
+    void Awake() override { instance = this; }
+    bool ShowPopup(std::string name, std::string heading, std::string description, bool disable) {
+        shown.push_back(name + "|" + heading + "|" + description + (disable ? "|auto" : ""));
+        return true;
+    }
+    static void Reflect(TypeRegistry& types) {
+        types.Component<FakePopup>("GenericPopup")
+            .Instance([] { return instance.Get(); })
+            .Op("ShowPopup", &FakePopup::ShowPopup);
+    }
+};
+
+// An engine on a memory save with the real menu scene (scene 1) and stand-in start-up and
+// gameplay scenes, so the menu can be played by clicks and restarted on the same save.
+class MenuFixture : public ::testing::Test {
+protected:
+    Log log;
+    MemoryPrefsStore prefs;
+    std::unique_ptr<Engine> engine;
+    std::string root;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/haulway-menu-XXXXXX";
+        root = mkdtemp(tmpl);
+        Write("splash.json", R"({"scene": "Splash", "objects": [{"name": "Boot"}]})");
+        Write("gameplay.json", R"({"scene": "GamePlay", "objects": [{"name": "GameManager"}]})");
+        log.SetCapture(true);
+        Boot();
+    }
+
+    void TearDown() override {
+        Shutdown();
+        std::filesystem::remove_all(root);
+    }
+
+    // A new engine on the same save: what the player sees after quitting and starting again.
+    void Boot() {
+        engine = std::make_unique<Engine>(log, prefs);
+        engine->strictCalls = true;
+        engine->assets.root = HAULWAY_SOURCE_ASSETS;
+        RegisterPlatformTypes(engine->types, engine->assets);
+        RegisterCameraTypes(engine->types);
+        RegisterFrontendTypes(engine->types);
+        FakeAds::Reflect(engine->types);
+        FakePopup::Reflect(engine->types);
+        engine->settings = {{"storeBaseUrl", "https://store.example.com/"},
+                            {"applicationId", "com.haulway.cargo truck"},
+                            {"developerPageUrl", "https://store.example.com/dev?id=Haulway"},
+                            {"privacyPolicyUrl", "https://www.example.com/privacy"}};
+        engine->scenes().SetTable({{"Splash", root + "/splash.json"},
+                                   {"MainMenu", "scenes/menu.json"},
+                                   {"GamePlay", root + "/gameplay.json"},
+                                   {"Small", root + "/small.json"}});
+    }
+
+    void Shutdown() {
+        if (!engine) return;
+        engine->scenes().UnloadActive();
+        // The hand-over outlives scenes, not engines.
+        SelectLevel::instance.reset();
+        engine.reset();
+    }
+
+    void Restart() {
+        Shutdown();
+        Boot();
+        LoadMenu();
+    }
+
+    // Loads the real menu scene and runs its first frame (its Start).
+    void LoadMenu() {
+        engine->scenes().LoadNow(1);
+        Frames(1);
+    }
+
+    // Loads a small scene of the test's own and runs its first frame.
+    void LoadSmall(const std::string& json) {
+        Write("small.json", json);
+        engine->scenes().LoadNow(3);
+        Frames(1);
+    }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(root + "/" + name) << text; }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60.0f);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    // A service object that survives scene loads.
+    template <class T> T* AddService(const std::string& name) {
+        SceneObject* o = engine->CreateObject(name);
+        engine->DontDestroyOnLoad(o);
+        return o->AddComponent<T>();
+    }
+
+    SceneObject* Obj(const std::string& path) {
+        SceneObject* o = engine->Find(path);
+        EXPECT_NE(o, nullptr) << "no active object " << path;
+        return o;
+    }
+    bool Active(const std::string& path) { return engine->Find(path) != nullptr; }
+    bool ActiveRef(const Ref<SceneObject>& r) { return r && r->activeInHierarchy(); }
+
+    // Clicks the button at `path` as the player would and lets the click run.
+    void Click(const std::string& path) {
+        SceneObject* o = Obj(path);
+        ASSERT_NE(o, nullptr);
+        Button* b = o->GetComponent<Button>();
+        ASSERT_NE(b, nullptr) << path << " has no button";
+        ASSERT_TRUE(b->IsInteractable()) << path << " does not take clicks";
+        b->Click();
+        Frames(1);
+    }
+
+    void PressBack() {
+        engine->input.PressKey("Escape");
+        Frames(1);
+        engine->input.ReleaseKey("Escape");
+        Frames(1);
+    }
+
+    static bool Interactable(SceneObject* o) {
+        Button* b = o ? o->GetComponentInChildren<Button>(true) : nullptr;
+        return b && b->interactable();
+    }
+    static bool Interactable(const Ref<SceneObject>& o) { return Interactable(o.Get()); }
+
+    MenuScene& Menu() { return *MenuScene::instance; }
+    StoreManager& Store() { return *StoreManager::instance; }
+    SelectLevel& Levels() { return *SelectLevel::instance; }
+    BuyCoins& Packs() { return *BuyCoins::instance; }
+
+    int Cash() { return prefs.GetInt("TotalCash", -1); }
+    std::string Dialogue() {
+        SceneObject* panel = Store()._DialoguePanel.Get();
+        if (!panel || !panel->activeSelf()) return "";
+        Text* t = panel->GetComponentInChildren<Text>(true);
+        return t ? t->text : "";
+    }
+    std::string ShownCash() { return Store().TotalCash.empty() ? "" : Store().TotalCash[0]->text; }
+    SceneObject* ShopChild(int i) { return Menu().ShopPanel->GetChild(i); }
+    bool LogHas(const std::string& text) { return log.Contains(text); }
+};
+
+}  // namespace hw::test
