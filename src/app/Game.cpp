@@ -1,0 +1,165 @@
+#include "app/Game.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "ads/AdsTypes.h"
+#include "app/BootError.h"
+#include "app/GameSettings.h"
+#include "cameras/CameraTypes.h"
+#include "frontend/FrontendTypes.h"
+#include "gameplay/GameplayTypes.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/PlatformTypes.h"
+#include "platform/core/SaveLocation.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SqlitePrefsStore.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "widgets/WidgetTypes.h"
+#include "world/WorldTypes.h"
+
+namespace hw {
+
+namespace fs = std::filesystem;
+
+Game::Game(AppOptions options) : opts(std::move(options)) {}
+
+Game::~Game() { Shutdown(); }
+
+std::string Game::SettingsPath() const {
+    if (opts.settingsFile) return *opts.settingsFile;
+    return (fs::path(opts.assetsDir) / "settings.json").string();
+}
+
+std::string Game::SavePath() const { return PrefsFile(SaveDirectory(opts.dataDir)).string(); }
+
+std::string Game::LogPath() const {
+    // A --data-dir keeps everything of that run together (tests wipe it per run).
+    std::optional<std::string> dir;
+    if (opts.dataDir) dir = (fs::path(*opts.dataDir) / "log").string();
+    return (LogDirectory(dir) / "haulway.log").string();
+}
+
+void Game::Boot() {
+    if (IsRunning()) return;
+    logLines.SetVerbose(opts.verbose);
+    {
+        std::error_code ec;
+        fs::path logFile = LogPath();
+        fs::create_directories(logFile.parent_path(), ec);
+        // Without a log file the game still runs; the lines still reach --verbose and tests.
+        if (ec || !logLines.OpenFile(logFile.string()))
+            logLines.Warn("cannot write the log file " + logFile.string());
+    }
+    logLines.Info(std::string("haulway ") + HAULWAY_VERSION + " starting");
+    try {
+        StartEngine();
+    } catch (const BootError& err) {
+        logLines.Error(std::string("the game cannot start: ") + err.what());
+        throw;
+    }
+}
+
+void Game::StartEngine() {
+    if (!fs::is_directory(opts.assetsDir))
+        throw BootError("asset folder " + opts.assetsDir + ": not found (--assets DIR names another)");
+    // Settings first: a broken file stops the boot before the save is even opened.
+    nlohmann::json settings = GameSettings::Read(SettingsPath(), logLines);
+
+    prefsStore = SqlitePrefsStore::Open(SavePath(), logLines);
+    auto e = std::make_unique<Engine>(logLines, *prefsStore);
+    e->settings = settings;
+    e->strictCalls = strictCalls;
+    e->system.applicationId = settings.value("applicationId", "");
+    e->system.launchBrowser = !opts.headless;
+    e->time.fixedDeltaTime = 1.0f / settings.value("fixedStepHz", static_cast<float>(GameSettings::DefaultFixedStepHz));
+    e->assets.root = opts.assetsDir;
+
+    try {
+        // The physics world exists before any scene, so bodies join it as they wake.
+        e->SetPhysics(std::make_unique<PhysicsWorld>(*e));
+        RegisterTypes(*e);
+        ReadAssets(*e);
+        e->scenes().SetTable({{"Splash", "scenes/splash.json"},
+                              {"MainMenu", "scenes/menu.json"},
+                              {"GamePlay", "scenes/gameplay.json"}});
+        e->scenes().LoadNow(0);
+    } catch (const SceneLoadError& err) {
+        e.reset();
+        prefsStore->Flush();
+        prefsStore.reset();
+        throw BootError(err.what());
+    } catch (const std::exception& err) {
+        // A type registered twice and the like: a programming error, but still no crash.
+        e.reset();
+        prefsStore->Flush();
+        prefsStore.reset();
+        throw BootError(std::string("cannot start the game: ") + err.what());
+    }
+    engineInstance = std::move(e);
+}
+
+void Game::RegisterTypes(Engine& e) {
+    // The engine's own kinds first: game components build on the widgets' registered fields.
+    RegisterPlatformTypes(e.types, e.assets);
+    RegisterPhysicsTypes(e.types);
+    RegisterGameplayTypes(e.types);
+    RegisterWorldTypes(e.types);
+    RegisterCameraTypes(e.types);
+    RegisterFrontendTypes(e.types);
+    RegisterWidgetTypes(e.types);
+    RegisterAdsTypes(e.types);
+    if (extraTypes) extraTypes(e.types);
+}
+
+void Game::ReadAssets(Engine& e) {
+    const fs::path root = opts.assetsDir;
+
+    const fs::path assetFile = root / "assets.json";
+    if (fs::exists(assetFile)) {
+        nlohmann::json doc = ReadJsonFile(assetFile.string());
+        LoadContext ctx(e.types, e.assets);
+        ctx.file = assetFile.string();
+        e.assets.ReadAssetFile(doc, ctx);
+    }
+
+    // Templates in name order, so a run never depends on the order of the folder listing.
+    const fs::path templateDir = root / "templates";
+    std::vector<fs::path> templates;
+    if (fs::is_directory(templateDir))
+        for (const auto& entry : fs::directory_iterator(templateDir))
+            if (entry.is_regular_file() && entry.path().extension() == ".json") templates.push_back(entry.path());
+    std::sort(templates.begin(), templates.end());
+    SceneLoader loader(e.types, e.assets);
+    for (const auto& file : templates) e.assets.AddTemplate(file.stem().string(), loader.LoadTemplate(file.string()));
+}
+
+void Game::Shutdown() {
+    if (!engineInstance) return;
+    logLines.Info("game shutting down");
+    // Objects may still write progress while they are destroyed, so the engine goes first.
+    engineInstance.reset();
+    prefsStore->Flush();
+    prefsStore.reset();
+}
+
+void Game::Restart() {
+    Shutdown();
+    Boot();
+}
+
+void Game::Frame() { engineInstance->Frame(FrameSeconds); }
+
+long Game::RunUntilQuit(long maxFrames) {
+    long frames = 0;
+    while (frames < maxFrames && !engineInstance->system.QuitRequested()) {
+        Frame();
+        ++frames;
+    }
+    return frames;
+}
+
+}  // namespace hw

@@ -1,0 +1,53 @@
+#pragma once
+#include <ostream>
+#include <string>
+
+#include "app/PathResolver.h"
+#include "app/ScriptCommandTable.h"
+#include "app/ScriptLine.h"
+#include "platform/core/Value.h"
+
+namespace hw {
+
+class Game;
+class Engine;
+
+// Runs a scenario script against a booted game: one command a line, checked for syntax
+// before the first line runs. Prints go to `out`; a failing line is reported on `err` with
+// its file and line number, and the run stops there.
+//
+// Adding a command: write its handler with the helpers below and Add it to the table (or
+// AddForm it under an existing command, as `expect ads` is), in AddCoreScriptCommands or in a
+// function of its own called from the constructor, as AddAdScriptCommands is.
+class ScriptRunner {
+public:
+    ScriptRunner(Game& game, std::ostream& out, std::ostream& err);
+
+    ScriptCommandTable& commands() { return table; }
+
+    // Runs a whole script; 0 when its last line has run, 1 when a line failed or the script
+    // has a syntax error. `name` is used in messages.
+    int Run(const std::string& script, const std::string& name = "script");
+    // Reads and runs a script file.
+    int RunFile(const std::string& path);
+
+    // --- For command handlers ---
+    Game& game() { return gameRef; }
+    Engine& engine();
+    PathResolver paths() { return PathResolver(engine()); }
+    std::ostream& out() { return outStream; }
+    // Runs `n` frames of the fixed 1/60 s step.
+    void Frames(long n);
+    // A literal, or else the value of a path.
+    Value Operand(const ScriptWord& word);
+    // A literal number, or throws ScriptError naming `what`.
+    double Number(const ScriptWord& word, const char* what);
+
+private:
+    Game& gameRef;
+    std::ostream& outStream;
+    std::ostream& errStream;
+    ScriptCommandTable table;
+};
+
+}  // namespace hw

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+
+namespace hw::test {
+namespace {
+
+struct GoodCase {
+    std::vector<std::string> args;
+    bool headless, verbose;
+    const char* dataDir;   // nullptr: not given
+    const char* settings;
+    const char* script;
+    long frames;           // -1: not given
+    const char* assets;    // nullptr: the default
+};
+
+TEST(CommandLineTest, GoodCommandLinesFillTheOptions) {
+    const GoodCase cases[] = {
+        {{}, false, false, nullptr, nullptr, nullptr, -1, nullptr},
+        {{"--headless"}, true, false, nullptr, nullptr, nullptr, -1, nullptr},
+        {{"--headless", "--frames", "120", "--verbose"}, true, true, nullptr, nullptr, nullptr, 120, nullptr},
+        {{"--frames=0", "--headless"}, true, false, nullptr, nullptr, nullptr, 0, nullptr},
+        {{"--headless", "--data-dir", "/tmp/save", "--settings", "s.json", "--script", "a.hws", "--assets", "/a"},
+         true, false, "/tmp/save", "s.json", "a.hws", -1, "/a"},
+        {{"--data-dir=/d", "--assets=/x"}, false, false, "/d", nullptr, nullptr, -1, "/x"},
+        // The last of a repeated flag wins, as with most programs.
+        {{"--frames", "5", "--frames", "7"}, false, false, nullptr, nullptr, nullptr, 7, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        auto r = CommandLine::Parse(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.headless, c.headless);
+        EXPECT_EQ(r.options.verbose, c.verbose);
+        EXPECT_EQ(r.options.dataDir.value_or("<none>"), c.dataDir ? c.dataDir : "<none>");
+        EXPECT_EQ(r.options.settingsFile.value_or("<none>"), c.settings ? c.settings : "<none>");
+        EXPECT_EQ(r.options.scriptFile.value_or("<none>"), c.script ? c.script : "<none>");
+        EXPECT_EQ(r.options.frames.value_or(-1), c.frames);
+        EXPECT_EQ(r.options.assetsDir, c.assets ? c.assets : CommandLine::DefaultAssetsDir());
+    }
+}
+
+TEST(CommandLineTest, BadCommandLinesNameTheProblem) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"level3"}, "unexpected argument 'level3'"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--settings="}, "--settings needs a value"},
+        {{"--script"}, "--script needs a value"},
+        {{"--assets"}, "--assets needs a value"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "got 'ten'"},
+        {{"--frames", "-5"}, "got '-5'"},
+        {{"--frames", "12x"}, "got '12x'"},
+        {{"--frames", "99999999999999999999"}, "--frames expects a whole number"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless", "--frames", "10", "--script", "a.hws"}, "cannot be combined"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(message);
+        auto r = CommandLine::Parse(args);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
+    auto r = CommandLine::Parse({"--help", "--frames", "10", "--script", "x.hws"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.help);
+}
+
+// RunApp with a command line; returns the exit status and what went to stdout and stderr.
+struct AppRun {
+    int status;
+    std::string out, err;
+};
+AppRun RunWith(std::vector<std::string> args) {
+    args.insert(args.begin(), "haulway");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = RunApp(static_cast<int>(argv.size()), argv.data());
+    AppRun r{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    return r;
+}
+
+TEST(CommandLineTest, ProgramExitStatuses) {
+    auto help = RunWith({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+
+    auto version = RunWith({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("haulway ") + HAULWAY_VERSION + "\n");
+
+    auto bad = RunWith({"--headless", "--speed", "3"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown option '--speed'"), std::string::npos);
+    EXPECT_NE(bad.err.find("usage: haulway"), std::string::npos);
+
+    auto missing = RunWith({"--headless", "--frames"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("usage: haulway"), std::string::npos);
+
+    // No window yet: say so, name the way that works, and fail.
+    auto windowed = RunWith({"--frames", "1"});
+    EXPECT_NE(windowed.status, 0);
+    EXPECT_NE(windowed.err.find("--headless"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hw::test

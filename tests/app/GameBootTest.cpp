@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "app/BootError.h"
+#include "app/GameSettings.h"
+#include "app/App.h"
+#include "AppTestSupport.h"
+#include "platform/core/SqlitePrefsStore.h"
+
+namespace hw::test {
+namespace {
+
+// The settings file with `key` replaced by `value` (raw JSON), or removed when value is null.
+std::string SettingsWith(const std::string& key, const char* value) {
+    auto doc = nlohmann::json::parse(GoodSettings());
+    if (value) doc[key] = nlohmann::json::parse(value);
+    else doc.erase(key);
+    return doc.dump();
+}
+
+TEST(GameSettingsTest, BadValuesNameTheFileAndTheKey) {
+    struct Case {
+        const char* key;
+        const char* value;   // nullptr: key left out
+        const char* message;
+    };
+    const Case cases[] = {
+        {"applicationId", nullptr, "key 'applicationId' is missing"},
+        {"applicationId", "42", "key 'applicationId': expected a string"},
+        {"applicationId", "\"\"", "key 'applicationId': must not be empty"},
+        {"storeBaseUrl", "\"store.example.com\"", "key 'storeBaseUrl': expected an http:// or https:// address"},
+        {"storeBaseUrl", "\"ftp://store.example.com\"", "key 'storeBaseUrl'"},
+        {"developerPageUrl", nullptr, "key 'developerPageUrl' is missing"},
+        {"privacyPolicyUrl", "null", "key 'privacyPolicyUrl': expected a string"},
+        {"fixedStepHz", "5000", "key 'fixedStepHz': expected a number from 30 to 1000, got 5000"},
+        {"fixedStepHz", "\"fast\"", "key 'fixedStepHz': expected a number"},
+        {"adNetworks", "[]", "key 'adNetworks': expected an object"},
+        {"adNetworks", R"({"main": {"fill": "lots"}})", "adNetworks.main.fill"},
+    };
+    ScratchDir dir;
+    Log log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? c.value : "(left out)"));
+        std::string path = dir.Write("settings.json", SettingsWith(c.key, c.value));
+        try {
+            GameSettings::Read(path, log);
+            ADD_FAILURE() << "accepted";
+        } catch (const BootError& e) {
+            std::string m = e.what();
+            EXPECT_NE(m.find(path), std::string::npos) << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(GameSettingsTest, BrokenOrMissingFileIsNamed) {
+    ScratchDir dir;
+    Log log;
+    std::string broken = dir.Write("settings.json", R"({ "applicationId": "x", )");
+    for (const std::string& path : {broken, dir.File("absent.json")}) {
+        try {
+            GameSettings::Read(path, log);
+            ADD_FAILURE() << "accepted " << path;
+        } catch (const BootError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(GameSettingsTest, GoodFileKeepsEveryKeyAndFillsTheStepRate) {
+    ScratchDir dir;
+    Log log;
+    auto doc = nlohmann::json::parse(GoodSettings());
+    doc.erase("fixedStepHz");
+    doc["bannerUnit"] = "unit-7";   // read by another part later; kept as written
+    auto read = GameSettings::Read(dir.Write("s.json", doc.dump()), log);
+    EXPECT_EQ(read["fixedStepHz"], GameSettings::DefaultFixedStepHz);
+    EXPECT_EQ(read["bannerUnit"], "unit-7");
+}
+
+using GameBootTest = AppFixture;
+
+TEST_F(GameBootTest, BootAppliesSettingsAndLoadsSceneZero) {
+    assets.Write("templates/Crate.json", R"({ "name": "Crate", "components": [ { "type": "Marker", "value": 3 } ] })");
+    Boot();
+    EXPECT_EQ(engine().system.applicationId, "com.haulway.test");
+    EXPECT_FLOAT_EQ(engine().time.fixedDeltaTime, 1.0f / 100.0f);
+    EXPECT_FALSE(engine().system.launchBrowser);   // headless only records links
+    ASSERT_NE(engine().scenes().ActiveScene(), nullptr);
+    EXPECT_EQ(engine().scenes().ActiveScene()->name, "Splash");
+    ASSERT_EQ(engine().scenes().Table().size(), 3u);
+    EXPECT_EQ(engine().scenes().Table()[1].name, "MainMenu");
+    EXPECT_EQ(engine().scenes().Table()[2].name, "GamePlay");
+    ASSERT_NE(engine().assets.FindTemplate("Crate"), nullptr);
+    EXPECT_NE(engine().physics(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(game->SavePath()));
+    EXPECT_EQ(game->SavePath().rfind(data.path, 0), 0u);
+    EXPECT_EQ(game->LogPath().rfind(data.path, 0), 0u);
+}
+
+// A broken file at boot stops with a message naming the file, the object and the key, and the
+// save the player already has stays as it was.
+TEST_F(GameBootTest, BrokenBootFilesStopTheBootAndKeepTheSave) {
+    {
+        Boot();
+        engine().prefs.SetInt("TotalCash", 900);
+        game->Shutdown();
+    }
+    struct Case {
+        const char* file;
+        const char* text;
+        std::vector<const char*> message;
+    };
+    const Case cases[] = {
+        {"scenes/splash.json",
+         R"({ "scene": "Splash", "objects": [ { "name": "Canvas", "children": [ { "name": "PlayButton",
+              "components": [ { "type": "Marker", "valu": 3 } ] } ] } ] })",
+         {"splash.json", "Canvas/PlayButton", "valu"}},
+        {"scenes/splash.json", R"({ "scene": "Splash", "objects": [ )", {"splash.json"}},
+        {"scenes/splash.json", R"({ "scene": "Splash", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })",
+         {"splash.json", "Nope"}},
+        {"templates/Crate.json", R"({ "name": "Crate", "components": [ { "type": "Marker", "value": "x" } ] })",
+         {"Crate.json", "value"}},
+        {"assets.json", R"({ "textures": { "sky": { "pattern": 4 } } })", {"assets.json", "sky", "pattern"}},
+        {"assets.json", R"({ "sounds": [ )", {"assets.json"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        assets.Write("scenes/splash.json", SplashScene());
+        std::filesystem::remove_all(assets.File("templates"));
+        std::filesystem::remove(assets.File("assets.json"));
+        assets.Write(c.file, c.text);
+        auto g = MakeGame();
+        try {
+            g->Boot();
+            ADD_FAILURE() << "booted";
+        } catch (const BootError& e) {
+            for (const char* part : c.message) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(g->IsRunning());
+    }
+    assets.Write("scenes/splash.json", SplashScene());
+    std::filesystem::remove_all(assets.File("templates"));
+    std::filesystem::remove(assets.File("assets.json"));
+    Boot();
+    EXPECT_EQ(engine().prefs.GetInt("TotalCash"), 900);
+}
+
+TEST_F(GameBootTest, ShutdownFlushesTheSaveAndRestartReadsItBack) {
+    Boot();
+    engine().prefs.SetInt("levels", 4);   // not yet committed: no frame has ended
+    engine().prefs.SetString("SelectedPlayer", "truck2");
+    game->Restart();
+    EXPECT_EQ(engine().prefs.GetInt("levels"), 4);
+    EXPECT_EQ(engine().prefs.GetString("SelectedPlayer"), "truck2");
+    game->Shutdown();
+    // Another program reading the file sees the same.
+    Log log;
+    auto store = SqlitePrefsStore::Open(game->SavePath(), log);
+    EXPECT_EQ(store->GetInt("levels"), 4);
+}
+
+TEST_F(GameBootTest, OpenEndedRunStopsWhenTheGameQuits) {
+    Boot();
+    Hub::instance->quitAfter = 5;
+    EXPECT_EQ(game->RunUntilQuit(1000), 5);
+    EXPECT_EQ(game->RunUntilQuit(1000), 0);
+}
+
+// The whole program: boot on the fixture, a few frames or a script, then the exit status.
+TEST_F(GameBootTest, ProgramRunsFramesAndScriptsAndReportsBootErrors) {
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"haulway", "--headless", "--assets", assets.path, "--data-dir", data.path});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int status = RunApp(static_cast<int>(argv.size()), argv.data());
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        return std::tuple{status, out, err};
+    };
+    // The program's own registry has no fixture types: a scene without them.
+    assets.Write("scenes/splash.json", R"({ "scene": "Splash", "objects": [ { "name": "Logo" } ] })");
+
+    auto [framesStatus, framesOut, framesErr] = run({"--frames", "3"});
+    EXPECT_EQ(framesStatus, 0) << framesErr;
+
+    std::string script = assets.Write("ok.hws", "frames 2\nexpect Time.frameCount == 2\npref set Seen 1\n");
+    auto [okStatus, okOut, okErr] = run({"--script", script});
+    EXPECT_EQ(okStatus, 0) << okErr;
+
+    std::string check = assets.Write("check.hws", "expect pref Seen == 1\nexpect Time.frameCount == 99\n");
+    auto [failStatus, failOut, failErr] = run({"--script", check});
+    EXPECT_EQ(failStatus, 1);
+    EXPECT_NE(failErr.find("check.hws:2"), std::string::npos) << failErr;
+
+    auto [noScript, o1, missingErr] = run({"--script", assets.File("none.hws")});
+    EXPECT_EQ(noScript, 1);
+    EXPECT_NE(missingErr.find("none.hws"), std::string::npos);
+
+    auto [noAssets, o3, noAssetsErr] = run({"--assets", assets.File("missing"), "--frames", "1"});
+    EXPECT_EQ(noAssets, 1);
+    EXPECT_NE(noAssetsErr.find("asset folder " + assets.File("missing")), std::string::npos) << noAssetsErr;
+
+    std::string settings = assets.Write("bad.json", SettingsWith("fixedStepHz", "0"));
+    auto [badStatus, o2, badErr] = run({"--settings", settings, "--frames", "1"});
+    EXPECT_EQ(badStatus, 1);
+    EXPECT_NE(badErr.find("bad.json"), std::string::npos) << badErr;
+    EXPECT_NE(badErr.find("fixedStepHz"), std::string::npos) << badErr;
+}
+
+}  // namespace
+}  // namespace hw::test
