@@ -1,0 +1,119 @@
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/Autopilot.h"
+#include "platform/physics/TestRoad.h"
+#include "platform/physics/TestTruck.h"
+#include "platform/physics/VehicleController.h"
+
+namespace hw::test {
+namespace {
+
+// The proving ground with a truck at its start, settled on its wheels.
+class DrivingTest : public PhysicsTest {
+protected:
+    TestRoad road;
+    SceneObject* truck = nullptr;
+    VehicleController* vehicle = nullptr;
+    Rigidbody* body = nullptr;
+
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        road = TestRoad::Build(*engine);
+        truck = TestTruck::Build(*engine, road.start + Vec3{0, 0.6f, 0});
+        vehicle = truck->GetComponent<VehicleController>();
+        body = truck->GetComponent<Rigidbody>();
+        Run(1.0f);
+    }
+
+    float Speed() const { return vehicle->speedKmh(); }
+    float Upright() const { return truck->transform().up().y; }
+
+    // Drives with fixed controls for `seconds`, or until `until` holds.
+    template <class Pred> void Drive(DrivingControls c, float seconds, Pred until) {
+        engine->input.driving = c;
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (until()) break;
+            engine->Frame(1.0f / 60.0f);
+        }
+    }
+    void Drive(DrivingControls c, float seconds) {
+        Drive(c, seconds, [] { return false; });
+    }
+};
+
+TEST_F(DrivingTest, StandsOnItsWheelsAtRest) {
+    EXPECT_EQ(vehicle->WheelsOnGround(), 4);
+    EXPECT_GT(Upright(), 0.999f);
+    EXPECT_NEAR(Speed(), 0, 0.1f);
+    float y = truck->transform().position().y;
+    Run(2.0f);
+    EXPECT_NEAR(truck->transform().position().y, y, 0.01f) << "settled, not sinking";
+    // The wheel objects sit on the road: centre one radius above it.
+    SceneObject* wheel = truck->FindPath("Wheels")->GetChild(0);
+    EXPECT_NEAR(wheel->transform().position().y, 0.52f, 0.05f);
+}
+
+TEST_F(DrivingTest, ThrottleReachesTopSpeedAndNoMore) {
+    Drive({1, 0, 0, 0}, 60, [&] { return Speed() > vehicle->topSpeedKmh - 0.5f; });
+    EXPECT_GT(Speed(), vehicle->topSpeedKmh - 2);
+    Drive({1, 0, 0, 0}, 5);
+    EXPECT_LT(Speed(), vehicle->topSpeedKmh + 1);
+    EXPECT_GT(Upright(), 0.99f);
+    EXPECT_NEAR(truck->transform().position().x, 0, 1.0f) << "straight ahead";
+}
+
+TEST_F(DrivingTest, BrakesToAStandstillAndReverses) {
+    Drive({1, 0, 0, 0}, 20, [&] { return Speed() > 60; });
+    ASSERT_GT(Speed(), 59);
+    float z = truck->transform().position().z;
+    Drive({0, 1, 0, 0}, 20, [&] { return std::fabs(Speed()) < 0.1f; });
+    float stopping = truck->transform().position().z - z;
+    EXPECT_LT(stopping, 40.0f) << "from 60 km/h";
+    EXPECT_GT(stopping, 10.0f);
+    Drive({-1, 0, 0, 0}, 10);
+    EXPECT_LT(Speed(), -vehicle->maxReverseKmh + 3);
+    EXPECT_GT(Speed(), -vehicle->maxReverseKmh - 1);
+}
+
+TEST_F(DrivingTest, SteersRightWithPositiveSteer) {
+    Drive({0.5f, 0, 1, 0}, 4);
+    EXPECT_GT(truck->transform().position().x, 1.0f);
+    EXPECT_GT(vehicle->steerAngle(), 10.0f);
+}
+
+TEST_F(DrivingTest, HeldTruckIgnoresItsControlsAndDrivesOnWhenReleased) {
+    Vec3 at = truck->transform().position();
+    body->SetKinematic(true);
+    Drive({1, 0, 1, 0}, 2);
+    EXPECT_LT(Distance(truck->transform().position(), at), 1e-3f);
+    EXPECT_EQ(Speed(), 0);
+    body->SetKinematic(false);
+    Drive({1, 0, 0, 0}, 3);
+    EXPECT_GT(Speed(), 20);
+}
+
+TEST_F(DrivingTest, AutopilotDrivesTheStraightTheBendAndTheHillAndStops) {
+    auto* pilot = truck->AddComponent<Autopilot>();
+    for (Vec3 p : road.centreLine) pilot->route.push_back(RoutePoint::At(p));
+    pilot->cruiseKmh = 60;
+    float highest = 0;
+    for (int i = 0; i < 60 * 120 && !pilot->Finished(); ++i) {
+        engine->Frame(1.0f / 60.0f);
+        highest = std::max(highest, truck->transform().position().y);
+        ASSERT_GT(Upright(), 0.9f) << "at " << truck->transform().position().x << "," << truck->transform().position().z;
+        Vec3 p = truck->transform().position();
+        // Never off the road: within its half width of the nearest centre-line point.
+        float nearest = 1e9f;
+        for (Vec3 c : road.centreLine) nearest = std::min(nearest, Distance({p.x, 0, p.z}, {c.x, 0, c.z}));
+        ASSERT_LT(nearest, 6.0f) << "off the road at " << p.x << "," << p.z;
+    }
+    EXPECT_TRUE(pilot->Finished());
+    EXPECT_GT(highest, TestRoad::HillHeight - 0.5f) << "went over the hill";
+    EXPECT_LT(Distance(truck->transform().position(), road.end), 8.0f);
+    Run(1.0f);
+    EXPECT_NEAR(Speed(), 0, 0.5f);
+}
+
+}  // namespace
+}  // namespace hw::test

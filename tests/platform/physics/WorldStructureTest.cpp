@@ -1,0 +1,98 @@
+#include "PhysicsFixture.h"
+#include "platform/physics/TestRoad.h"
+#include "platform/physics/TestTruck.h"
+#include "platform/physics/VehicleController.h"
+
+namespace hw::test {
+namespace {
+
+TEST_F(PhysicsTest, BodyAddedLaterTakesOverTheCollidersBelowIt) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});   // static scenery for now
+    SceneObject* lid = engine->CreateObject("Lid", crate);
+    lid->transform().localPosition = {0, 0.75f, 0};
+    lid->AddComponent<BoxCollider>()->size = {1, 0.5f, 1};
+    Run(0.5f);
+    EXPECT_EQ(crate->transform().position().y, 3.0f);
+    crate->AddComponent<Rigidbody>()->mass = 20;
+    Run(2.0f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f) << "falls as one body";
+    EXPECT_NEAR(lid->transform().position().y, 1.25f, 0.02f) << "with its lid";
+    // Without the body the pieces stay where they are, as scenery.
+    engine->Destroy(crate->GetComponent<Rigidbody>());
+    Run(1.0f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
+    SceneObject* ball = engine->CreateObject("Ball");
+    ball->transform().localPosition = {0, 4, 0};
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    Run(2.0f);
+    EXPECT_NEAR(ball->transform().position().y, 1.75f, 0.05f) << "lands on the lid, now scenery";
+}
+
+TEST_F(PhysicsTest, ObjectsMadeBeforeTheWorldJoinItAtItsFirstStep) {
+    engine->SetPhysics(nullptr);
+    world = nullptr;
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject* crate = Box("Crate", {0, 2, 0}, {1, 1, 1}, 5);
+    auto w = std::make_unique<PhysicsWorld>(*engine);
+    world = w.get();
+    engine->SetPhysics(std::move(w));
+    Run(2.0f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
+    EXPECT_EQ(world->BodyCount(), 1);
+}
+
+TEST_F(PhysicsTest, ReplacedWorldTakesOverADrivingTruck) {
+    TestRoad::Build(*engine);
+    SceneObject* truck = TestTruck::Build(*engine, {0, 0.6f, 5});
+    engine->input.driving = {1, 0, 0, 0};
+    Run(2.0f);
+    float z = truck->transform().position().z;
+    auto w = std::make_unique<PhysicsWorld>(*engine);
+    world = w.get();
+    engine->SetPhysics(std::move(w));   // the old world goes, with the vehicle built on it
+    Run(2.0f);
+    EXPECT_GT(truck->transform().position().z, z + 5) << "drives on in the new world";
+    EXPECT_EQ(truck->GetComponent<VehicleController>()->WheelsOnGround(), 4);
+}
+
+TEST_F(PhysicsTest, FallingBelowTheFloorIsReportedOnce) {
+    world->worldFloor = -5;
+    SceneObject* rock = Box("Rock", {0, 0, 0}, {1, 1, 1}, 5);
+    Run(3.0f);
+    EXPECT_LT(rock->transform().position().y, -5);
+    int lines = 0;
+    for (const auto& l : log.Captured()) lines += l.find("'Rock' fell below the world floor") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(PhysicsTest, MovedDynamicBodyGoesWhereItsTransformWasPut) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 5);
+    Run(0.5f);
+    crate->transform().SetPosition({10, 0.5f, 10});   // a respawn
+    Run(0.5f);
+    EXPECT_LT(Distance(crate->transform().position(), {10, 0.5f, 10}), 0.02f);
+}
+
+class WheelCountTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WheelCountTest, TruckStandsDrivesAndTurns) {
+    TestRoad::Build(*engine);
+    SceneObject* truck = TestTruck::Build(*engine, {0, 0.6f, 5}, {}, GetParam());
+    auto* v = truck->GetComponent<VehicleController>();
+    Run(1.0f);
+    EXPECT_EQ(v->WheelsOnGround(), GetParam());
+    engine->input.driving = {1, 0, 0.3f, 0};
+    Run(6.0f);
+    EXPECT_GT(v->speedKmh(), 30);
+    EXPECT_GT(truck->transform().eulerAngles().y, 10);
+    EXPECT_LT(truck->transform().eulerAngles().y, 180) << "turned right";
+    EXPECT_GT(truck->transform().up().y, 0.98f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, WheelCountTest, ::testing::Values(4, 6));
+
+}  // namespace
+}  // namespace hw::test
