@@ -1,5 +1,9 @@
 #include "gameplay/Constants.h"
 
+#include "frontend/BuyCoins.h"
+#include "frontend/StoreManager.h"
+#include "widgets/GenericPopup.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/PrefsStore.h"
 #include "platform/core/TypeRegistry.h"
@@ -64,6 +68,22 @@ int Constants::playerLevel(const PrefsStore& prefs) {
 int Constants::UnlockedLevels(const PrefsStore& prefs) { return prefs.GetInt("unlocked", 1); }
 
 void Constants::SetUnlockedLevels(PrefsStore& prefs, int value) { prefs.SetInt("unlocked", value); }
+
+void Constants::RewardedAd(Engine& engine, const std::string& _rewardType, int) {
+    if (_rewardType == "inApp") {
+        if (BuyCoins* coins = BuyCoins::instance.Get()) coins->RewardVideo();
+    } else if (_rewardType == "freecash") {
+        engine.prefs.SetInt("TotalCash", engine.prefs.GetInt("TotalCash", 100) + 200);
+        if (StoreManager* store = StoreManager::instance.Get()) store->UpdateCash();
+        if (GenericPopup* popup = GenericPopup::instance.Get())
+            popup->ShowPopup("complete", "CONGRATULATIONS", "Free Cash Rewarded Successfully", false);
+        else
+            engine.log.Warn("free cash granted with no popup service to tell the player");
+    } else if (_rewardType == "Continue" || _rewardType == "Cash") {
+        engine.log.Info("Video Complete" + _rewardType);
+    }
+    engine.time.timeScale = 1;
+}
 
 void Constants::Reflect(TypeRegistry& types) {
     auto prefsOf = [](const Constants& c) -> PrefsStore& { return c.engine().prefs; };

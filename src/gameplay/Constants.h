@@ -6,6 +6,7 @@
 
 namespace hw {
 
+class Engine;
 class PrefsStore;
 class TypeRegistry;
 
@@ -54,6 +55,10 @@ public:
 
     static int UnlockedLevels(const PrefsStore& prefs);
     static void SetUnlockedLevels(PrefsStore& prefs, int value);
+
+    // What a rewarded video watched to the end grants, by its reward type; always puts game
+    // time back to normal speed last. The amount is not used here.
+    static void RewardedAd(Engine& engine, const std::string& _rewardType, int _reward);
 
     // Key notation: literal followed by the decimal number ("Level7", "star-2").
     static std::string Key(const char* prefix, int n);

@@ -1,0 +1,58 @@
+#include "ads/AdServices.h"
+
+#include <nlohmann/json.hpp>
+
+namespace hw {
+
+AdServices::AdServices(Engine& engine, const AdNetworkSettings& behaviour)
+    : engine(engine),
+      executor(std::make_shared<MainThreadExecutor>(&engine.log)),
+      main(std::make_unique<SimulatedMainAdNetwork>(behaviour.main, &engine.log)),
+      fallback(std::make_unique<SimulatedFallbackAdNetwork>(behaviour.fallback, &engine.log)) {}
+
+AdServices::~AdServices() {
+    // The main network's thread stops first: nothing of ours may be called back after this.
+    main.reset();
+}
+
+AdNetworkSettings AdServices::ReadBehaviour(const nlohmann::json& settings, Log& log) {
+    AdNetworkSettings out;
+    if (!settings.is_object() || !settings.contains("adNetworks")) return out;
+    std::string problem = AdNetworkSettings::FromJson(settings["adNetworks"], out);
+    if (!problem.empty()) log.Error("ad networks: " + problem + "; every ad fills as by default");
+    return out;
+}
+
+void AdServices::SetScripted(bool scripted) {
+    MainAdBehaviour m = main->Simulation().Behaviour();
+    m.scripted = scripted;
+    main->Simulation().SetBehaviour(m);
+    FallbackAdBehaviour f = fallback->Behaviour();
+    f.scripted = scripted;
+    fallback->SetBehaviour(f);
+}
+
+void AdServices::Tick() {
+    const double dt = engine.time.unscaledDeltaTime;
+    main->Tick(dt);
+    main->WaitIdle();
+    fallback->Tick(dt);
+    UpdatePause();
+}
+
+bool AdServices::IsShowingFullScreen() const { return main->IsShowingFullScreen() || fallback->IsShowingFullScreen(); }
+
+void AdServices::UpdatePause() {
+    const bool covered = IsShowingFullScreen();
+    if (covered && !paused) {
+        paused = true;
+        scaleBeforeAd = engine.time.timeScale;
+        engine.time.timeScale = 0;
+    } else if (!covered && paused) {
+        paused = false;
+        // A reward that arrived with the ad's end may already have set the scale: it wins.
+        if (engine.time.timeScale == 0) engine.time.timeScale = scaleBeforeAd;
+    }
+}
+
+}  // namespace hw

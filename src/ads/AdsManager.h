@@ -1,0 +1,198 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ads/AdTypes.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/FallbackInitListener.h"
+#include "platform/ads/FallbackLoadListener.h"
+#include "platform/ads/FallbackShowListener.h"
+#include "platform/ads/FullScreenAd.h"
+#include "platform/core/Component.h"
+#include "platform/core/EventList.h"
+#include "platform/core/Ref.h"
+
+namespace hw {
+
+class AdServices;
+class MainThreadExecutor;
+class Slider;
+class Text;
+class TypeRegistry;
+
+// The one owner of advertising. It sits on the start-up scene, survives every scene change
+// and is reached through `Instance`. It asks the first-start age and consent question, starts
+// the main (Korva) and the fallback (Velto) network, builds every main-network request, owns
+// every ad handle and serves banners, interstitials, the app-open ad and rewarded videos.
+//
+// Threads: the main network calls back on a thread of its own. Those callbacks only record a
+// handle or a flag and post the rest (status line, logs, event lists, showing, requesting) to
+// the main-thread executor, which Update drains. The fallback network calls back on the
+// game's thread.
+class AdsManager : public Component,
+                   public FallbackInitListener,
+                   public FallbackLoadListener,
+                   public FallbackShowListener {
+public:
+    static inline Ref<AdsManager> Instance;
+
+    std::shared_ptr<FullScreenAd> appOpenAd;        // written on the network thread: under handleMutex
+    std::shared_ptr<BannerView> bannerView;
+    std::shared_ptr<BannerView> bannerView_2;
+    std::shared_ptr<FullScreenAd> interstitialAd;
+    std::shared_ptr<FullScreenAd> rewardedAd;
+    std::shared_ptr<FullScreenAd> rewardedInterstitialAd;   // under handleMutex
+    AdPosition bannerPosition = AdPosition::Bottom;
+    std::string bannerId;
+    std::string openApId;
+    std::string interstetialId;
+    std::string rewardedVideoId;
+    std::string veltoAdId;
+    std::string InterstitialPlacementID;
+    std::string RewardedPlacementID;
+    std::string _gameId;
+    Ref<Slider> AgeSlider;
+    Ref<Text> AgeValue;
+    Ref<SceneObject> adsConcentPopup;
+    Ref<SceneObject> AgeConsent;
+    std::atomic<bool> isShowingAppOpenAd{false};
+    bool veltoTesting = false;
+    bool menuCutscenePlayed = false;
+    bool VeltoInterAdsReady = false;
+    bool VeltoRewardedAdsReady = false;
+    std::string privacyPolicy;
+    std::vector<std::string> CrossPromoLinks;
+    Ref<Text> statusText;
+    // The reward of the video asked for last; every request overwrites it, nothing clears it.
+    static inline std::string _rewardType;
+    static inline int _reward = 0;
+
+    EventList OnUserEarnedRewardEvent;
+    EventList OnAdLoadedEvent;
+    EventList OnAdFailedToLoadEvent;
+    EventList OnAdOpeningEvent;
+    EventList OnAdFailedToShowEvent;
+    EventList OnAdClosedEvent;
+    EventList OnAdLoadedEvent_2;
+    EventList OnAdFailedToLoadEvent_2;
+    EventList OnAdOpeningEvent_2;
+    EventList OnAdFailedToShowEvent_2;   // banners cannot fail to show: never fired
+    EventList OnAdClosedEvent_2;
+
+    // Also from the settings: the rewarded-interstitial unit, the test device, the keyword.
+    std::string rewardedInterstitialId;
+    std::string testDeviceId;
+    std::string keyword;
+
+    AdsManager() = default;
+    AdsManager(const AdsManager& other);
+    ~AdsManager() override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // --- Core: networks, consent, requests ---
+    void InitializeAds();
+    void InitializeKorva();
+    void HandleInitCompleteAction(const InitializationStatus& status);
+    void RequestAds();
+    AdRequest CreateAdRequest() const;
+    void OnAgeChange();
+    void CheckAge();
+    void AcceptConsent();
+    void RejectConsent();
+    void SetConsent();
+    void LoadNextScene();
+    void ReadPrivacyPolicy();
+    void OpenCrossPromoLink(int index);
+    void PlayMenuCutScene();
+    bool IsMenuCutScenePlayed() const;
+    void OpenAdInspector();
+
+    // --- Banners ---
+    void RequestBanner();
+    void BannerLeft();
+    void DestroyBannerAd();
+    void RequestBanner_2();
+    void DestroyBannerAd_2();
+
+    // --- Interstitials and the app-open ad ---
+    void ShowKorvaInterstetial();
+    void ShowVeltoVideoAd();
+    void KorvaInterstetial();
+    void ShowInterstitialAd();
+    void DestroyInterstitialAd();
+    void RequestInterstitial();
+    void RequestAndLoadAppOpenAd();
+    void ShowAppOpenAd();
+
+    // --- Rewarded ads ---
+    // True when a video was asked to show on either network.
+    bool ShowRewardedAd(std::string rewardType, int reward);
+    void RequestAndLoadRewardedAd();
+    void RewardUser();
+    void ShowRewardedAd();
+    void KorvaRewardedAd();
+    void RequestAndLoadRewardedInterstitialAd();
+    void ShowRewardedInterstitialAd();
+
+    // --- Fallback network ---
+    void LoadAdInterstitial();
+    void LoadAdRewarded();
+    void showVeltoAd();
+    void showVeltoVideoRewardedAd();
+    void ShowAd();
+
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(FallbackInitError error, const std::string& message) override;
+    void OnAdLoaded(const std::string& placementId) override;
+    void OnAdFailedToLoad(const std::string& placementId, FallbackLoadError error, const std::string& message) override;
+    void OnShowFailure(const std::string& placementId, FallbackShowError error, const std::string& message) override;
+    void OnShowStart(const std::string& placementId) override;
+    void OnShowClick(const std::string& placementId) override;
+    void OnShowComplete(const std::string& placementId, ShowCompletion state) override;
+
+    // The networks of this run; none on a second manager that is about to go.
+    AdServices* Services() const { return services.get(); }
+    // The handles the network thread writes, read safely from the game's thread.
+    std::shared_ptr<FullScreenAd> AppOpenAd() const;
+    std::shared_ptr<FullScreenAd> RewardedInterstitialAd() const;
+
+    static void Reflect(TypeRegistry& types);
+
+private:
+    // Reads the unit identifiers, placements and addresses from the settings' "ads" object.
+    void ReadSettings();
+    // Writes the status line (and the log, where the lines can be looked back on).
+    void Status(const std::string& text);
+    // Queues work for the game's thread; safe from the network's thread. Dropped when the
+    // manager is gone by the time it would run.
+    void Post(std::function<void()> work) const;
+    // Fires an event list on the game's thread.
+    void PostEvent(EventList AdsManager::*list) const;
+    bool InterstitialLoaded() const { return interstitialAd && interstitialAd->IsLoaded(); }
+    bool RewardedLoaded() const { return rewardedAd && rewardedAd->IsLoaded(); }
+    void ShowMainInterstitial();
+    void ShowVeltoInterstitial();
+    void ShowVeltoRewarded();
+    void ShowPopup(const std::string& heading, const std::string& text);
+    // Hides the game behind a full-screen ad at once, not a frame later.
+    void CoverGame();
+
+    // The rewarded ad last asked to show, held until it closes or fails to show: the field
+    // has already moved on to the next ad, and this one still owes its events.
+    std::shared_ptr<FullScreenAd> rewardedOnScreen;
+    std::unique_ptr<AdServices> services;
+    std::shared_ptr<MainThreadExecutor> executor;
+    mutable std::mutex handleMutex;
+    // Rewarded-placement shows asked for and not yet ended: each grants at most one reward.
+    int veltoRewardedShowsOpen = 0;
+};
+
+}  // namespace hw
