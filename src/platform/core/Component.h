@@ -45,7 +45,7 @@ public:
     SceneObject* gameObject() const { return owner; }
     Transform& transform() const;
     Engine& engine() const;
-    const TypeInfo* Type() const { return type; }
+    const TypeInfo* ReflectedType() const { return type; }
 
     // The component's own switch; it runs when enabled and its object is active in the hierarchy.
     bool enabled() const { return enabledFlag; }

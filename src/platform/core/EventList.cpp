@@ -79,7 +79,7 @@ void EventList::Invoke(Engine& engine, const Value* dynamicArg) const {
             continue;
         }
         Component* c = target->GetComponentByTypeName(b.component);
-        const TypeInfo* type = c ? c->Type() : nullptr;
+        const TypeInfo* type = c ? c->ReflectedType() : nullptr;
         const OpInfo* op = type ? type->FindOp(b.op) : nullptr;
         if (!op) {
             engine.log.Warn("event binding skipped: " + target->Path() + " has no " + b.component + "." + b.op);

@@ -18,7 +18,7 @@ std::unique_ptr<SceneObject> CopyNode(const SceneObject& src, const TypeRegistry
     dst->transform().localScale = src.transform().localScale;
     table.objects[&src] = dst.get();
     for (const auto& c : src.Components()) {
-        const TypeInfo* t = c->Type() ? c->Type() : types.TypeOf(*c);
+        const TypeInfo* t = c->ReflectedType() ? c->ReflectedType() : types.TypeOf(*c);
         if (!t || !t->clone) throw std::logic_error("component type cannot be copied: " + std::string(typeid(*c).name()));
         auto copy = t->clone(*c);
         table.components[c.get()] = copy.get();

@@ -130,7 +130,7 @@ Component* SceneObject::AddComponent(std::shared_ptr<Component> component) {
 
 Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {
     for (const auto& c : components)
-        if (c->Type() && c->Type()->name == typeName) return c.get();
+        if (c->ReflectedType() && c->ReflectedType()->name == typeName) return c.get();
     return nullptr;
 }
 

@@ -34,7 +34,7 @@ std::string Value::ToString() const {
         std::string operator()(SceneObject* o) const { return o ? o->name : "null"; }
         std::string operator()(Component* c) const {
             if (!c) return "null";
-            std::string t = c->Type() ? c->Type()->name : "Component";
+            std::string t = c->ReflectedType() ? c->ReflectedType()->name : "Component";
             return c->gameObject() ? c->gameObject()->name + ":" + t : t;
         }
         std::string operator()(RecordRef r) const { return r.type ? r.type->name() : "record"; }
