@@ -3,16 +3,33 @@
 #include <algorithm>
 
 #include "frontend/SelectLevel.h"
+#include "gameplay/Constants.h"
+#include "gameplay/SharedServices.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
+#include "platform/system/SystemServices.h"
+#include "platform/ui/Button.h"
+#include "widgets/RateUS_Popup.h"
+#include "world/SpotPoint.h"
 
 namespace hw {
 
 namespace {
 bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+// The services the level flow calls into, by their registered type names.
+constexpr const char* AdsManagerType = "AdsManager";
+constexpr const char* StoreManagerType = "StoreManager";
+constexpr const char* MenuSceneType = "MenuScene";
+
+// The time scale of the controls panel: the world creeps on at a thousandth of its speed.
+constexpr float ControlsTimeScale = 0.001f;
+// Coins paid for every completed level, replays included.
+constexpr int CompletionReward = 500;
 }  // namespace
 
 void Manager::Awake() { instance = this; }
@@ -117,6 +134,329 @@ void Manager::ChangeMusic() {
     }
 }
 
+// ---------------------------------------------------------------------------------------
+// The running level: panels, pause, completion, failure, revive, leaving.
+
+void Manager::Update() {
+    Engine& e = engine();
+    // The back key follows the panel flags, not what happens to be visible.
+    if (e.input.GetKeyDown("Escape")) {
+        if (isGamePlay) {
+            showPause();
+        } else if (isPause || (LoadingText && LoadingText->activeSelf())) {
+            SetPanel(LoadingText, "LoadingText", false);
+            showGameplay();
+        }
+    }
+    SceneObject* truck = e.FindWithTag("Player");
+    Player = truck;
+    DisableBoughtTruckButtons();
+}
+
+void Manager::DisableBoughtTruckButtons() {
+    Engine& e = engine();
+    if (e.prefs.GetString("alltrucks") != "true") return;
+    auto disable = [](SceneObject* o) {
+        if (!o) return;
+        if (Button* b = o->GetComponentInChildren<Button>(true)) b->SetInteractable(false);
+    };
+    disable(e.FindWithTag("alltrucks"));
+    // The menu's truck offers, when a menu is around (it never is during a level, normally).
+    Value shop = SharedServices::Field(e, MenuSceneType, "ShopPanel");
+    if (shop.Is<SceneObject*>() && shop.As<SceneObject*>()) {
+        SceneObject* panel = shop.As<SceneObject*>();
+        disable(panel->GetChild(0));
+        disable(panel->GetChild(1));
+    }
+}
+
+void Manager::SetPanel(const Ref<SceneObject>& panel, const char* field, bool on) {
+    report.SetActive(*this, panel, field, on);
+}
+
+bool Manager::IsShown(const Ref<SceneObject>& panel) {
+    SceneObject* o = panel.Get();
+    return o && o->activeSelf();
+}
+
+bool Manager::CargoMessageShown() const {
+    return IsShown(Truckunloading) || IsShown(LoadingText) || IsShown(LoadingText1);
+}
+
+void Manager::PauseAudio() { engine().audio.paused = true; }
+
+void Manager::ResumeAudio() {
+    Engine& e = engine();
+    if (e.prefs.GetInt("music", 0) == 0) e.audio.paused = false;
+}
+
+void Manager::HoldTruck(bool hold) {
+    SceneObject* truck = engine().FindWithTag("Player");
+    if (!truck) {
+        report.Warn(*this, std::string("no object tagged Player to ") + (hold ? "hold" : "release"));
+        return;
+    }
+    Rigidbody* body = truck->GetComponent<Rigidbody>();
+    if (!body) {
+        report.Warn(*this, "the truck " + truck->Path() + " has no Rigidbody to hold or release");
+        return;
+    }
+    body->SetKinematic(hold);
+}
+
+void Manager::SetReviveButton(bool interactable) {
+    SceneObject* panel = levelFailedPanel.Get();
+    SceneObject* holder = panel ? panel->GetChild(0) : nullptr;
+    Button* button = holder ? holder->GetComponent<Button>() : nullptr;
+    if (!button) {
+        report.Warn(*this, "levelFailedPanel has no revive button on its first child");
+        return;
+    }
+    button->SetInteractable(interactable);
+}
+
+void Manager::RequestAd(const char* op) { SharedServices::Call(engine(), AdsManagerType, op); }
+
+void Manager::SetActivePanel(bool isgamply, bool ispause, bool islevelDescription, bool islevelcomplete,
+                             bool islevelfailed, bool isloading, bool iswatchvideo) {
+    SetPanel(GamePlayPanel, "GamePlayPanel", isgamply);
+    SetPanel(PausePanel, "PausePanel", ispause);
+    SetPanel(levelDescriptionPanel, "levelDescriptionPanel", islevelDescription);
+    SetPanel(levelCompletePanel, "levelCompletePanel", islevelcomplete);
+    SetPanel(levelFailedPanel, "levelFailedPanel", islevelfailed);
+    SetPanel(loadingPanel, "loadingPanel", isloading);
+    SetPanel(WatchVideoPanel, "WatchVideoPanel", iswatchvideo);
+    isGamePlay = isgamply;
+    isPause = ispause;
+    isLevelDescription = islevelDescription;
+    Invoke("TestLevelPanel", 1.0f);
+}
+
+void Manager::TestLevelPanel() {
+    SceneObject* complete = levelCompletePanel.Get();
+    if (!complete || !complete->activeInHierarchy()) return;
+    if (RateUS_Popup* popup = RateUS_Popup::instance.Get()) popup->CheckRateUS();
+}
+
+void Manager::showGameplay() {
+    engine().log.Info("showGameplay");
+    ResumeAudio();
+    SetActivePanel(true, false, false, false, false, false, false);
+    engine().time.timeScale = 1.0f;
+    HoldTruck(false);
+}
+
+void Manager::showLoading() { SetActivePanel(false, false, false, false, false, true, false); }
+
+void Manager::TimeScale(float value) {
+    if (!(value >= 0)) {   // negative or NaN would run the world backwards or stop it for good
+        report.Warn(*this, "TimeScale takes a scale of 0 or more");
+        return;
+    }
+    engine().time.timeScale = value;
+}
+
+void Manager::showPause() { OnClickPause(); }
+
+void Manager::OnClickPause() {
+    HoldTruck(true);
+    PauseAudio();
+    // The panel comes a second later, after the truck has settled.
+    Invoke("OnclickPause", 1.0f);
+    Invoke("pauseAdd", 0.5f);
+}
+
+void Manager::OnclickPause() {
+    SetActivePanel(false, true, false, false, false, false, false);
+    engine().time.timeScale = ZeroTime;
+    SetPanel(loadingPanel, "loadingPanel", false);
+}
+
+void Manager::pauseAdd() { engine().log.Info("pauseAdd: no ad on pause"); }
+
+void Manager::OnClickResume() {
+    showGameplay();
+    ResumeAudio();
+}
+
+void Manager::showlevelComplete() {
+    PauseAudio();
+    SetPanel(loadingPanel, "loadingPanel", true);
+    Invoke("CompleteAdd", 2.5f);
+    Invoke("OnclickComplete", 5.0f);
+}
+
+void Manager::CompleteAdd() {
+    RequestAd("ShowKorvaInterstetial");
+    engine().log.Info("CompleteAdd: interstitial requested");
+}
+
+void Manager::OnclickComplete() {
+    Engine& e = engine();
+    e.time.timeScale = 1.0f;
+    SetPanel(loadingPanel, "loadingPanel", false);
+    SetActivePanel(false, false, false, true, false, false, false);
+    SetPanel(GamePlayPanel, "GamePlayPanel", false);
+
+    PrefsStore& prefs = e.prefs;
+    int level = SelectLevel::Current();
+    int mode = prefs.GetInt("mode", 0);
+    if (level >= prefs.GetInt("levels", 0) && mode == 1) prefs.SetInt("levels", level);
+    if (level >= prefs.GetInt("levels2", 0) && mode == 2) prefs.SetInt("levels2", level);
+    prefs.SetInt("TotalCash", prefs.GetInt("TotalCash", 0) + CompletionReward);
+    // Audio stays paused on the complete panel.
+}
+
+void Manager::OnClickNext() {
+    Engine& e = engine();
+    ResumeAudio();
+    int level = SelectLevel::Current();
+    if (level == 15 || level == 30) {
+        // The last level of a set: back to the menu, straight onto level selection.
+        e.prefs.SetInt("isLevelSelection", 1);
+        ALLOperation = e.scenes().LoadSceneAsync("MainMenu");
+        SelectLevel* selection = nullptr;
+        e.VisitAll([&](SceneObject& o) {
+            if (!selection && o.activeInHierarchy()) selection = o.GetComponent<SelectLevel>();
+        });
+        if (selection) selection->SetEnabled(true);
+    } else {
+        SetPanel(levelCompletePanel, "levelCompletePanel", false);
+        SetPanel(loadingPanel, "loadingPanel", true);
+        if (SelectLevel::instance)
+            SelectLevel::instance->CurrentLevel += 1;
+        else
+            report.Warn(*this, "no level selection to move on to the next level; the level is replayed");
+        if (Scene* scene = e.scenes().ActiveScene()) e.scenes().LoadScene(scene->buildIndex);
+    }
+    // The load takes effect next frame, so the ad request goes out first.
+    RequestAd("ShowKorvaInterstetial");
+}
+
+void Manager::OnClickRestart() {
+    Engine& e = engine();
+    e.log.Info("OnClickRestart: the level starts again");
+    ResumeAudio();
+    if (Scene* scene = e.scenes().ActiveScene()) e.scenes().LoadScene(scene->buildIndex);
+    e.time.timeScale = 1.0f;
+    RequestAd("ShowKorvaInterstetial");
+}
+
+void Manager::OnClickHome() {
+    SetPanel(loadingPanel, "loadingPanel", true);
+    engine().time.timeScale = 1.0f;
+    SetPanel(PausePanel, "PausePanel", false);
+    engine().log.Info("OnClickHome: back to the menu");
+    Invoke("LoadinForHome", 4.0f);
+}
+
+void Manager::LoadinForHome() { engine().scenes().LoadScene(static_cast<int>(Constants::Scene::MainMenu)); }
+
+void Manager::LoadLevelAsync(std::string LevelName) { ALLOperation = engine().scenes().LoadSceneAsync(LevelName); }
+
+void Manager::showLevelFailed() {
+    // The world keeps running under the overlay: neither the time scale nor the truck change.
+    SetPanel(loadingPanel, "loadingPanel", true);
+    PauseAudio();
+    Invoke("OnClickFailed", 5.0f);
+    Invoke("FailedAdd", 2.5f);
+}
+
+void Manager::FailedAdd() {
+    RequestAd("ShowVeltoVideoAd");
+    engine().log.Info("FailedAdd: interstitial requested");
+}
+
+void Manager::OnClickFailed() {
+    SetPanel(loadingPanel, "loadingPanel", false);
+    if (CargoMessageShown()) return;   // the cargo sequence owns the screen
+    SetActivePanel(false, false, false, false, true, false, false);
+}
+
+void Manager::LevelFailedOnTimeEnd() {
+    SetPanel(loadingPanel, "loadingPanel", true);
+    PauseAudio();
+    Invoke("FailedDueToTime", 5.0f);
+    Invoke("FailedAdd", 2.5f);
+}
+
+void Manager::FailedDueToTime() {
+    SetPanel(loadingPanel, "loadingPanel", false);
+    if (CargoMessageShown()) return;
+    // Only this panel: the other panels and the flags stay as they are.
+    SetPanel(levelFailedPanelForTimeEnd, "levelFailedPanelForTimeEnd", true);
+}
+
+void Manager::Respawnplayer() {
+    Engine& e = engine();
+    e.time.timeScale = 1.0f;
+    Invoke("Failfall", 1.0f);
+    // A fresh truck at the last parking spot reached.
+    SpotPoint::Reset(e);
+    ResumeAudio();
+    SetReviveButton(false);
+    Invoke("watchVideoTrue", 5.0f);
+}
+
+void Manager::Failfall() {
+    SetPanel(levelFailedPanel, "levelFailedPanel", false);
+    SetPanel(GamePlayPanel, "GamePlayPanel", true);
+    RequestAd("ShowVeltoVideoAd");
+}
+
+void Manager::watchVideoTrue() { SetReviveButton(true); }
+
+void Manager::ShowLevelDescription() {
+    SetActivePanel(false, false, true, false, false, false, false);
+    engine().time.timeScale = ZeroTime;
+}
+
+void Manager::watchVideo() {
+    SetActivePanel(false, false, false, false, false, false, true);
+    engine().time.timeScale = ZeroTime;
+}
+
+void Manager::RewardForWatchVideo() { SharedServices::Call(engine(), StoreManagerType, "RewardForWatchVideo2"); }
+
+void Manager::UnLockAllLevels() { SharedServices::Call(engine(), StoreManagerType, "UnLockAllLevels"); }
+
+void Manager::UnlockAllTrucks() { SharedServices::Call(engine(), StoreManagerType, "UnlockAllTruck"); }
+
+void Manager::OnClickControl() {
+    SetPanel(controlPanel, "controlPanel", true);
+    SetPanel(GamePlayPanel, "GamePlayPanel", false);
+    engine().time.timeScale = ControlsTimeScale;
+}
+
+void Manager::OnClickOK() {
+    showGameplay();
+    SetPanel(LoadingText, "LoadingText", false);
+    SetPanel(LoadingText1, "LoadingText1", false);
+}
+
+void Manager::OnClickRateUs() {
+    Engine& e = engine();
+    auto text = [&](const char* key) {
+        auto it = e.settings.find(key);
+        return it != e.settings.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    std::string base = text("storeBaseUrl");
+    std::string id = text("applicationId");
+    if (id.empty()) id = e.system.applicationId;
+    if (base.empty() || id.empty()) {
+        report.Warn(*this, "the settings have no storeBaseUrl or applicationId; no store page to open");
+        return;
+    }
+    e.system.OpenURL(base + "/store/apps/details?id=" + SystemServices::UrlEncode(id));
+}
+
+void Manager::OnclickLatter() {
+    SetPanel(RateUsPannel, "RateUsPannel", false);
+    showGameplay();
+}
+
+void Manager::OpenCrossPromo(int index) { SharedServices::Call(engine(), AdsManagerType, "OpenCrossPromoLink", {index}); }
+
 void Manager::Reflect(TypeRegistry& types) {
     types.Component<Manager>("Manager")
         .Instance([] { return instance.Get(); })
@@ -158,7 +498,43 @@ void Manager::Reflect(TypeRegistry& types) {
         .Field("SnowParticles", &Manager::SnowParticles)
         .Field("RespawnPoints", &Manager::RespawnPoints)
         .Field("TruckRotation", &Manager::TruckRotation)
-        .Op("ChangeMusic", &Manager::ChangeMusic);
+        .Op("ChangeMusic", &Manager::ChangeMusic)
+        .Op("SetActivePanel", &Manager::SetActivePanel)
+        .Op("TestLevelPanel", &Manager::TestLevelPanel)
+        .Op("showGameplay", &Manager::showGameplay)
+        .Op("showLoading", &Manager::showLoading)
+        .Op("TimeScale", &Manager::TimeScale)
+        .Op("showPause", &Manager::showPause)
+        .Op("OnClickPause", &Manager::OnClickPause)
+        .Op("OnclickPause", &Manager::OnclickPause)
+        .Op("pauseAdd", &Manager::pauseAdd)
+        .Op("OnClickResume", &Manager::OnClickResume)
+        .Op("showlevelComplete", &Manager::showlevelComplete)
+        .Op("CompleteAdd", &Manager::CompleteAdd)
+        .Op("OnclickComplete", &Manager::OnclickComplete)
+        .Op("OnClickNext", &Manager::OnClickNext)
+        .Op("OnClickRestart", &Manager::OnClickRestart)
+        .Op("OnClickHome", &Manager::OnClickHome)
+        .Op("LoadinForHome", &Manager::LoadinForHome)
+        .Op("LoadLevelAsync", &Manager::LoadLevelAsync)
+        .Op("showLevelFailed", &Manager::showLevelFailed)
+        .Op("FailedAdd", &Manager::FailedAdd)
+        .Op("OnClickFailed", &Manager::OnClickFailed)
+        .Op("LevelFailedOnTimeEnd", &Manager::LevelFailedOnTimeEnd)
+        .Op("FailedDueToTime", &Manager::FailedDueToTime)
+        .Op("Respawnplayer", &Manager::Respawnplayer)
+        .Op("Failfall", &Manager::Failfall)
+        .Op("watchVideoTrue", &Manager::watchVideoTrue)
+        .Op("ShowLevelDescription", &Manager::ShowLevelDescription)
+        .Op("watchVideo", &Manager::watchVideo)
+        .Op("RewardForWatchVideo", &Manager::RewardForWatchVideo)
+        .Op("UnLockAllLevels", &Manager::UnLockAllLevels)
+        .Op("UnlockAllTrucks", &Manager::UnlockAllTrucks)
+        .Op("OnClickControl", &Manager::OnClickControl)
+        .Op("OnClickOK", &Manager::OnClickOK)
+        .Op("OnClickRateUs", &Manager::OnClickRateUs)
+        .Op("OnclickLatter", &Manager::OnclickLatter)
+        .Op("OpenCrossPromo", &Manager::OpenCrossPromo);
 }
 
 }  // namespace hw

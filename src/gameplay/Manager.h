@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "gameplay/ReportOnce.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -64,9 +66,61 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // Starts the next gameplay music track in turn.
     void ChangeMusic();
+
+    // --- Panels ---
+    // Shows exactly the panels whose argument is true; the first three also set the flags.
+    void SetActivePanel(bool isgamply, bool ispause, bool islevelDescription, bool islevelcomplete,
+                        bool islevelfailed, bool isloading, bool iswatchvideo);
+    // A second after a panel switch: counts a showing of the complete panel for the rate prompt.
+    void TestLevelPanel();
+    void showGameplay();
+    void showLoading();
+    void TimeScale(float value);
+
+    // --- Pause ---
+    void showPause();
+    void OnClickPause();
+    void OnclickPause();   // a second after the pause button: the pause panel itself
+    void pauseAdd();
+    void OnClickResume();
+
+    // --- Completion ---
+    void showlevelComplete();
+    void CompleteAdd();
+    void OnclickComplete();   // five seconds after completion: the panel and the rewards
+
+    // --- Leaving the level ---
+    void OnClickNext();
+    void OnClickRestart();
+    void OnClickHome();
+    void LoadinForHome();
+    void LoadLevelAsync(std::string LevelName);
+
+    // --- Failure and revive ---
+    void showLevelFailed();
+    void FailedAdd();
+    void OnClickFailed();
+    void LevelFailedOnTimeEnd();
+    void FailedDueToTime();
+    void Respawnplayer();
+    void Failfall();
+    void watchVideoTrue();
+
+    // --- Other panels and offers ---
+    void ShowLevelDescription();
+    void watchVideo();
+    void RewardForWatchVideo();
+    void UnLockAllLevels();
+    void UnlockAllTrucks();
+    void OnClickControl();
+    void OnClickOK();
+    void OnClickRateUs();
+    void OnclickLatter();
+    void OpenCrossPromo(int index);
 
     static void Reflect(TypeRegistry& types);
 
@@ -76,6 +130,20 @@ private:
     void ApplyOfferButtons();
     // Child `index` of `holder`, logging once when the holder or the child is missing.
     SceneObject* ChildOf(const Ref<SceneObject>& holder, int index, const char* what);
+    void SetPanel(const Ref<SceneObject>& panel, const char* field, bool on);
+    static bool IsShown(const Ref<SceneObject>& panel);
+    // A cargo message or the unloading overlay is up: failure panels are held back.
+    bool CargoMessageShown() const;
+    void PauseAudio();
+    void ResumeAudio();   // only with the sound switched on ("music" 0)
+    // Holds (true) or releases the truck tagged "Player".
+    void HoldTruck(bool hold);
+    // The revive button: the button on the first child of the failed panel.
+    void SetReviveButton(bool interactable);
+    void RequestAd(const char* op);
+    void DisableBoughtTruckButtons();
+
+    ReportOnce report;
 };
 
 }  // namespace hw
