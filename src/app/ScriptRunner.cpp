@@ -7,6 +7,7 @@
 #include "app/BootError.h"
 #include "app/CoreScriptCommands.h"
 #include "app/Game.h"
+#include "app/PhysicsScriptCommands.h"
 #include "app/ScriptError.h"
 #include "app/ScriptValue.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@ ScriptRunner::ScriptRunner(Game& game, std::ostream& out, std::ostream& err)
     : gameRef(game), outStream(out), errStream(err) {
     AddCoreScriptCommands(table);
     AddAdScriptCommands(table);
+    AddPhysicsScriptCommands(table);
 }
 
 Engine& ScriptRunner::engine() {

@@ -12,9 +12,9 @@ class PathResolverTest : public AppFixture {
 protected:
     void SetUp() override { Boot(); }
     PathResolver paths() { return PathResolver(engine()); }
-    // The object a spec names, as its path from the root ("-" when none).
-    std::string Found(const std::string& spec) {
-        SceneObject* o = paths().FindObject(spec);
+    // The object a path names, as its path from the root ("-" when none).
+    std::string Found(const std::string& path) {
+        SceneObject* o = paths().FindObject(path);
         return o ? o->Path() : "-";
     }
     std::string Read(const std::string& path) { return paths().Read(path).ToString(); }
@@ -60,7 +60,7 @@ TEST_F(PathResolverTest, TypeAndTagLookupsSkipInactiveObjects) {
 TEST_F(PathResolverTest, MalformedObjectsAndUnknownTypesFail) {
     for (const char* spec : {"@NoSuchType", "#", "Canvas//PlayButton", "#Player/[x]", ""}) {
         SCOPED_TRACE(spec);
-        EXPECT_THROW(paths().FindObject(spec), ScriptError);
+        EXPECT_THROW(paths().FindObject(path), ScriptError);
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(ScriptRunnerTest, UnknownNamesFailNamingThem) {
 
 TEST_F(ScriptRunnerTest, SyntaxErrorsAreFoundBeforeAnythingRuns) {
     const std::pair<const char*, const char*> cases[] = {
-        {"call Hub.Bump\ndrive fast\n", "test.hws:2: syntax error: unknown command 'drive'"},
+        {"call Hub.Bump\nfly fast\n", "test.hws:2: syntax error: unknown command 'fly'"},
         {"call Hub.Bump\nwait\n", "test.hws:2: syntax error: wrong number of arguments, expected: wait SECONDS"},
         {"call Hub.Bump\n\nrestart now\n", "test.hws:3: syntax error"},
         {"call Hub.Bump\nprint \"open\n", "line 2: unclosed quote"},
