@@ -790,6 +790,10 @@ void AdsManager::OnShowComplete(const std::string& placementId, ShowCompletion s
 // --- Reflection -----------------------------------------------------------------------
 
 void AdsManager::Reflect(TypeRegistry& types) {
+    types.OnRestart([] {
+        _rewardType.clear();
+        _reward = 0;
+    });
     types.Component<AdsManager>("AdsManager")
         .Instance([] { return Instance.Get(); })
         .Field("bannerPosition", &AdsManager::bannerPosition)

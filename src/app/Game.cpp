@@ -140,8 +140,11 @@ void Game::ReadAssets(Engine& e) {
 void Game::Shutdown() {
     if (!engineInstance) return;
     logLines.Info("game shutting down");
-    // Objects may still write progress while they are destroyed, so the engine goes first.
+    // Objects may still write progress while they are destroyed, so the engine goes first;
+    // then the class-wide state goes back to what a new process starts with.
+    auto resets = engineInstance->types.TakeRestartResets();
     engineInstance.reset();
+    for (auto& reset : resets) reset();
     prefsStore->Flush();
     prefsStore.reset();
 }

@@ -142,6 +142,7 @@ void SelectLevel::OnclickBackLevels() {
 }
 
 void SelectLevel::Reflect(TypeRegistry& types) {
+    types.OnRestart([] { instance.reset(); });
     types.Component<SelectLevel>("SelectLevel")
         .Instance([] { return instance.get(); })
         .Field("CurrentLevel", &SelectLevel::CurrentLevel)

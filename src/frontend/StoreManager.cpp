@@ -467,6 +467,7 @@ void StoreManager::UnLockWinter() {
 }
 
 void StoreManager::Reflect(TypeRegistry& types) {
+    types.OnRestart([] { truckcolor = 0; });
     types.Record<_StoreElementProperties>("_StoreElementProperties")
         .Field("_Name", &_StoreElementProperties::_Name)
         .Field("_Price", &_StoreElementProperties::_Price)

@@ -86,6 +86,10 @@ void Constants::RewardedAd(Engine& engine, const std::string& _rewardType, int) 
 }
 
 void Constants::Reflect(TypeRegistry& types) {
+    types.OnRestart([] {
+        ShowFleshEffect = true;
+        selectedLevel = 0;
+    });
     auto prefsOf = [](const Constants& c) -> PrefsStore& { return c.engine().prefs; };
     types.Component<Constants>("Constants")
         .Property<int>("Coins", [prefsOf](const Constants& c) { return Coins(prefsOf(c)); },

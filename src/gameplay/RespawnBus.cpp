@@ -26,6 +26,7 @@ void RespawnBus::OnTriggerEnter(Collider& other) {
 }
 
 void RespawnBus::Reflect(TypeRegistry& types) {
+    types.OnRestart([] { Counter = 0; });
     types.Component<RespawnBus>("RespawnBus").Instance([] { return instance.Get(); });
 }
 

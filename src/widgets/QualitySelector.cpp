@@ -87,6 +87,7 @@ void QualitySelector::SetDrawDistances(float props, float walls) {
 }
 
 void QualitySelector::Reflect(TypeRegistry& types) {
+    types.OnRestart([] { defualtQualityLevel = 4; });
     types.Component<QualitySelector>("QualitySelector")
         .Field("cam", &QualitySelector::cam)
         .Field("button1", &QualitySelector::button1)

@@ -93,6 +93,7 @@ void EndTrigger::GAmePlayActive() {
 }
 
 void EndTrigger::Reflect(TypeRegistry& types) {
+    types.OnRestart([] { isActivee = false; });
     types.Component<EndTrigger>("EndTrigger")
         .Field("ObjectToLoad", &EndTrigger::ObjectToLoad)
         .Field("ObjectToUnLoad", &EndTrigger::ObjectToUnLoad)

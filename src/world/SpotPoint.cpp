@@ -113,6 +113,11 @@ void SpotPoint::Reset(Engine& e) {
 }
 
 void SpotPoint::Reflect(TypeRegistry& types) {
+    types.OnRestart([] {
+        lastPoint.Reset();
+        moto.Reset();
+        levelNo = 0;
+    });
     types.Component<SpotPoint>("SpotPoint")
         .Field("playerPrefabs", &SpotPoint::playerPrefabs)
         .Field("tagToCheck", &SpotPoint::tagToCheck)

@@ -86,6 +86,7 @@ void StartTrigger::GamePlayActivee() {
 }
 
 void StartTrigger::Reflect(TypeRegistry& types) {
+    types.OnRestart([] { isActive = false; });
     types.Component<StartTrigger>("StartTrigger")
         .Field("ObjectToLoad", &StartTrigger::ObjectToLoad)
         .Field("ObjectToUnLoad", &StartTrigger::ObjectToUnLoad)

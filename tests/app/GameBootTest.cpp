@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "frontend/SelectLevel.h"
+#include "frontend/StoreManager.h"
+#include "world/StartTrigger.h"
+
 #include "app/BootError.h"
 #include "app/GameSettings.h"
 #include "app/App.h"
@@ -157,6 +161,19 @@ TEST_F(GameBootTest, ShutdownFlushesTheSaveAndRestartReadsItBack) {
     Log log;
     auto store = SqlitePrefsStore::Open(game->SavePath(), log);
     EXPECT_EQ(store->GetInt("levels"), 4);
+}
+
+// A restart begins like a new process: class-wide state of the game is put back.
+TEST_F(GameBootTest, RestartForgetsClassWideState) {
+    Boot();
+    SelectLevel::instance = std::make_shared<SelectLevel>();
+    SelectLevel::instance->CurrentLevel = 7;
+    StoreManager::truckcolor = 3;
+    StartTrigger::isActive = true;
+    game->Restart();
+    EXPECT_EQ(SelectLevel::instance, nullptr);
+    EXPECT_EQ(StoreManager::truckcolor, 0);
+    EXPECT_FALSE(StartTrigger::isActive);
 }
 
 TEST_F(GameBootTest, OpenEndedRunStopsWhenTheGameQuits) {

@@ -46,7 +46,7 @@ TEST_F(PathResolverTest, ObjectsByPathTypeTagAndIndex) {
         {"#nobody", "-"},
         {"Canvas/[0]/[1]", "Canvas/MenuPanel/LockedButton"},
     };
-    for (const auto& [spec, path] : cases) EXPECT_EQ(Found(spec), path) << spec;
+    for (const auto& [written, found] : cases) EXPECT_EQ(Found(written), found) << written;
 }
 
 TEST_F(PathResolverTest, TypeAndTagLookupsSkipInactiveObjects) {
@@ -58,8 +58,8 @@ TEST_F(PathResolverTest, TypeAndTagLookupsSkipInactiveObjects) {
 }
 
 TEST_F(PathResolverTest, MalformedObjectsAndUnknownTypesFail) {
-    for (const char* spec : {"@NoSuchType", "#", "Canvas//PlayButton", "#Player/[x]", ""}) {
-        SCOPED_TRACE(spec);
+    for (const char* path : {"@NoSuchType", "#", "Canvas//PlayButton", "#Player/[x]", ""}) {
+        SCOPED_TRACE(path);
         EXPECT_THROW(paths().FindObject(path), ScriptError);
     }
 }

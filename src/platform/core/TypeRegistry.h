@@ -99,11 +99,17 @@ public:
     // The type of a live component (its most derived registered type).
     const TypeInfo* TypeOf(const hw::Component& c) const;
 
+    // Class-wide state that a fresh start of the program begins without (instances, flags);
+    // the game puts it back with these when it restarts inside one process.
+    void OnRestart(std::function<void()> reset) { restartResets.push_back(std::move(reset)); }
+    std::vector<std::function<void()>> TakeRestartResets() { return std::move(restartResets); }
+
 private:
     TypeInfo& Add(std::string name, std::type_index id);
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::unordered_map<std::string, TypeInfo*> byName;
     std::unordered_map<std::type_index, TypeInfo*> byId;
+    std::vector<std::function<void()>> restartResets;
 };
 
 }  // namespace hw
