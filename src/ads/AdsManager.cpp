@@ -396,28 +396,17 @@ void AdsManager::OpenAdInspector() {
 
 // --- Banners --------------------------------------------------------------------------
 
-void AdsManager::RequestBanner() {
-    if (!services || bannerId.empty()) return;
-    Status("Requesting Banner Ad.");
-    Status("Id Assined Banner Ad.");
-    if (bannerView) bannerView->Destroy();
-    bannerView = services->Main().CreateBanner(bannerId, AdSize::Smart(), bannerPosition);
-    Status("sized Banner Ad.");
-    bannerView->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
-    bannerView->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
-    bannerView->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
-    bannerView->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent); });
-    Status("events added Banner Ad.");
-    bannerView->Load(CreateAdRequest());
-    Status("loaded Banner Ad.");
-}
+void AdsManager::RequestBanner() { RequestFirstBannerAt(bannerPosition); }
 
-void AdsManager::BannerLeft() {
+void AdsManager::BannerLeft() { RequestFirstBannerAt(AdPosition::TopLeft); }
+
+// The first banner, at `position`; a banner already there is replaced.
+void AdsManager::RequestFirstBannerAt(AdPosition position) {
     if (!services || bannerId.empty()) return;
     Status("Requesting Banner Ad.");
     Status("Id Assined Banner Ad.");
     if (bannerView) bannerView->Destroy();
-    bannerView = services->Main().CreateBanner(bannerId, AdSize::Smart(), AdPosition::TopLeft);
+    bannerView = services->Main().CreateBanner(bannerId, AdSize::Smart(), position);
     Status("sized Banner Ad.");
     bannerView->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
     bannerView->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });

@@ -178,6 +178,7 @@ private:
     void PostEvent(EventList AdsManager::*list) const;
     bool InterstitialLoaded() const { return interstitialAd && interstitialAd->IsLoaded(); }
     bool RewardedLoaded() const { return rewardedAd && rewardedAd->IsLoaded(); }
+    void RequestFirstBannerAt(AdPosition position);
     void ShowMainInterstitial();
     void ShowVeltoInterstitial();
     void ShowVeltoRewarded();
