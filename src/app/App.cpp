@@ -7,7 +7,10 @@
 #include "app/BootError.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/LevelCheck.h"
 #include "app/ScriptRunner.h"
+#include "frontend/SelectLevel.h"
+#include "platform/core/SceneManager.h"
 
 namespace hw {
 
@@ -16,6 +19,27 @@ namespace {
 // Headless without --frames or --script stops after one hour of game frames at the latest, so
 // a game that never quits cannot hang a test machine.
 constexpr long HeadlessFrameCap = 60L * 60L * 60L;
+
+// --level: the menu's hand-over, as a player's choice of level makes it. The menu's level
+// selection keeps the number and the mode through the load of the gameplay scene.
+void StartInLevel(Game& game, int level) {
+    SceneManager& scenes = game.engine().scenes();
+    auto loadNow = [&](const char* name) {
+        scenes.lastError.clear();
+        if (!scenes.LoadScene(name)) throw BootError(std::string("--level: no scene '") + name + "' in the scene table");
+        game.Frame();   // a load takes effect at the start of the next frame
+        if (!scenes.lastError.empty())
+            throw BootError(std::string("--level: the scene ") + name + " did not load: " + scenes.lastError);
+    };
+    loadNow("MainMenu");
+    if (!SelectLevel::instance)
+        throw BootError("--level: the menu scene has no level selection (SelectLevel) to choose level " +
+                        std::to_string(level) + " with");
+    SelectLevel::instance->CurrentLevel = level;
+    game.prefs().SetInt("mode", level <= 15 ? 1 : 2);   // 1 summer, 2 winter
+    game.log().Info("--level: starting level " + std::to_string(level));
+    loadNow("GamePlay");
+}
 
 int RunHeadless(Game& game, const AppOptions& options) {
     if (options.scriptFile) {
@@ -47,6 +71,7 @@ int RunApp(int argc, char** argv) {
         std::cout << "haulway " << HAULWAY_VERSION << "\n";
         return 0;
     }
+    if (options.checkLevels) return LevelCheck::Main(options.assetsDir, std::cout);
     if (!options.headless) {
         std::cerr << "haulway: this build has no game window yet; run it with --headless "
                      "(add --script FILE or --frames N)\n";
@@ -57,6 +82,7 @@ int RunApp(int argc, char** argv) {
         Game game(options);
         if (options.scriptFile) game.CaptureLog(true);
         game.Boot();
+        if (options.level) StartInLevel(game, *options.level);
         int status = RunHeadless(game, options);
         game.Shutdown();
         return status;

@@ -8,12 +8,13 @@ namespace {
 
 // The largest --frames value: about 40 days of play at 60 frames a second.
 constexpr long MaxFrames = 200'000'000;
+constexpr long LevelCount = 30;
 
-bool ParseCount(const std::string& text, long& out) {
+bool ParseCount(const std::string& text, long& out, long low = 0, long high = MaxFrames) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && out >= 0 && out <= MaxFrames;
+    return ec == std::errc() && ptr == end && out >= low && out <= high;
 }
 
 }  // namespace
@@ -29,6 +30,10 @@ std::string CommandLine::Usage() {
            "  --assets DIR       the asset folder (default: " HAULWAY_SOURCE_ASSETS ")\n"
            "  --script FILE      run a scenario script (headless), exit 0 when every line passed\n"
            "  --frames N         run N frames, then quit (headless)\n"
+           "  --level N          start in level N (1-15 summer, 16-30 winter), chosen through\n"
+           "                     the menu as a player would; then --frames or --script as usual\n"
+           "  --check-levels     check all 30 levels of the assets, print each problem, exit 0\n"
+           "                     when every level passes (needs no --headless)\n"
            "  --verbose          copy the diagnostic log to stderr\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
@@ -87,7 +92,16 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             long n = 0;
             if (!ParseCount(v, n)) return fail("--frames expects a whole number from 0 to 200000000, got '" + v + "'");
             r.options.frames = n;
-        } else if (flag == "--headless" || flag == "--verbose" || flag == "--help" || flag == "--version") {
+        } else if (flag == "--level") {
+            std::string v;
+            if (!takeValue(v)) return fail("--level needs a value");
+            long n = 0;
+            if (!ParseCount(v, n, 1, LevelCount)) return fail("--level expects a level number from 1 to 30, got '" + v + "'");
+            r.options.level = static_cast<int>(n);
+        } else if (flag == "--check-levels" && noValue()) {
+            r.options.checkLevels = true;
+        } else if (flag == "--headless" || flag == "--verbose" || flag == "--help" || flag == "--version" ||
+                   flag == "--check-levels") {
             return fail(flag + " takes no value");
         } else if (a.rfind("-", 0) == 0) {
             return fail("unknown option '" + a + "'");
@@ -98,6 +112,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     if (r.options.help || r.options.version) return r;
     if (r.options.frames && r.options.scriptFile)
         return fail("--frames and --script cannot be combined (a script sets its own pace)");
+    // The check reads the levels and exits; it plays nothing.
+    if (r.options.checkLevels && (r.options.level || r.options.frames || r.options.scriptFile))
+        return fail("--check-levels cannot be combined with --level, --frames or --script");
     return r;
 }
 

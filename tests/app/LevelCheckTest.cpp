@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "app/AppTestSupport.h"
+#include "app/CommandLine.h"
+#include "app/LevelCheck.h"
+#include "world/SpotPoint.h"
+
+namespace hw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+bool HasComponent(const json& object, const std::string& type) {
+    if (!object.contains("components")) return false;
+    for (const auto& c : object["components"])
+        if (c.value("type", "") == type) return true;
+    return false;
+}
+
+// The first object at or below `object` with a component of `type`, or null.
+json* FindWith(json& object, const std::string& type) {
+    if (HasComponent(object, type)) return &object;
+    if (object.contains("children"))
+        for (auto& child : object["children"])
+            if (json* found = FindWith(child, type)) return found;
+    return nullptr;
+}
+
+// Removes the first object below `object` that has a component of `type`.
+bool EraseWith(json& object, const std::string& type) {
+    if (!object.contains("children")) return false;
+    auto& children = object["children"];
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (HasComponent(*it, type)) {
+            children.erase(it);
+            return true;
+        }
+        if (EraseWith(*it, type)) return true;
+    }
+    return false;
+}
+
+// A copy of the game's asset folder whose level files a test may break.
+class LevelAssets {
+public:
+    LevelAssets() { fs::copy(CommandLine::DefaultAssetsDir(), dir.path, fs::copy_options::recursive); }
+
+    std::string path() const { return dir.path; }
+    std::string LevelFile(int level) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "levels/level_%02d.json", level);
+        return dir.File(name);
+    }
+    // Reads level `level`, lets `change` edit it, writes it back.
+    void Edit(int level, const std::function<void(json&)>& change) const {
+        json doc;
+        std::ifstream(LevelFile(level)) >> doc;
+        change(doc);
+        std::ofstream(LevelFile(level), std::ios::trunc) << doc.dump(2);
+    }
+
+private:
+    ScratchDir dir{"levels"};
+};
+
+TEST(LevelCheckTest, TheGamesThirtyLevelsPass) {
+    auto r = LevelCheck::Run(CommandLine::DefaultAssetsDir());
+    EXPECT_TRUE(r.ok()) << Joined(r.problems);
+    EXPECT_EQ(r.broken, 0);
+
+    std::ostringstream out;
+    EXPECT_EQ(LevelCheck::Main(CommandLine::DefaultAssetsDir(), out), 0);
+    EXPECT_EQ(out.str(), "levels ok: 30\n");
+}
+
+// A cargo kind other than the one level `level` carries.
+std::string OtherKind(int level) {
+    const char* kinds[] = {"wood", "crate", "cement", "drum", "wheel", "block", "barrel"};
+    return kinds[(SpotPoint::RespawnSlot(level) + 1) % 7];
+}
+
+struct BrokenCase {
+    const char* what;
+    int level;
+    std::function<void(json&)> breakIt;
+    const char* expected;   // part of the problem line after "level N: "
+};
+
+TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
+    const BrokenCase cases[] = {
+        {"no loading point", 4, [](json& l) { ASSERT_TRUE(EraseWith(l, "StartTrigger")); },
+         "has 0 loading points (StartTrigger), needs exactly one"},
+        {"two loading points", 9,
+         [](json& l) { l["children"].push_back(*FindWith(l, "StartTrigger")); },
+         "has 2 loading points (StartTrigger), needs exactly one"},
+        {"unknown cargo tag", 12, [](json& l) { (*FindWith(l, "StartTrigger"))["tag"] = "sand"; },
+         "loading point tag 'sand' is not a cargo kind"},
+        {"wrong cargo kind", 20, [](json& l) { (*FindWith(l, "StartTrigger"))["tag"] = OtherKind(20); },
+         "but the level's cargo is 'wheel'"},
+        {"no delivery point", 5, [](json& l) { ASSERT_TRUE(EraseWith(l, "EndTrigger")); },
+         "no delivery point (EndTrigger)"},
+        {"one parking spot", 27, [](json& l) { ASSERT_TRUE(EraseWith(l, "SpotPoint")); },
+         "parking spots (SpotPoint), needs at least two"},
+        {"no finish line", 30, [](json& l) { ASSERT_TRUE(EraseWith(l, "FinishLine")); },
+         "no finish line (FinishLine)"},
+        // The loading point lies before the delivery on every route: a finish there comes too early.
+        {"finish line before the delivery", 16,
+         [](json& l) { (*FindWith(l, "FinishLine"))["position"] = (*FindWith(l, "StartTrigger"))["position"]; },
+         "not beyond the delivery point"},
+        {"trigger without a collider", 7,
+         [](json& l) {
+             json& spot = *FindWith(l, "SpotPoint");
+             json kept = json::array();
+             for (auto& c : spot["components"])
+                 if (c.value("type", "") != "BoxCollider") kept.push_back(c);
+             spot["components"] = kept;
+         },
+         "(SpotPoint) has no collider with isTrigger"},
+        {"collider the physics world refuses", 8,
+         [](json& l) {
+             for (auto& c : (*FindWith(l, "SpotPoint"))["components"])
+                 if (c.value("type", "") == "BoxCollider") c["size"] = json::array({0, -1, 2});
+         },
+         "physics: "},
+        {"trigger collider not a trigger", 22,
+         [](json& l) {
+             for (auto& c : (*FindWith(l, "FinishLine"))["components"])
+                 if (c.value("type", "") == "BoxCollider") c["isTrigger"] = false;
+         },
+         "(FinishLine) has no collider with isTrigger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelAssets assets;
+        assets.Edit(c.level, c.breakIt);
+        auto r = LevelCheck::Run(assets.path());
+        EXPECT_EQ(r.broken, 1) << Joined(r.problems);
+        std::string line = "level " + std::to_string(c.level) + ": ";
+        bool found = false;
+        for (const auto& p : r.problems) {
+            EXPECT_EQ(p.rfind(line, 0), 0u) << "a problem of another level: " << p;
+            if (p.find(c.expected) != std::string::npos) found = true;
+        }
+        EXPECT_TRUE(found) << "expected '" << line << c.expected << "' among:\n" << Joined(r.problems);
+
+        std::ostringstream out;
+        EXPECT_EQ(LevelCheck::Main(assets.path(), out), 1);
+        EXPECT_NE(out.str().find("levels ok: 29, broken: 1\n"), std::string::npos) << out.str();
+    }
+}
+
+TEST(LevelCheckTest, AnUnreadableLevelFileIsAProblemNotACrash) {
+    LevelAssets assets;
+    std::ofstream(assets.LevelFile(3), std::ios::trunc) << "{ \"name\": ";
+    auto r = LevelCheck::Run(assets.path());
+    ASSERT_FALSE(r.ok());
+    EXPECT_FALSE(r.checked);
+    ASSERT_EQ(r.problems.size(), 1u) << Joined(r.problems);
+    EXPECT_EQ(r.problems[0].rfind("level 3: the level file cannot be read: ", 0), 0u) << r.problems[0];
+    EXPECT_NE(r.problems[0].find("level_03.json"), std::string::npos) << r.problems[0];
+
+    std::ostringstream out;
+    EXPECT_EQ(LevelCheck::Main(assets.path(), out), 1);
+    EXPECT_NE(out.str().find("levels not checked\n"), std::string::npos) << out.str();
+}
+
+TEST(LevelCheckTest, AMissingAssetFolderIsAProblemNotACrash) {
+    auto r = LevelCheck::Run("/nonexistent/haulway-assets");
+    EXPECT_FALSE(r.checked);
+    EXPECT_NE(Joined(r.problems).find("asset folder /nonexistent/haulway-assets: not found"), std::string::npos)
+        << Joined(r.problems);
+}
+
+// RunApp with a command line; returns the exit status and what went to stdout and stderr.
+struct AppRun {
+    int status;
+    std::string out, err;
+};
+AppRun RunWith(std::vector<std::string> args) {
+    args.insert(args.begin(), "haulway");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = RunApp(static_cast<int>(argv.size()), argv.data());
+    return {status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+}
+
+TEST(LevelCheckTest, CheckLevelsFlagExitsWithTheResult) {
+    auto good = RunWith({"--check-levels"});
+    EXPECT_EQ(good.status, 0) << good.out << good.err;
+    EXPECT_EQ(good.out, "levels ok: 30\n");
+
+    LevelAssets assets;
+    assets.Edit(11, [](json& l) { EraseWith(l, "FinishLine"); });
+    auto bad = RunWith({"--check-levels", "--assets", assets.path()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("level 11: no finish line (FinishLine)\n"), std::string::npos) << bad.out;
+}
+
+TEST(LevelCheckTest, LevelAndCheckFlagsParse) {
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"--level", "0"}, "--level expects a level number from 1 to 30, got '0'"},
+        {{"--level", "31"}, "got '31'"},
+        {{"--level", "x"}, "got 'x'"},
+        {{"--level=-3"}, "got '-3'"},
+        {{"--level"}, "--level needs a value"},
+        {{"--check-levels=yes"}, "--check-levels takes no value"},
+        {{"--check-levels", "--level", "3"}, "cannot be combined"},
+        {{"--check-levels", "--frames", "3"}, "cannot be combined"},
+    };
+    for (const auto& [args, message] : bad) {
+        SCOPED_TRACE(message);
+        auto r = CommandLine::Parse(args);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
+        auto run = RunWith(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("usage: haulway"), std::string::npos);
+    }
+
+    auto r = CommandLine::Parse({"--headless", "--level=30", "--frames", "5"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.level.value_or(0), 30);
+    EXPECT_FALSE(r.options.checkLevels);
+    EXPECT_TRUE(CommandLine::Parse({"--check-levels", "--assets", "/a"}).options.checkLevels);
+    EXPECT_NE(CommandLine::Usage().find("--level N"), std::string::npos);
+    EXPECT_NE(CommandLine::Usage().find("--check-levels"), std::string::npos);
+}
+
+TEST(LevelCheckTest, LevelFlagStartsTheChosenLevelThroughTheMenu) {
+    ScratchDir data("data");
+    std::string script = data.Write("level16.hws",
+                                    "expect scene GamePlay\n"
+                                    "expect SelectLevel.CurrentLevel == 16\n"
+                                    "expect pref mode == 2\n"
+                                    "expect active LevelsData/[15] true\n"
+                                    "expect active LevelsData/[0] false\n"
+                                    "wait 1\n"
+                                    "expect Manager.isGamePlay == true\n");
+    auto run = RunWith({"--headless", "--level", "16", "--data-dir", data.File("save"), "--script", script});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+
+    // Frames alone run the level too.
+    auto frames = RunWith({"--headless", "--level", "3", "--frames", "30", "--data-dir", data.File("save2")});
+    EXPECT_EQ(frames.status, 0) << frames.out << frames.err;
+}
+
+}  // namespace
+}  // namespace hw::test
