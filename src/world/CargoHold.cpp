@@ -1,5 +1,6 @@
 #include "world/CargoHold.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -35,6 +36,24 @@ bool CargoHold::SetHeld(SceneObject& truck, bool held, std::string& problem) {
     }
     body->SetKinematic(held);
     return true;
+}
+
+bool CargoHold::ShowCargo(SceneObject& truck, std::string_view kind, bool shown, std::string& problem) {
+    int slot = SlotOf(kind);
+    if (slot < 0) return true;
+    SceneObject* piece = Slot(truck, slot, problem);
+    if (!piece) return false;
+    piece->SetActive(shown);
+    return true;
+}
+
+bool CargoHold::ReleaseTruckInPlay(Engine& engine, std::string& problem) {
+    SceneObject* truck = engine.FindWithTag("Player");
+    if (!truck) {
+        problem = "no object tagged Player to release";
+        return false;
+    }
+    return SetHeld(*truck, false, problem);
 }
 
 }  // namespace hw

@@ -58,24 +58,15 @@ void EndTrigger::FadeCam() {
 void EndTrigger::LevelsDataFals() { once.SetActive(*this, Type, levelsData, "levelsData", false); }
 
 void EndTrigger::ActivePlayer() {
-    // Whatever truck is in play now, not the one remembered at entry.
-    SceneObject* truck = engine().FindWithTag("Player");
-    if (!truck) {
-        Report("no object tagged Player to release");
-        return;
-    }
     std::string problem;
-    if (!CargoHold::SetHeld(*truck, false, problem)) Report(problem);
+    if (!CargoHold::ReleaseTruckInPlay(engine(), problem)) Report(problem);
 }
 
 void EndTrigger::CarGoDeActive() {
     SceneObject* truck = player.Get();
     if (!truck) return;   // no truck has entered (or it is gone)
-    int slot = CargoHold::SlotOf(gameObject()->tag);
-    if (slot < 0) return;   // a point without a known cargo kind moves no cargo
     std::string problem;
-    if (SceneObject* piece = CargoHold::Slot(*truck, slot, problem)) piece->SetActive(false);
-    else Report(problem);
+    if (!CargoHold::ShowCargo(*truck, gameObject()->tag, false, problem)) Report(problem);
 }
 
 void EndTrigger::ParkingElements() { once.SetActive(*this, Type, parkingData, "parkingData", true); }

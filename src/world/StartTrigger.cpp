@@ -49,11 +49,8 @@ void StartTrigger::CarGoActive() {
     engine().log.Info("Tag This == " + gameObject()->tag);
     SceneObject* truck = player.Get();
     if (!truck) return;   // no truck has entered (or it is gone)
-    int slot = CargoHold::SlotOf(gameObject()->tag);
-    if (slot < 0) return;   // a point without a known cargo kind moves no cargo
     std::string problem;
-    if (SceneObject* piece = CargoHold::Slot(*truck, slot, problem)) piece->SetActive(true);
-    else Report(problem);
+    if (!CargoHold::ShowCargo(*truck, gameObject()->tag, true, problem)) Report(problem);
 }
 
 void StartTrigger::FadeCam() { once.SetActive(*this, Type, FadeCamera, "FadeCamera", false); }
@@ -61,14 +58,8 @@ void StartTrigger::FadeCam() { once.SetActive(*this, Type, FadeCamera, "FadeCame
 void StartTrigger::LevelsDataFals() { once.SetActive(*this, Type, levelsData, "levelsData", false); }
 
 void StartTrigger::ActivePlayer() {
-    // Whatever truck is in play now, not the one remembered at entry.
-    SceneObject* truck = engine().FindWithTag("Player");
-    if (!truck) {
-        Report("no object tagged Player to release");
-        return;
-    }
     std::string problem;
-    if (!CargoHold::SetHeld(*truck, false, problem)) Report(problem);
+    if (!CargoHold::ReleaseTruckInPlay(engine(), problem)) Report(problem);
 }
 
 void StartTrigger::CarGoDeActive() { once.SetActive(*this, Type, ObjectToUnLoad, "ObjectToUnLoad", false); }
