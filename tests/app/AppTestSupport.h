@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/Game.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Engine.h"
@@ -227,5 +228,20 @@ protected:
         return r;
     }
 };
+
+// RunApp with a command line; returns the exit status and what went to stdout and stderr.
+struct AppRun {
+    int status;
+    std::string out, err;
+};
+inline AppRun RunWith(std::vector<std::string> args) {
+    args.insert(args.begin(), "haulway");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = RunApp(static_cast<int>(argv.size()), argv.data());
+    return {status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+}
 
 }  // namespace hw::test

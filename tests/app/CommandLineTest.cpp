@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/AppTestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -78,21 +79,6 @@ TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
     EXPECT_TRUE(r.options.help);
 }
 
-// RunApp with a command line; returns the exit status and what went to stdout and stderr.
-struct AppRun {
-    int status;
-    std::string out, err;
-};
-AppRun RunWith(std::vector<std::string> args) {
-    args.insert(args.begin(), "haulway");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int status = RunApp(static_cast<int>(argv.size()), argv.data());
-    AppRun r{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-    return r;
-}
 
 TEST(CommandLineTest, ProgramExitStatuses) {
     auto help = RunWith({"--help"});

@@ -186,15 +186,9 @@ TEST_F(GameBootTest, OpenEndedRunStopsWhenTheGameQuits) {
 // The whole program: boot on the fixture, a few frames or a script, then the exit status.
 TEST_F(GameBootTest, ProgramRunsFramesAndScriptsAndReportsBootErrors) {
     auto run = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"haulway", "--headless", "--assets", assets.path, "--data-dir", data.path});
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        int status = RunApp(static_cast<int>(argv.size()), argv.data());
-        std::string out = testing::internal::GetCapturedStdout();
-        std::string err = testing::internal::GetCapturedStderr();
-        return std::tuple{status, out, err};
+        args.insert(args.begin(), {"--headless", "--assets", assets.path, "--data-dir", data.path});
+        AppRun r = RunWith(std::move(args));
+        return std::tuple{r.status, r.out, r.err};
     };
     // The program's own registry has no fixture types: a scene without them.
     assets.Write("scenes/splash.json", R"({ "scene": "Splash", "objects": [ { "name": "Logo" } ] })");

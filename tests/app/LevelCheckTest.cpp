@@ -188,20 +188,6 @@ TEST(LevelCheckTest, AMissingAssetFolderIsAProblemNotACrash) {
         << Joined(r.problems);
 }
 
-// RunApp with a command line; returns the exit status and what went to stdout and stderr.
-struct AppRun {
-    int status;
-    std::string out, err;
-};
-AppRun RunWith(std::vector<std::string> args) {
-    args.insert(args.begin(), "haulway");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int status = RunApp(static_cast<int>(argv.size()), argv.data());
-    return {status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-}
 
 TEST(LevelCheckTest, CheckLevelsFlagExitsWithTheResult) {
     auto good = RunWith({"--check-levels"});
