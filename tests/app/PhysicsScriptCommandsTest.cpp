@@ -77,6 +77,15 @@ protected:
     std::vector<ContactLog*> Logs(const char* path) { return Find(path)->GetComponents<ContactLog>(); }
     HoldZone* Gate() { return Find("Gate")->GetComponent<HoldZone>(); }
     Rigidbody* Body(const char* path) { return Find(path)->GetComponent<Rigidbody>(); }
+
+    // `line`, run after `first`, stops the script with its line number and `message`.
+    void ExpectSecondLineFails(const std::string& first, const std::string& line, const std::string& message) {
+        SCOPED_TRACE(line);
+        auto r = Run(first + "\n" + line + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
+        EXPECT_TRUE(Has(r.err, message)) << r.err;
+    }
 };
 
 TEST_F(PhysicsScriptTest, SceneLoadsAFileBesideTheScriptAndJoinsTheTable) {
@@ -147,13 +156,7 @@ TEST_F(PhysicsScriptTest, ContactLinesThatCannotRunNameTheirFault) {
         {"collide Nobody Crate", "no object 'Nobody'"},
         {"collide Sign Crate", "object 'Sign' has neither a Rigidbody nor a collider"},
     };
-    for (const auto& [line, message] : cases) {
-        SCOPED_TRACE(line);
-        auto r = Run(std::string("scene scenes/contact.json\n") + line + "\n");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
-        EXPECT_TRUE(Has(r.err, message)) << r.err;
-    }
+    for (const auto& [line, message] : cases) ExpectSecondLineFails("scene scenes/contact.json", line, message);
     auto r = Run("contact enter Gate\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.err, "test.hws:1: syntax error: wrong number of arguments, expected: contact enter|exit TRIGGER OBJECT"))
@@ -215,13 +218,7 @@ TEST_F(PhysicsScriptTest, AutopilotSwitchesTheTrucksAutopilot) {
         {"autopilot on Nobody", "no object 'Nobody'"},
         {"autopilot maybe", "autopilot takes on or off, got 'maybe'"},
     };
-    for (const auto& [line, message] : cases) {
-        SCOPED_TRACE(line);
-        r = Run(std::string("frames 1\n") + line + "\n");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
-        EXPECT_TRUE(Has(r.err, message)) << r.err;
-    }
+    for (const auto& [line, message] : cases) ExpectSecondLineFails("frames 1", line, message);
     r = Run("load 0\nautopilot on\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
@@ -253,12 +250,8 @@ TEST_F(PhysicsScriptTest, DriveLinesThatCannotRunNameTheirFault) {
         {"drive 1 0 1 DetectZone", "object 'DetectZone' has no VehicleController"},
     };
     for (const auto& [line, message] : cases) {
-        SCOPED_TRACE(line);
-        auto r = Run("scene " + DriveScene + "\n" + line + "\n");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
-        EXPECT_TRUE(Has(r.err, message)) << r.err;
-        EXPECT_FALSE(Find("Truck")->GetComponent<VehicleController>()->HasInputOverride()) << "no controls left behind";
+        ExpectSecondLineFails("scene " + DriveScene, line, message);
+        EXPECT_FALSE(Find("Truck")->GetComponent<VehicleController>()->HasInputOverride()) << line << ": no controls left behind";
     }
     // The autopilot sets the controls every step; a drive on top of it is refused.
     auto r = Run("autopilot on\nframes 2\ndrive 1 0 1\n");
@@ -284,13 +277,7 @@ TEST_F(PhysicsScriptTest, ExpectCargoCountsThePiecesOnTheBed) {
         {"expect cargo Nobody == 0", "no object 'Nobody'"},
         {"expect cargo Truck is 3", "'is' is not a comparison"},
     };
-    for (const auto& [line, message] : cases) {
-        SCOPED_TRACE(line);
-        r = Run(std::string("frames 1\n") + line + "\n");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
-        EXPECT_TRUE(Has(r.err, message)) << r.err;
-    }
+    for (const auto& [line, message] : cases) ExpectSecondLineFails("frames 1", line, message);
 }
 
 }  // namespace
