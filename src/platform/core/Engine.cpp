@@ -258,7 +258,9 @@ void Engine::Destroy(Component* component) {
 void Engine::DestroyDue() {
     if (pendingDestroys.empty()) return;
     // Collect first: OnDestroy may ask for more destruction, which waits for its own frame end.
-    std::vector<PendingDestroy> due;
+    // The buffer is kept, so frames with removals still waiting allocate nothing.
+    std::vector<PendingDestroy>& due = destroysDue;
+    due.clear();
     auto keep = pendingDestroys.begin();
     for (auto it = pendingDestroys.begin(); it != pendingDestroys.end(); ++it) {
         if (it->due <= time.time) due.push_back(std::move(*it));
@@ -269,6 +271,7 @@ void Engine::DestroyDue() {
         if (SceneObject* o = d.object.Get()) DestroyNow(*o);
         else if (Component* c = d.component.Get()) DestroyComponentNow(*c);
     }
+    due.clear();
 }
 
 void Engine::DestroyComponentNow(Component& c) {

@@ -142,6 +142,7 @@ private:
         double due = 0;
     };
     std::vector<PendingDestroy> pendingDestroys;
+    std::vector<PendingDestroy> destroysDue;   // reused by DestroyDue
     std::vector<SceneObject*> destroyNow;
     bool structureChanged = true;
     std::vector<Component*> updateList, lateUpdateList;
