@@ -5,6 +5,7 @@
 #include "world/AdjustTerrain.h"
 #include "world/DistanceDrawByLayer.h"
 #include "world/EndTrigger.h"
+#include "world/LevelRoute.h"
 #include "world/ObjectDestroyer.h"
 #include "world/OffLock.h"
 #include "world/SetMaterial.h"
@@ -28,6 +29,8 @@ void RegisterWorldTypes(TypeRegistry& types) {
     TruckLoadScript::Reflect(types);
     Water::Reflect(types);
     ObjectDestroyer::Reflect(types);
+    // The way through a level, for the autopilot and the guide.
+    LevelRoute::Reflect(types);
     // Traffic.
     Traffic::Reflect(types);
     ToDetect::Reflect(types);

@@ -205,6 +205,15 @@ void Autopilot::PreStep(float dt) {
     vehicle->SetInputOverride(c);
 }
 
+void Autopilot::SetRoute(std::vector<RoutePoint> newRoute) {
+    route = std::move(newRoute);
+    routeIndex = 0;
+    cornerCache.clear();
+    started = false;
+    waiting = false;
+    waitLeft = 0;
+}
+
 void RoutePoint::Reflect(TypeRegistry& types) {
     types.Record<RoutePoint>("RoutePoint")
         .Field("position", &RoutePoint::position)

@@ -24,6 +24,8 @@ public:
 
     // Switches the autopilot on (its controls replace the player's) or off.
     void SetActive(bool on);
+    // Replaces the route and joins it again from its start (at the nearest point ahead).
+    void SetRoute(std::vector<RoutePoint> newRoute);
     // Leaves a stop that waits for it.
     void Continue();
     bool Finished() const { return routeIndex >= static_cast<int>(route.size()); }

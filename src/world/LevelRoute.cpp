@@ -1,0 +1,19 @@
+#include "world/LevelRoute.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Autopilot.h"
+
+namespace hw {
+
+void LevelRoute::ApplyTo(Autopilot& pilot) const {
+    pilot.cruiseKmh = cruiseKmh;
+    pilot.SetRoute(points);
+}
+
+void LevelRoute::Reflect(TypeRegistry& types) {
+    types.Component<LevelRoute>("LevelRoute")
+        .Field("points", &LevelRoute::points)
+        .Field("cruiseKmh", &LevelRoute::cruiseKmh);
+}
+
+}  // namespace hw
