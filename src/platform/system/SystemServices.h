@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/system/DisplaySettings.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ public:
     bool QuitRequested() const { return quitRequested; }
 
     bool keepScreenAwake = false;
+
+    // The window the game runs in; `windowFocused` is false while another window has the
+    // keyboard (always true headless).
+    DisplaySettings display;
+    bool windowFocused = true;
 
     // Percent-encodes a value for use inside a URL query.
     static std::string UrlEncode(std::string_view value);
