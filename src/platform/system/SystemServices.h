@@ -1,8 +1,9 @@
 #pragma once
-#include "platform/system/DisplaySettings.h"
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/system/DisplaySettings.h"
 
 namespace hw {
 
