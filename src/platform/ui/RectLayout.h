@@ -23,6 +23,8 @@ struct RectLayout {
     // A layout that fills its parent exactly.
     static RectLayout Stretch();
 
+    bool operator==(const RectLayout&) const = default;
+
     // Registers the type and its fields with the reflection registry.
     static void Reflect(TypeRegistry& types);
 };

@@ -44,10 +44,17 @@ void Walk(SceneObject& o, const Frame& parent, const Canvas* canvas, bool isRoot
     Vec3 s3 = o.transform().localScale;
     Vec2 objScale{s3.x, s3.y};
     std::optional<Frame> own;
+    const RectLayout* shared = nullptr;   // the first layout on this object that was set
+    for (auto* w : o.GetComponents<Widget>())
+        if (!(w->rect == RectLayout{})) {
+            shared = &w->rect;
+            break;
+        }
     for (auto* w : o.GetComponents<Widget>()) {
-        UiRect local = w->rect.Place(parent.local);
+        const RectLayout& layout = (shared && w->rect == RectLayout{}) ? *shared : w->rect;
+        UiRect local = layout.Place(parent.local);
         // Scale about the pivot in the parent's space, then on through the parent's mapping.
-        Vec2 c{local.min.x + local.width() * w->rect.pivot.x, local.min.y + local.height() * w->rect.pivot.y};
+        Vec2 c{local.min.x + local.width() * layout.pivot.x, local.min.y + local.height() * layout.pivot.y};
         Frame f;
         f.local = local;
         f.scale = {parent.scale.x * objScale.x, parent.scale.y * objScale.y};

@@ -110,6 +110,21 @@ TEST_F(HitTest, LaterSiblingsAndChildrenAreOnTop) {
     EXPECT_EQ(Pick({960, 540}).control, first);
 }
 
+TEST_F(HitTest, AButtonWithoutItsOwnLayoutCoversItsImage) {
+    // Scenes give the image on a button's object its place and leave the button at the default
+    // layout: the button must take clicks over the image, and no invisible default box at the
+    // centre of its parent may cover a neighbour.
+    SceneObject* c = MakeCanvas("Canvas", 0);
+    auto* image = Add<Image>(c, "Quit", At({0, 0}, {100, 100}, {120, 60}));
+    auto* quit = image->gameObject()->AddComponent<Button>();
+    auto* play = Add<Button>(c, "Play", At({0.5f, 0.5f}, {0, 0}, {60, 60}));
+    EXPECT_EQ(Pick({100, 100}).control, quit) << "the button covers its image";
+    EXPECT_EQ(Pick({960, 540}).control, play) << "nothing of the quit button lies at the centre";
+    // A button with a layout of its own keeps it.
+    quit->rect = At({1, 1}, {-50, -50}, {40, 40});
+    EXPECT_EQ(Pick({1870, 1030}).control, quit);
+}
+
 TEST_F(HitTest, WhatDoesNotTakeTheClickAndWhatSwallowsIt) {
     SceneObject* c = MakeCanvas("Canvas", 0);
     auto* button = Add<Button>(c, "Play", At({0.5f, 0.5f}, {0, 0}, {400, 200}));
