@@ -952,15 +952,25 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     Vec3 dir = direction.Normalized();
     if (dir.SqrLength() == 0 || !(maxDistance > 0)) return false;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    // Keeps which part of a body of several colliders the closest hit lies on: a compound
+    // reports its child's index as the hit's triangle index.
+    struct ClosestPart : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        int part = -1;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    };
+    ClosestPart cb(from, to);
     impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {
         hit->point = FromBt(cb.m_hitPointWorld);
         hit->normal = FromBt(cb.m_hitNormalWorld);
         hit->distance = cb.m_closestHitFraction * maxDistance;
-        hit->collider = impl->EntryFor(cb.m_collisionObject, -1) ? impl->EntryFor(cb.m_collisionObject, -1)->collider
-                                                                  : nullptr;
+        ColliderEntry* entry = impl->EntryFor(cb.m_collisionObject, cb.part);
+        hit->collider = entry ? entry->collider : nullptr;
     }
     return true;
 }

@@ -30,6 +30,29 @@ TEST_F(PhysicsTest, BodyAddedLaterTakesOverTheCollidersBelowIt) {
     EXPECT_NEAR(ball->transform().position().y, 1.75f, 0.05f) << "lands on the lid, now scenery";
 }
 
+TEST_F(PhysicsTest, RaycastNamesThePartOfABodyOfSeveralColliders) {
+    // A truck is one body of several colliders: a ray must say which part it met, not just
+    // that it met the body.
+    SceneObject* truck = Box("Truck", {0, 1, 0}, {2, 1, 4}, 1000, true);
+    SceneObject* cab = engine->CreateObject("Cab", truck);
+    cab->transform().localPosition = {0, 1.5f, 1.5f};
+    cab->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    Box("Ground", {0, -5, 0}, {40, 1, 40});
+    Run(0.1f);
+    struct Case {
+        const char* what;
+        Vec3 from;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"down onto the cab", {0, 10, 1.5f}, "Cab"}, Case{"down onto the bed", {0, 10, -1.5f}, "Truck"},
+                          Case{"beside the truck", {5, 10, 0}, "Ground"}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(world->Raycast(c.from, {0, -1, 0}, 30, &hit)) << c.what;
+        ASSERT_NE(hit.collider, nullptr) << c.what;
+        EXPECT_EQ(hit.collider->gameObject()->name, c.expected) << c.what;
+    }
+}
+
 TEST_F(PhysicsTest, ObjectsMadeBeforeTheWorldJoinItAtItsFirstStep) {
     engine->SetPhysics(nullptr);
     world = nullptr;
