@@ -90,13 +90,13 @@ void Engine::RunPendingStarts() {
 void Engine::RebuildUpdateLists() {
     updateList.clear();
     lateUpdateList.clear();
-    VisitAll([&](SceneObject& o) {
-        if (!o.activeInTree) return;
+    VisitActive([&](SceneObject& o) {
         for (const auto& c : o.components) {
             if (!c->started || !c->enabledCalled || !c->type) continue;
             if (c->type->hasUpdate) updateList.push_back(c.get());
             if (c->type->hasLateUpdate) lateUpdateList.push_back(c.get());
         }
+        return false;
     });
     structureChanged = false;
 }
@@ -343,6 +343,11 @@ void Engine::VisitAll(const std::function<void(SceneObject&)>& fn) const {
     if (Scene* s = sceneManager.ActiveScene()) s->Visit(fn);
 }
 
+void Engine::VisitActive(const std::function<bool(SceneObject&)>& fn) const {
+    if (sceneManager.Persistent().VisitActive(fn)) return;
+    if (Scene* s = sceneManager.ActiveScene()) s->VisitActive(fn);
+}
+
 SceneObject* Engine::Find(std::string_view nameOrPath) const {
     // "A/B/C" is a path from a root; a plain name matches any active object.
     size_t slash = nameOrPath.find('/');
@@ -360,24 +365,27 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
         if (!found && sceneManager.ActiveScene()) tryScene(*sceneManager.ActiveScene());
         return found;
     }
-    VisitAll([&](SceneObject& o) {
-        if (!found && o.activeInTree && o.name == nameOrPath) found = &o;
+    VisitActive([&](SceneObject& o) {
+        if (o.name == nameOrPath) found = &o;
+        return found != nullptr;
     });
     return found;
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
-    VisitAll([&](SceneObject& o) {
-        if (!found && o.activeInTree && o.tag == tag) found = &o;
+    VisitActive([&](SceneObject& o) {
+        if (o.tag == tag) found = &o;
+        return found != nullptr;
     });
     return found;
 }
 
 std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    VisitAll([&](SceneObject& o) {
-        if (o.activeInTree && o.tag == tag) out.push_back(&o);
+    VisitActive([&](SceneObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }

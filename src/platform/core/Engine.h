@@ -91,6 +91,9 @@ public:
     template <class T> std::vector<T*> FindObjectsOfType() const;
     // Visits every object of the persistent and active scenes (active or not).
     void VisitAll(const std::function<void(SceneObject&)>& fn) const;
+    // Visits the objects active in the hierarchy, in the same order, skipping switched-off
+    // subtrees; stops when `fn` returns true.
+    void VisitActive(const std::function<bool(SceneObject&)>& fn) const;
 
     // --- Frame services ---
     void QueueUiEvent(std::function<void()> event);
@@ -150,25 +153,25 @@ private:
 
 template <class T> T* Engine::FindObjectOfType() const {
     T* found = nullptr;
-    VisitAll([&](SceneObject& o) {
-        if (found || !o.activeInHierarchy()) return;
+    VisitActive([&](SceneObject& o) {
         for (const auto& c : o.Components()) {
             auto* t = dynamic_cast<T*>(c.get());
             if (t && t->enabled()) {
                 found = t;
-                return;
+                return true;
             }
         }
+        return false;
     });
     return found;
 }
 
 template <class T> std::vector<T*> Engine::FindObjectsOfType() const {
     std::vector<T*> out;
-    VisitAll([&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return;
+    VisitActive([&](SceneObject& o) {
         for (const auto& c : o.Components())
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) out.push_back(t);
+        return false;
     });
     return out;
 }

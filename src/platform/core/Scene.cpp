@@ -25,4 +25,10 @@ void Scene::Visit(const std::function<void(SceneObject&)>& fn) const {
     for (size_t i = 0; i < roots.size(); ++i) roots[i]->Visit(fn);
 }
 
+bool Scene::VisitActive(const std::function<bool(SceneObject&)>& fn) const {
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (roots[i]->VisitActive(fn)) return true;
+    return false;
+}
+
 }  // namespace hw

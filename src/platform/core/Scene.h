@@ -19,6 +19,7 @@ public:
     SceneObject* AddRoot(std::unique_ptr<SceneObject> obj);
     std::unique_ptr<SceneObject> DetachRoot(SceneObject* obj);
     void Visit(const std::function<void(SceneObject&)>& fn) const;
+    bool VisitActive(const std::function<bool(SceneObject&)>& fn) const;
 
 private:
     std::vector<std::unique_ptr<SceneObject>> roots;

@@ -146,6 +146,14 @@ void SceneObject::Visit(const std::function<void(SceneObject&)>& fn) {
     for (size_t i = 0; i < children.size(); ++i) children[i]->Visit(fn);
 }
 
+bool SceneObject::VisitActive(const std::function<bool(SceneObject&)>& fn) {
+    if (!activeInTree) return false;
+    if (fn(*this)) return true;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->VisitActive(fn)) return true;
+    return false;
+}
+
 void SceneObject::SetEngineRecursive(Engine* e, Scene* s) {
     engineRef = e;
     if (!parentObj) ownerScene = s;

@@ -72,6 +72,10 @@ public:
 
     // Depth-first walk of this object and its descendants.
     void Visit(const std::function<void(SceneObject&)>& fn);
+    // The same walk over objects active in the hierarchy only, never entering a switched-off
+    // subtree (the 29 levels not being played); stops as soon as `fn` returns true. Returns
+    // whether it was stopped.
+    bool VisitActive(const std::function<bool(SceneObject&)>& fn);
 
 private:
     friend class Engine;
