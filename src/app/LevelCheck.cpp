@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <regex>
 #include <system_error>
@@ -16,9 +18,12 @@
 #include "platform/core/LoadContext.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsCheck.h"
 #include "world/EndTrigger.h"
+#include "world/LevelRoute.h"
+#include "world/RoadMesh.h"
 #include "world/SpotPoint.h"
 #include "world/StartTrigger.h"
 
@@ -50,6 +55,111 @@ bool HasTriggerCollider(const SceneObject& o) {
     for (auto* c : o.GetComponents<Collider>())
         if (c->isTrigger) return true;
     return false;
+}
+
+// Where along the route (point index plus the fraction of the next leg) the route first
+// enters the trigger boxes of `o` at or after `from`; -1 when it never does. The boxes are
+// taken a little taller than they are, as the route runs on the road surface at their foot.
+float EntersAt(const std::vector<Vec3>& route, const SceneObject& o, float from) {
+    float best = -1;
+    const Transform& t = o.transform();
+    for (auto* box : o.GetComponents<BoxCollider>()) {
+        if (!box->isTrigger) continue;
+        Vec3 half = box->size * 0.5f;
+        half.y += 2.0f;
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            if (static_cast<float>(i + 1) < from) continue;
+            Vec3 a = t.InverseTransformPoint(route[i]) - box->center;
+            Vec3 b = t.InverseTransformPoint(route[i + 1]) - box->center;
+            // Slab test of the leg a..b against the box.
+            float lo = 0, hi = 1;
+            const float as[3] = {a.x, a.y, a.z}, bs[3] = {b.x, b.y, b.z}, hs[3] = {half.x, half.y, half.z};
+            for (int k = 0; k < 3 && lo <= hi; ++k) {
+                float d = bs[k] - as[k];
+                if (std::fabs(d) < 1e-6f) {
+                    if (std::fabs(as[k]) > hs[k]) hi = -1;
+                    continue;
+                }
+                float t0 = (-hs[k] - as[k]) / d, t1 = (hs[k] - as[k]) / d;
+                if (t0 > t1) std::swap(t0, t1);
+                lo = std::max(lo, t0);
+                hi = std::min(hi, t1);
+            }
+            if (lo > hi) continue;
+            float at = static_cast<float>(i) + lo;
+            if (at < from) {
+                if (static_cast<float>(i) + hi < from) continue;
+                at = from;
+            }
+            if (best < 0 || at < best) best = at;
+            break;
+        }
+    }
+    return best;
+}
+
+// Whether a point lies inside one of the trigger boxes of `o` (taken taller, as above).
+bool Inside(const SceneObject& o, Vec3 p) {
+    for (auto* box : o.GetComponents<BoxCollider>()) {
+        if (!box->isTrigger) continue;
+        Vec3 l = o.transform().InverseTransformPoint(p) - box->center;
+        Vec3 half = box->size * 0.5f;
+        if (std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y + 2.0f && std::fabs(l.z) <= half.z) return true;
+    }
+    return false;
+}
+
+// The route's rules: it starts by the start pose, stops inside the loading point, then
+// inside the delivery point, then crosses the finish line and goes on beyond it.
+void CheckRoute(const LevelRoute& route, const SceneObject* startPose, const SceneObject* loading,
+                const SceneObject* delivery, const std::vector<FinishLine*>& finishes,
+                const std::function<void(const std::string&)>& problem) {
+    std::vector<Vec3> at;
+    for (const auto& p : route.points) at.push_back(p.target.Get() ? p.target.Get()->transform().position() : p.position);
+    if (at.size() < 2) {
+        problem("route (LevelRoute) has " + std::to_string(at.size()) + " point(s); it must lead from the start to beyond the finish line");
+        return;
+    }
+    if (startPose) {
+        float d = Distance(startPose->transform().position(), at[0]);
+        if (d > 40.0f)
+            problem("route (LevelRoute) starts " + std::to_string(static_cast<int>(d)) + " m from the start pose, more than 40 m");
+    }
+    auto stopsInside = [&](const SceneObject& o, float from) {
+        for (size_t i = static_cast<size_t>(std::max(0.0f, std::floor(from))); i < route.points.size(); ++i)
+            if (route.points[i].stop && Inside(o, at[i])) return static_cast<float>(i);
+        return -1.0f;
+    };
+    float t = 0;
+    if (loading) {
+        float in = EntersAt(at, *loading, 0);
+        if (in < 0) {
+            problem("route (LevelRoute) does not pass through the loading point " + loading->name);
+            return;
+        }
+        float stop = stopsInside(*loading, in);
+        if (stop < 0) problem("route (LevelRoute) has no stop inside the loading point " + loading->name);
+        t = std::max(in, stop);
+    }
+    if (delivery) {
+        float in = EntersAt(at, *delivery, t);
+        if (in < 0) {
+            problem("route (LevelRoute) does not pass through the delivery point " + delivery->name +
+                    " after the loading point");
+            return;
+        }
+        float stop = stopsInside(*delivery, in);
+        if (stop < 0) problem("route (LevelRoute) has no stop inside the delivery point " + delivery->name);
+        t = std::max(in, stop);
+    }
+    for (auto* f : finishes) {
+        const SceneObject& line = *f->gameObject();
+        float in = EntersAt(at, line, t);
+        if (in < 0)
+            problem("route (LevelRoute) does not cross the finish line " + line.name + " after the delivery point");
+        else if (Inside(line, at.back()))
+            problem("route (LevelRoute) ends on the finish line " + line.name + "; it must go on beyond it");
+    }
 }
 
 // A scratch save folder for the check's boot, removed with everything in it afterwards.
@@ -93,28 +203,38 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
     if (ends.empty()) problem("no delivery point (EndTrigger)");
 
     auto spots = AllIn<SpotPoint>(holder);
-    if (spots.size() < 2)
-        problem("has " + std::to_string(spots.size()) + " parking spots (SpotPoint), needs at least two");
+    if (spots.size() < 3)
+        problem("has " + std::to_string(spots.size()) + " parking spots (SpotPoint), needs at least three");
+
+    for (auto* e : ends) {
+        const std::string& tag = e->gameObject()->tag;
+        if (std::find(CargoKinds.begin(), CargoKinds.end(), tag) == CargoKinds.end())
+            problem("delivery point tag '" + tag + "' is not a cargo kind (" + KindList() + ")");
+    }
 
     auto finishes = AllIn<FinishLine>(holder);
-    if (finishes.empty()) {
-        problem("no finish line (FinishLine)");
-    } else if (!startPose) {
-        problem("no start pose (Manager.playerpositions child " + std::to_string(level - 1) + ")");
-    } else if (!ends.empty()) {
-        // Along the level means farther from the start pose: the finish must lie beyond the
-        // farthest delivery point, or the level could end with the cargo still on the truck.
-        Vec3 start = startPose->transform().position();
-        float delivery = 0;
-        for (auto* e : ends) delivery = std::max(delivery, Distance(start, e->gameObject()->transform().position()));
-        for (auto* f : finishes) {
-            float d = Distance(start, f->gameObject()->transform().position());
-            if (d <= delivery)
-                problem("finish line " + f->gameObject()->name + " is " + std::to_string(static_cast<int>(d)) +
-                        " m from the start, not beyond the delivery point at " +
-                        std::to_string(static_cast<int>(delivery)) + " m");
-        }
-    }
+    if (finishes.empty()) problem("no finish line (FinishLine)");
+    if (!startPose) problem("no start pose (Manager.playerpositions child " + std::to_string(level - 1) + ")");
+
+    // The way the autopilot drives and the guide points: on the level's root object.
+    if (auto* route = holder.GetComponent<LevelRoute>())
+        CheckRoute(*route, startPose, starts.size() == 1 ? starts[0]->gameObject() : nullptr,
+                   ends.empty() ? nullptr : ends[0]->gameObject(), finishes, problem);
+    else
+        problem("no route (LevelRoute) on the level's root object");
+
+    // The load must have something to fall on that loses the level.
+    bool failedSurface = false;
+    const_cast<SceneObject&>(holder).Visit([&](SceneObject& o) {
+        if (!o.CompareTag("failed")) return;
+        for (auto* c : o.GetComponents<Collider>())
+            if (!c->isTrigger) failedSurface = true;
+    });
+    if (!failedSurface) problem("no surface tagged \"failed\" (a solid collider beside and below the road)");
+
+    for (auto* road : AllIn<RoadMesh>(holder))
+        if (std::string why = road->Validate(); !why.empty())
+            problem("road " + road->gameObject()->Path() + " (RoadMesh): " + why);
 
     auto needTrigger = [&](const std::vector<Component*>& triggers, const char* type) {
         for (auto* c : triggers)
@@ -127,7 +247,15 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
     needTrigger(asComponents(spots), "SpotPoint");
     needTrigger(asComponents(finishes), "FinishLine");
 
-    for (const auto& p : PhysicsCheck::Validate(holder)) problem("physics: " + p);
+    // A road's collider gets its triangles from its RoadMesh when the level wakes; the road
+    // rule above has checked what they are built from.
+    std::vector<std::string> built;
+    for (auto* road : AllIn<RoadMesh>(holder)) built.push_back(road->gameObject()->Path() + ": ");
+    for (const auto& p : PhysicsCheck::Validate(holder)) {
+        bool fromRoad = p.find("the mesh has no triangles") != std::string::npos &&
+                        std::any_of(built.begin(), built.end(), [&](const std::string& b) { return p.rfind(b, 0) == 0; });
+        if (!fromRoad) problem("physics: " + p);
+    }
     return problems;
 }
 

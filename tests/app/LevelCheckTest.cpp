@@ -57,6 +57,38 @@ bool EraseWith(json& object, const std::string& type) {
     return false;
 }
 
+// The first object at or below `object` named `name`, or null.
+json* FindNamed(json& object, const std::string& name) {
+    if (object.value("name", "") == name) return &object;
+    if (object.contains("children"))
+        for (auto& child : object["children"])
+            if (json* found = FindNamed(child, name)) return found;
+    return nullptr;
+}
+
+// The level's LevelRoute component on its root object, or null.
+json* RouteOf(json& level) {
+    if (level.contains("components"))
+        for (auto& c : level["components"])
+            if (c.value("type", "") == "LevelRoute") return &c;
+    return nullptr;
+}
+
+// Every route point moved by (dx, 0, dz).
+void ShiftRoute(json& level, double dx, double dz) {
+    for (auto& p : (*RouteOf(level))["points"]) {
+        p["position"][0] = p["position"][0].get<double>() + dx;
+        p["position"][2] = p["position"][2].get<double>() + dz;
+    }
+}
+
+int CountWith(const json& object, const std::string& type) {
+    int n = HasComponent(object, type) ? 1 : 0;
+    if (object.contains("children"))
+        for (const auto& child : object["children"]) n += CountWith(child, type);
+    return n;
+}
+
 // A copy of the game's asset folder whose level files a test may break.
 class LevelAssets {
 public:
@@ -116,14 +148,61 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
          "but the level's cargo is 'wheel'"},
         {"no delivery point", 5, [](json& l) { ASSERT_TRUE(EraseWith(l, "EndTrigger")); },
          "no delivery point (EndTrigger)"},
-        {"one parking spot", 27, [](json& l) { ASSERT_TRUE(EraseWith(l, "SpotPoint")); },
-         "parking spots (SpotPoint), needs at least two"},
+        {"two parking spots", 27,
+         [](json& l) {
+             while (CountWith(l, "SpotPoint") > 2) ASSERT_TRUE(EraseWith(l, "SpotPoint"));
+         },
+         "has 2 parking spots (SpotPoint), needs at least three"},
         {"no finish line", 30, [](json& l) { ASSERT_TRUE(EraseWith(l, "FinishLine")); },
          "no finish line (FinishLine)"},
         // The loading point lies before the delivery on every route: a finish there comes too early.
         {"finish line before the delivery", 16,
          [](json& l) { (*FindWith(l, "FinishLine"))["position"] = (*FindWith(l, "StartTrigger"))["position"]; },
-         "not beyond the delivery point"},
+         "route (LevelRoute) does not cross the finish line FinishLine after the delivery point"},
+        {"no route", 2, [](json& l) { l.erase("components"); }, "no route (LevelRoute) on the level's root object"},
+        {"route beside the loading point", 3, [](json& l) { ShiftRoute(l, 40, 0); },
+         "route (LevelRoute) does not pass through the loading point LoadingPoint"},
+        {"delivery point off the route", 6,
+         [](json& l) { (*FindNamed(l, "DeliveryPoint"))["position"][0] = 300; },
+         "route (LevelRoute) does not pass through the delivery point DeliveryPoint after the loading point"},
+        // The route meets the delivery point first, and no delivery point after the loading.
+        {"delivery before loading", 10,
+         [](json& l) {
+             json& load = *FindNamed(l, "LoadingPoint");
+             json& deliver = *FindNamed(l, "DeliveryPoint");
+             std::swap(load["position"], deliver["position"]);
+             json loadTurn = load.value("rotation", json::array({0, 0, 0}));
+             load["rotation"] = deliver.value("rotation", json::array({0, 0, 0}));
+             deliver["rotation"] = loadTurn;
+         },
+         "does not pass through the delivery point DeliveryPoint after the loading point"},
+        {"no stop at the loading point", 13,
+         [](json& l) {
+             for (auto& p : (*RouteOf(l))["points"]) p.erase("stop");
+         },
+         "route (LevelRoute) has no stop inside the loading point LoadingPoint"},
+        {"route ends on the finish line", 15,
+         [](json& l) { (*FindNamed(l, "FinishLine"))["position"] = (*RouteOf(l))["points"].back()["position"]; },
+         "route (LevelRoute) ends on the finish line FinishLine; it must go on beyond it"},
+        {"route starts away from the start pose", 18, [](json& l) { ShiftRoute(l, 0, 80); },
+         "m from the start pose, more than 40 m"},
+        {"unknown delivery cargo tag", 19, [](json& l) { (*FindWith(l, "EndTrigger"))["tag"] = "Wood"; },
+         "delivery point tag 'Wood' is not a cargo kind"},
+        {"no failed surface", 24, [](json& l) { (*FindNamed(l, "Ravine"))["tag"] = "Failed"; },
+         "no surface tagged \"failed\""},
+        {"road that cannot be built", 25,
+         [](json& l) {
+             json& road = *FindWith(l, "RoadMesh");
+             for (auto& c : road["components"])
+                 if (c.value("type", "") == "RoadMesh") c["points"] = json::array({c["points"][0]});
+         },
+         "(RoadMesh): the centre line has 1 point(s), needs at least 2"},
+        {"road of no width", 26,
+         [](json& l) {
+             for (auto& c : (*FindWith(l, "RoadMesh"))["components"])
+                 if (c.value("type", "") == "RoadMesh") c["width"] = 0;
+         },
+         "(RoadMesh): width must be more than 0 metres"},
         {"trigger without a collider", 7,
          [](json& l) {
              json& spot = *FindWith(l, "SpotPoint");

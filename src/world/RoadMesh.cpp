@@ -1,0 +1,163 @@
+#include "world/RoadMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace hw {
+
+namespace {
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Collects faces; each triangle is wound so that its front faces `outward`.
+struct Faces {
+    Mesh& m;
+    int Vertex(Vec3 p, Vec3 n, Vec2 t) {
+        m.vertices.push_back(p);
+        m.normals.push_back(n);
+        m.uv.push_back(t);
+        return static_cast<int>(m.vertices.size()) - 1;
+    }
+    void Triangle(int a, int b, int c, Vec3 outward) {
+        Vec3 n = Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+        if (Dot(n, outward) < 0) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+    // Joins two rows of vertices (same length) strip by strip.
+    void Strip(const std::vector<int>& rowA, const std::vector<int>& rowB, Vec3 outwardA, Vec3 outwardB) {
+        for (size_t k = 0; k + 1 < rowA.size(); ++k) {
+            Vec3 out = (outwardA + outwardB).Normalized();
+            Triangle(rowA[k], rowA[k + 1], rowB[k + 1], out);
+            Triangle(rowA[k], rowB[k + 1], rowB[k], out);
+        }
+    }
+};
+
+struct Section {
+    Vec3 centre, right, up;
+    float along = 0;
+};
+
+}  // namespace
+
+RoadMesh::RoadMesh(const RoadMesh& other)
+    : Component(other), points(other.points), width(other.width), shoulder(other.shoulder),
+      railHeight(other.railHeight), skirt(other.skirt), uvLength(other.uvLength) {}
+
+RoadMesh::~RoadMesh() = default;
+
+std::string RoadMesh::Validate() const {
+    if (points.size() < 2) return "the centre line has " + std::to_string(points.size()) + " point(s), needs at least 2";
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!Finite(points[i])) return "centre line point " + std::to_string(i) + " is not a finite position";
+    for (size_t i = 1; i < points.size(); ++i)
+        if (Flat(points[i] - points[i - 1]).Length() < 0.01f)
+            return "centre line points " + std::to_string(i - 1) + " and " + std::to_string(i) + " lie on top of each other";
+    auto bad = [](float v) { return !std::isfinite(v) || v < 0; };
+    if (!std::isfinite(width) || !(width > 0)) return "width must be more than 0 metres";
+    if (bad(shoulder)) return "shoulder must be 0 or more metres";
+    if (bad(railHeight)) return "railHeight must be 0 or more metres";
+    if (bad(skirt)) return "skirt must be 0 or more metres";
+    if (!std::isfinite(uvLength) || !(uvLength > 0)) return "uvLength must be more than 0 metres";
+    return "";
+}
+
+Mesh RoadMesh::BuildMesh(const RoadMesh& road) {
+    Mesh m;
+    m.name = "RoadMesh";
+    if (!road.Validate().empty()) return m;
+    const auto& p = road.points;
+    const size_t n = p.size();
+
+    // One cross-section per centre-line point, square to the mean of the two neighbouring
+    // directions so that bends join without gaps; the offset is widened at the mitre.
+    std::vector<Section> sections(n);
+    float along = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 in = i > 0 ? Flat(p[i] - p[i - 1]).Normalized() : Flat(p[1] - p[0]).Normalized();
+        Vec3 out = i + 1 < n ? Flat(p[i + 1] - p[i]).Normalized() : in;
+        Vec3 dir = (in + out).Normalized();
+        if (dir.SqrLength() < 0.5f) dir = out;   // a hairpin that doubles back: take the way out
+        Vec3 right{dir.z, 0, -dir.x};
+        float mitre = std::max(0.5f, Dot(right, Vec3{out.z, 0, -out.x}));
+        Vec3 slope = i + 1 < n ? p[i + 1] - p[i] : p[i] - p[i - 1];
+        Vec3 up = Cross(slope, right).Normalized();
+        if (up.y < 0) up = -up;
+        if (i > 0) along += (p[i] - p[i - 1]).Length();
+        sections[i] = {p[i], right / mitre, up, along};
+    }
+
+    Faces f{m};
+    const float half = road.width * 0.5f;
+    const float edge = half + road.shoulder;
+    // The surface: shoulder, carriageway, shoulder (the u coordinate runs 0..1 over the carriageway).
+    std::vector<float> across = road.shoulder > 0 ? std::vector<float>{-edge, -half, half, edge}
+                                                  : std::vector<float>{-half, half};
+    std::vector<int> prevRow;
+    Vec3 prevUp;
+    for (const Section& s : sections) {
+        std::vector<int> row;
+        for (float a : across)
+            row.push_back(f.Vertex(s.centre + s.right * a, s.up, {(a + half) / road.width, s.along / road.uvLength}));
+        if (!prevRow.empty()) f.Strip(prevRow, row, prevUp, s.up);
+        prevRow = std::move(row);
+        prevUp = s.up;
+    }
+
+    // A wall along each edge from `from` to `to` metres above the surface, facing away from the road.
+    auto wall = [&](float from, float to) {
+        for (float side : {-1.0f, 1.0f}) {
+            std::vector<int> prev;
+            Vec3 prevOut;
+            for (const Section& s : sections) {
+                Vec3 base = s.centre + s.right * (side * edge);
+                Vec3 out = Flat(s.right).Normalized() * side;
+                // The rail's inner face looks back onto the road.
+                if (from >= 0) out = -out;
+                std::vector<int> row{f.Vertex(base + Vec3{0, from, 0}, out, {0, s.along / road.uvLength}),
+                                     f.Vertex(base + Vec3{0, to, 0}, out, {1, s.along / road.uvLength})};
+                if (!prev.empty()) f.Strip(prev, row, prevOut, out);
+                prev = std::move(row);
+                prevOut = out;
+            }
+        }
+    };
+    if (road.railHeight > 0) wall(0, road.railHeight);
+    if (road.skirt > 0) wall(-road.skirt, 0);
+    return m;
+}
+
+void RoadMesh::Awake() {
+    std::string problem = Validate();
+    if (!problem.empty()) {
+        engine().log.Error("RoadMesh on '" + gameObject()->Path() + "' builds no road: " + problem);
+        return;
+    }
+    mesh = std::make_unique<Mesh>(BuildMesh(*this));
+    if (auto* renderer = GetComponent<MeshRenderer>()) renderer->mesh = mesh.get();
+    if (auto* collider = GetComponent<MeshCollider>()) collider->SetMesh(mesh->vertices, mesh->indices);
+}
+
+void RoadMesh::OnDestroy() {
+    // The renderer must not draw triangles that go away with this component.
+    if (auto* renderer = GetComponent<MeshRenderer>())
+        if (renderer->mesh == mesh.get()) renderer->mesh = nullptr;
+}
+
+void RoadMesh::Reflect(TypeRegistry& types) {
+    types.Component<RoadMesh>("RoadMesh")
+        .Field("points", &RoadMesh::points)
+        .Field("width", &RoadMesh::width)
+        .Field("shoulder", &RoadMesh::shoulder)
+        .Field("railHeight", &RoadMesh::railHeight)
+        .Field("skirt", &RoadMesh::skirt)
+        .Field("uvLength", &RoadMesh::uvLength);
+}
+
+}  // namespace hw

@@ -1,0 +1,859 @@
+#!/usr/bin/env python3
+"""Haulway level generator: a developer tool, not part of the game.
+
+Writes assets/levels/level_01.json .. level_30.json from a short description of each level
+(route shape, hills, bridges, crossings with traffic, season). The output is deterministic and
+checked in; run it again after changing a description:
+
+    tools/levelgen/levelgen.py            # writes the 30 files
+    tools/levelgen/levelgen.py --check    # exit 1 when a checked-in file differs
+    tools/levelgen/levelgen.py --report   # route length and estimated time per level
+
+The road itself is written as its centre line (RoadMesh builds the triangles when the level
+wakes), so the files stay small. Every level starts at the origin facing +z (the start poses of
+the gameplay scene) and runs roughly north, so a route never crosses itself.
+
+Python 3 standard library only.
+"""
+
+import argparse
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+LEVEL_DIR = ROOT / "assets" / "levels"
+
+# Level time limits in seconds (the level timer's table).
+TIME_LIMITS = [200, 230, 250, 280, 300, 270, 330, 340, 350, 480,
+               380, 390, 340, 350, 500, 300, 310, 320, 350, 460,
+               470, 490, 500, 510, 520, 330, 340, 400, 500, 400]
+
+# The cargo of each level, by the truck's cargo slot order.
+CARGO_KINDS = ["wood", "crate", "cement", "drum", "wheel", "block", "barrel"]
+CARGO_SLOT = [0, 1, 2, 3, 4, 5, 1, 6, 0, 4,
+              6, 5, 0, 3, 1, 3, 6, 5, 2, 4,
+              1, 5, 6, 0, 6, 6, 5, 0, 1, 3]
+
+# The sky each level is played under (the gameplay controller's choice; the environment manager
+# puts its own sky up when it starts, so it is given the same one).
+SKIES = ["sky_day", "sky_dusk", "sky_noon", "sky_snow", "sky_storm", "sky_night"]
+SKY_OF = {}
+for _levels, _sky in (((1, 4, 7, 10, 11, 14), 0), ((2, 5, 8, 13, 15), 1), ((3, 6, 9, 12), 2),
+                      ((17, 20, 23, 24, 27, 29, 30), 3), ((16, 19, 22, 26), 4), ((18, 21, 25, 28), 5)):
+    for _n in _levels:
+        SKY_OF[_n] = SKIES[_sky]
+
+TRUCKS = ["template:Truck0", "template:Truck1", "template:Truck2", "template:Truck3", "template:Truck4"]
+
+ROAD_Y = 0.0          # road surface at the start
+GROUND_Y = -0.3       # top of the ground beside the road
+TRUCK_LIFT = 0.6      # a truck's origin above the road (start poses, respawn spots)
+STEP = 5.0            # centre-line sampling in bends and on slopes
+FLAT_STEP = 25.0      # centre-line sampling on level straights
+BRIDGE_HEIGHT = 3.5   # deck above the road's base level
+BRIDGE_RAMP = 70.0    # cosine ramp: steepest grade pi/2 * 3.5 / 70 = 7.9 %
+BRIDGE_DECK = 40.0
+HOLD_SECONDS = 10.0   # the loading and delivery points hold the truck this long
+SITE_DEPTH = 8.0      # loading and delivery trigger length along the road
+
+
+def r2(v):
+    """Two decimals, and whole numbers without any (the files stay short)."""
+    v = round(v + 0.0, 2)
+    return int(v) if v == int(v) else v
+
+
+def vec(p):
+    return [r2(p[0]), r2(p[1]), r2(p[2])]
+
+
+# --- Level descriptions ------------------------------------------------------------------
+
+def describe(n):
+    """The description of level n: route legs, features and dressing, from its difficulty."""
+    summer = n <= 15
+    k = n if summer else n - 15
+    d = (k - 1) / 14.0                        # 0 for the first level of a set, 1 for the last
+    limit = TIME_LIMITS[n - 1]
+    rng = random.Random(1000 + n)
+    desc = {
+        "n": n, "summer": summer, "d": d, "limit": limit,
+        "cargo": CARGO_KINDS[CARGO_SLOT[n - 1]],
+        "width": 10.0 if d < 0.5 else 9.0,
+        "cruise": 45.0 if d < 0.5 else 48.0,
+        "traffic": 0 if n in (1, 16) else 1 + round(4 * d),   # cars in all
+        "crossings": 0 if n in (1, 16) else (1 if d < 0.45 else 2 if d < 0.8 else 3),
+        "bridges": 0 if d < 0.25 else (1 if d < 0.7 else 2),
+        "hills": 0 if d < 0.12 else (1 if d < 0.4 else 2 if d < 0.75 else 3),
+        "spots": 3 + round(2 * d),
+        "trees": 18 + round(18 * d),
+        "barrier": d >= 0.5,
+    }
+    if n == 1:
+        # The first level is a straight run: load, two spots, deliver, a spot, finish.
+        desc.update(legs=[("S", 280.0)], loading=60.0, delivery=160.0, finish=220.0,
+                    spot_s=[100.0, 130.0, 190.0])
+        return desc
+    # A length the time limit allows with room to spare, growing with the difficulty.
+    budget = 0.75 * limit - 2 * (HOLD_SECONDS + 6) - 12
+    length = min(400 + 2600 * d, budget * 9.0)
+    rmin = 30.0 - 15.0 * d
+    rmax = 60.0 - 20.0 * d
+    legs = [("S", 90.0)]
+    specials = ["B"] * desc["bridges"] + ["X"] * desc["crossings"]
+    rng.shuffle(specials)
+    total = 90.0
+    heading = 0.0
+    side = rng.choice([-1, 1])
+    n_bends = 1 + round(7 * d)
+    reserved_tail = 170.0                     # the delivery, the finish and the road beyond
+    body = length - total - reserved_tail
+    for b in range(n_bends):
+        r = rng.uniform(rmin, rmax)
+        ang = rng.uniform(35, 85)
+        # Turn back towards north when the heading leans far, else alternate.
+        if abs(heading + side * ang) > 80:
+            side = -side
+        ang = min(ang, 80 - abs(heading) if (heading * side) > 0 else ang)
+        ang = max(ang, 20)
+        legs.append(("A", r, side * ang))
+        heading += side * ang
+        total += r * math.radians(ang)
+        if specials and rng.random() < 0.7:
+            kind = specials.pop()
+            legs.append((kind, 2 * BRIDGE_RAMP + BRIDGE_DECK if kind == "B" else 70.0))
+            total += legs[-1][1]
+        straight = max(30.0, (body - (total - 90.0)) / max(1, n_bends - b))
+        straight = min(straight, rng.uniform(40, 120))
+        legs.append(("S", straight))
+        total += straight
+        side = -side if rng.random() < 0.75 else side
+    for kind in specials:
+        legs.append((kind, 2 * BRIDGE_RAMP + BRIDGE_DECK if kind == "B" else 70.0))
+        legs.append(("S", 40.0))
+        total += legs[-2][1] + 40.0
+    # Back to north for the straight home run.
+    if abs(heading) > 1:
+        legs.append(("A", max(rmin, 35.0), -heading))
+        total += max(rmin, 35.0) * math.radians(abs(heading))
+    legs.append(("S", max(reserved_tail, length - total)))
+    desc["legs"] = legs
+    return desc
+
+
+# --- Geometry -----------------------------------------------------------------------------
+
+class Route:
+    """The centre line sampled finely, with its arc length, heading and leg of each sample."""
+
+    def __init__(self, legs):
+        self.s, self.x, self.z, self.h, self.leg = [], [], [], [], []
+        x = z = 0.0
+        h = 0.0
+        s = 0.0
+        self.legs = []   # (kind, s0, s1, extra)
+        self._add(s, x, z, h, 0)
+        for i, leg in enumerate(legs):
+            kind = leg[0]
+            s0 = s
+            if kind == "A":
+                r, ang = leg[1], leg[2]
+                steps = max(2, int(math.ceil(r * math.radians(abs(ang)) / 1.0)))
+                da = math.radians(ang) / steps
+                ds = r * abs(da)
+                for _ in range(steps):
+                    hm = h + da / 2
+                    x += math.sin(hm) * ds
+                    z += math.cos(hm) * ds
+                    h += da
+                    s += ds
+                    self._add(s, x, z, h, i)
+                self.legs.append(("A", s0, s, r))
+            else:
+                length = leg[1]
+                steps = max(1, int(math.ceil(length / 1.0)))
+                ds = length / steps
+                for _ in range(steps):
+                    x += math.sin(h) * ds
+                    z += math.cos(h) * ds
+                    s += ds
+                    self._add(s, x, z, h, i)
+                self.legs.append((kind, s0, s, None))
+        self.length = s
+
+    def _add(self, s, x, z, h, leg):
+        self.s.append(s)
+        self.x.append(x)
+        self.z.append(z)
+        self.h.append(h)
+        self.leg.append(leg)
+
+    def at(self, s):
+        """(x, z, heading) at arc length s."""
+        s = min(max(s, 0.0), self.length)
+        lo, hi = 0, len(self.s) - 1
+        while hi - lo > 1:
+            mid = (lo + hi) // 2
+            if self.s[mid] <= s:
+                lo = mid
+            else:
+                hi = mid
+        span = self.s[hi] - self.s[lo]
+        t = 0.0 if span <= 0 else (s - self.s[lo]) / span
+        x = self.x[lo] + (self.x[hi] - self.x[lo]) * t
+        z = self.z[lo] + (self.z[hi] - self.z[lo]) * t
+        return x, z, self.h[lo] + (self.h[hi] - self.h[lo]) * t
+
+    def leg_at(self, s):
+        for leg in self.legs:
+            if leg[1] <= s <= leg[2]:
+                return leg
+        return self.legs[-1]
+
+
+class Profile:
+    """The road's height along its length: cosine hills and bridge ramps on a level base."""
+
+    def __init__(self):
+        self.bumps = []   # (s0, s1, height, ramp) ramp=None: a hill, else flat top
+
+    def add_hill(self, s0, length, height):
+        self.bumps.append((s0, s0 + length, height, None))
+
+    def add_bridge(self, s0, length):
+        self.bumps.append((s0, s0 + length, BRIDGE_HEIGHT, BRIDGE_RAMP))
+
+    def y(self, s):
+        y = ROAD_Y
+        for s0, s1, hgt, ramp in self.bumps:
+            if s <= s0 or s >= s1:
+                continue
+            if ramp is None:
+                y += hgt * 0.5 * (1 - math.cos(2 * math.pi * (s - s0) / (s1 - s0)))
+            elif s < s0 + ramp:
+                y += hgt * 0.5 * (1 - math.cos(math.pi * (s - s0) / ramp))
+            elif s > s1 - ramp:
+                y += hgt * 0.5 * (1 - math.cos(math.pi * (s1 - s) / ramp))
+            else:
+                y += hgt
+        return y
+
+    def grade(self, s):
+        return (self.y(s + 1.0) - self.y(s - 1.0)) / 2.0
+
+    def flat(self, s):
+        return all(s <= s0 or s >= s1 for s0, s1, _, _ in self.bumps)
+
+
+# --- Scene data helpers -------------------------------------------------------------------
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
+    o = {"name": name}
+    for key in ("id", "tag", "layer", "active"):
+        if key in extra:
+            o[key] = extra[key]
+    if position is not None:
+        o["position"] = vec(position)
+    if rotation is not None and any(abs(a) > 1e-6 for a in rotation):
+        o["rotation"] = [r2(a) for a in rotation]
+    if scale is not None:
+        o["scale"] = [r2(a) for a in scale]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def shape(name, mesh, material, position, scale, yaw=0.0, pitch=0.0, layer=None):
+    """A visible primitive with no collider."""
+    extra = {} if layer is None else {"layer": layer}
+    return obj(name, position, [pitch, yaw, 0], scale,
+               [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}], **extra)
+
+
+def box(size, center=None, trigger=False):
+    c = {"type": "BoxCollider", "size": [r2(a) for a in size]}
+    if center is not None:
+        c["center"] = [r2(a) for a in center]
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def deg(h):
+    return math.degrees(h)
+
+
+def along(x, z, h, forward, right, up=0.0):
+    """A point `forward` metres ahead and `right` metres to the right of (x, z) facing h."""
+    return (x + math.sin(h) * forward + math.cos(h) * right, up,
+            z + math.cos(h) * forward - math.sin(h) * right)
+
+
+# --- One level ----------------------------------------------------------------------------
+
+class LevelBuilder:
+    def __init__(self, desc):
+        self.desc = desc
+        self.n = desc["n"]
+        self.pre = "l%02d_" % self.n
+        self.route = Route(desc["legs"])
+        self.profile = Profile()
+        self.rng = random.Random(5000 + self.n)
+        self.summer = desc["summer"]
+        self.width = desc["width"]
+        self.features = []     # (s0, s1) ranges that must stay level (sites, spots, crossings)
+
+    # Where things sit along the road.
+    def plan(self):
+        d, route = self.desc, self.route
+        L = route.length
+        self.s_load = d.get("loading", 60.0)
+        self.s_delivery = d.get("delivery", L - 150.0)
+        self.s_finish = d.get("finish", L - 90.0)
+        self.s_end = L - 5.0
+        self.bridges, self.crossings = [], []
+        for kind, s0, s1, _ in route.legs:
+            if kind == "B":
+                self.bridges.append((s0 + 5.0, s1 - 5.0))
+                self.profile.add_bridge(s0 + 5.0, s1 - s0 - 10.0)
+            elif kind == "X":
+                self.crossings.append((s0 + s1) / 2)
+        keep = [(self.s_load - 35, self.s_load + 25), (self.s_delivery - 35, self.s_delivery + 25),
+                (self.s_finish - 15, self.s_finish + 15)]
+        keep += [(s0 - 10, s1 + 10) for s0, s1 in self.bridges]
+        keep += [(c - 30, c + 30) for c in self.crossings]
+        # Spots: the given ones, else evenly between loading and delivery and one after it.
+        if "spot_s" in d:
+            self.spot_s = list(d["spot_s"])
+        else:
+            count = d["spots"]
+            first, last = self.s_load + 50, self.s_delivery - 40
+            inner = [first + (last - first) * i / max(1, count - 2) for i in range(count - 1)]
+            inner = [self._clear(s, keep) for s in inner]
+            self.spot_s = inner + [(self.s_delivery + self.s_finish) / 2]
+        keep += [(s - 12, s + 12) for s in self.spot_s]
+        # Hills in the free stretches.
+        free = self._free_ranges(keep, 40.0, self.s_delivery - 40)
+        for i in range(d["hills"]):
+            fit = [r for r in free if r[1] - r[0] >= 120]
+            if not fit:
+                break
+            a, b = max(fit, key=lambda r: r[1] - r[0])
+            height = 3.0 + 4.0 * d["d"] + self.rng.uniform(0, 1.5)
+            length = min(b - a - 10, max(45.0 * height, 120.0))
+            if length < 40 * height:
+                height = length / 40.0
+            start = a + 5
+            self.profile.add_hill(start, length, height)
+            free.remove((a, b))
+            free += [(a, start - 5), (start + length + 5, b)]
+
+    def _clear(self, s, keep):
+        for _ in range(20):
+            hit = [r for r in keep if r[0] <= s <= r[1]]
+            if not hit:
+                return s
+            s = hit[0][1] + 1
+        return s
+
+    def _free_ranges(self, keep, lo, hi):
+        ranges = [(lo, hi)]
+        for a, b in sorted(keep):
+            out = []
+            for x, y in ranges:
+                if b <= x or a >= y:
+                    out.append((x, y))
+                else:
+                    if a > x:
+                        out.append((x, a))
+                    if b < y:
+                        out.append((b, y))
+            ranges = out
+        return [r for r in ranges if r[1] - r[0] > 1]
+
+    def point(self, s, lift=0.0):
+        x, z, h = self.route.at(s)
+        return (x, self.profile.y(s) + lift, z), h
+
+    # Centre-line samples of [s0, s1]: fine in bends and on slopes, coarse on level straights.
+    def samples(self, s0, s1):
+        out = [s0]
+        s = s0
+        while s < s1 - 1e-6:
+            leg = self.route.leg_at(s + 0.01)
+            level = leg[0] != "A" and self.profile.flat(s) and self.profile.flat(min(s1, s + FLAT_STEP))
+            step = FLAT_STEP if level else STEP
+            nxt = min(s1, s + step)
+            # Never step across the start of a bend or a slope.
+            for ls in [lg[1] for lg in self.route.legs] + [b[0] for b in self.profile.bumps] + \
+                      [b[1] for b in self.profile.bumps]:
+                if s + 0.5 < ls < nxt - 0.5:
+                    nxt = ls
+            out.append(nxt)
+            s = nxt
+        return out
+
+    def road_piece(self, name, s0, s1, width, shoulder, material, rail=0.0, skirt=0.0):
+        pts = [vec(self.point(s)[0]) for s in self.samples(s0, s1)]
+        rm = {"type": "RoadMesh", "points": pts, "width": r2(width)}
+        if shoulder:
+            rm["shoulder"] = r2(shoulder)
+        if rail:
+            rm["railHeight"] = r2(rail)
+        if skirt:
+            rm["skirt"] = r2(skirt)
+        return obj(name, components=[
+            {"type": "MeshRenderer", "materials": [material]},
+            {"type": "MeshCollider", "friction": 0.9},
+            rm])
+
+    def build(self):
+        self.plan()
+        d = self.desc
+        children = []
+        children += self.ground()
+        children.append(self.roads())
+        children += self.rivers()
+        children += self.loading_site()
+        children.append(self.spots())
+        children += self.delivery_site()
+        children.append(self.finish_line())
+        if d["crossings"]:
+            children.append(self.traffic())
+        children.append(self.scenery())
+        level = {"name": "Level %02d" % self.n, "active": False,
+                 "components": [self.level_route()], "children": children}
+        return level
+
+    # --- Ground and dressing
+    def bounds(self, margin=120.0):
+        xs, zs = self.route.x, self.route.z
+        return min(xs) - margin, max(xs) + margin, min(zs) - margin, max(zs) + margin
+
+    def ground(self):
+        x0, x1, z0, z1 = self.bounds()
+        sx, sz = x1 - x0, z1 - z0
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        season = "summer" if self.summer else "winter"
+        terrain = obj("Terrain", (x0, GROUND_Y, z0), id=self.pre + "terrain", components=[{
+            "type": "Terrain", "castShadows": False,
+            "terrainData": {"size": [r2(sx), 60, r2(sz)], "alphamapResolution": 16,
+                            "layers": [{"diffuseTexture": "summer/grass_tex", "tileSize": [15, 15]},
+                                       {"diffuseTexture": "winter/snow_tex", "tileSize": [15, 15]}],
+                            "fill": [0.8, 0.4] if self.summer else [0.4, 0.8]}}])
+        dresser = obj("TerrainDresser", components=[{"type": "AdjustTerrain", "EnvTerrain": "@" + self.pre + "terrain"}])
+        env = obj("Dressing", components=[{
+            "type": "um_EnvirementManager", "EnvirementName": 1 if self.summer else 0,
+            "SnowSkyBox": SKY_OF[self.n], "ForestSkyBox": SKY_OF[self.n],
+            "RoadSides": "road_edge", "Road": "road_main",
+            "SnowTexture": "winter/verge_tex", "SnowRoadTexture": "road_winter",
+            "ForestRoadTexture": "road_summer", "ForestSideTexture": "summer/verge_tex",
+            "SnowEnvirementEelemets": "@" + self.pre + "snowscenery",
+            "SnowFall": "@" + self.pre + "snowfall",
+            "ForestEnvirementElements": "@" + self.pre + "forestscenery"}])
+        snowfall = obj("SnowFall", (0, 25, (z0 + z1) / 2), id=self.pre + "snowfall", active=False, components=[
+            {"type": "ParticleSystem", "effect": "snow", "emissionRate": 300, "startColor": "#ffffff"}])
+        # What the load must never touch: the ground beside and below the road.
+        ravine = obj("Ravine", (cx, GROUND_Y - 0.5, cz), tag="failed", components=[box((sx, 1.0, sz))])
+        return [terrain, dresser, env, snowfall, ravine]
+
+    def roads(self):
+        pieces = []
+        cuts = {0.0, self.route.length}
+        for kind, s0, s1, _ in self.route.legs:
+            cuts.add(s0)
+        for b0, b1 in self.bridges:
+            cuts.add(b0 + BRIDGE_RAMP - 2)
+            cuts.add(b1 - BRIDGE_RAMP + 2)
+        cuts = sorted(c for c in cuts if 0 <= c <= self.route.length)
+        merged = [cuts[0]]
+        for c in cuts[1:]:
+            if c - merged[-1] > 2:
+                merged.append(c)
+        if merged[-1] < self.route.length:
+            merged[-1] = self.route.length
+        count = 0
+        for a, b in zip(merged, merged[1:]):
+            mid = (a + b) / 2
+            leg = self.route.leg_at(mid)
+            deck = any(b0 + BRIDGE_RAMP - 3 <= mid <= b1 - BRIDGE_RAMP + 3 for b0, b1 in self.bridges)
+            raised = not self.profile.flat(mid) or deck
+            count += 1
+            if deck:
+                pieces.append(self.road_piece("Bridge%02d" % count, a, b, self.width + 2, 0.5, "road_bridge", rail=1.0))
+            elif leg[0] == "A":
+                pieces.append(self.road_piece("Bend%02d" % count, a, b, self.width + 1, 1.5, "road_main",
+                                              skirt=6.0 if raised else 0.5))
+            else:
+                pieces.append(self.road_piece("Road%02d" % count, a, b, self.width, 1.0, "road_main",
+                                              skirt=10.0 if raised else 0.5))
+        return obj("Roads", children=pieces)
+
+    def rivers(self):
+        out = []
+        for i, (b0, b1) in enumerate(self.bridges):
+            mid = (b0 + b1) / 2
+            (x, y, z), h = self.point(mid)
+            half = self._clear_half_length(mid, 140.0, 14.0)
+            wide = BRIDGE_DECK - 20
+            water = obj("River%d" % (i + 1), (x, GROUND_Y, z), [0, deg(h), 0], tag="water", components=[
+                box((2 * half, 0.1, wide), (0, 0.05, 0)),
+                box((2 * half, 3.0, wide), (0, -1.0, 0), trigger=True)],
+                children=[shape("Surface", "level/cube", "level/water", (0, 0.06, 0), (2 * half, 0.1, wide))])
+            out.append(water)
+            # Piers under the deck.
+            for f in (-12.0, 0.0, 12.0):
+                for side in (-1, 1):
+                    (px, py, pz), ph = self.point(mid + f)
+                    p = along(px, pz, ph, 0, side * (self.width / 2 + 1), 0)
+                    height = py - GROUND_Y
+                    out.append(shape("Pier", "level/cylinder", "level/concrete",
+                                     (p[0], GROUND_Y + height / 2, p[2]), (1.2, height / 2, 1.2)))
+        return out
+
+    def _clear_half_length(self, s_mid, want, min_half):
+        """How far a strip across the road at s_mid may reach each way before meeting the road elsewhere."""
+        (x, _, z), h = self.point(s_mid)
+        cx, cz = math.cos(h), -math.sin(h)   # across the road, to the right
+        half = want
+        for i in range(0, len(self.route.s), 3):
+            if abs(self.route.s[i] - s_mid) < 60:
+                continue
+            dx, dz = self.route.x[i] - x, self.route.z[i] - z
+            t = dx * cx + dz * cz
+            off = abs(-dx * cz + dz * cx)   # distance from the strip's axis
+            if off < 25:
+                half = min(half, max(min_half, abs(t) - 15))
+        return half
+
+    # --- Loading, spots, delivery, finish
+    def site(self, s):
+        (x, y, z), h = self.point(s)
+        return x, y, z, h
+
+    def pile(self, name, x, y, z, h, kind, ident, active=True):
+        mat = "level/pile_" + kind
+        parts = [shape("Stack", "level/cube", mat, (0, 0.8, 0), (2.4, 1.6, 5.0)),
+                 shape("Top", "level/cube", mat, (0, 1.9, -0.8), (2.0, 0.6, 2.6))]
+        extra = {"id": ident}
+        if not active:
+            extra["active"] = False
+        return obj(name, (x, y, z), [0, deg(h), 0], children=parts, **extra)
+
+    def gate(self, name, s, ident, extra=()):
+        (x, y, z), h = self.point(s)
+        w = self.width + 6
+        return obj(name, id=ident, children=[obj("Barrier", (x, y + 1.5, z), [0, deg(h), 0],
+                                                  components=[box((w, 3, 0.5))],
+                                                  children=[shape("Bar", "level/cube", "level/barrier", (0, 0, 0),
+                                                                  (w, 0.6, 0.5))])] + list(extra))
+
+    def cones(self, name, s, ident, count=2):
+        (x, y, z), h = self.point(s)
+        kids = []
+        for i in range(count):
+            for side in (-1, 1):
+                p = along(x, z, h, -4 + 8 * i, side * (self.width / 2 + 0.4), 0)
+                kids.append(shape("Cone", "level/cylinder", "level/cone", (p[0], y + 0.4, p[2]), (0.4, 0.4, 0.4)))
+        return obj(name, id=ident, active=False, children=kids)
+
+    def building(self, name, x, y, z, h, size):
+        return obj(name, (x, GROUND_Y, z), [0, deg(h), 0], layer=11, children=[
+            shape("Walls", "level/cube", "level/building", (0, size[1] / 2, 0), size, layer=11),
+            shape("Roof", "level/cube", "level/roof", (0, size[1] + 0.3, 0), (size[0] + 0.6, 0.6, size[2] + 0.6), layer=11)])
+
+    def loading_site(self):
+        kind = self.desc["cargo"]
+        x, y, z, h = self.site(self.s_load)
+        pile_at = along(x, z, h, 0, self.width / 2 + 6, 0)
+        shed_at = along(x, z, h, 0, -(self.width / 2 + 14), 0)
+        cam = along(x, z, h, -20, 0, 0)
+        out = [
+            # The road works at the first crossing go with the gate, once the cargo is on.
+            self.gate("LoadingGate", self.s_load + 10, self.pre + "loadgate", self.roadworks()),
+            self.cones("LoadingParking", self.s_load + 40, self.pre + "loadparking"),
+            self.pile("CargoPile", pile_at[0], y, pile_at[2], h, kind, self.pre + "loadpile"),
+            self.building("Warehouse", shed_at[0], y, shed_at[2], h, (14, 7, 20)),
+            obj("FadeCamera", (cam[0], y + 12, cam[2]), [30, deg(h), 0], id=self.pre + "fade", active=False,
+                components=[{"type": "Camera", "depth": 10}]),
+            obj("LoadingPoint", (x, y, z), [0, deg(h), 0], tag=kind, components=[
+                box((8, 4, SITE_DEPTH), (0, 2, 0), trigger=True),
+                {"type": "StartTrigger", "ObjectToUnLoad": "@" + self.pre + "loadpile",
+                 "FadeCamera": "@" + self.pre + "fade", "levelsData": "@" + self.pre + "loadgate",
+                 "parkingData": "@" + self.pre + "loadparking"}],
+                children=[shape("Pad", "level/cube", "road_edge", (0, 0.02, 0), (self.width + 2, 0.04, 14))]),
+        ]
+        return out
+
+    def spots(self):
+        kids = []
+        for i, s in enumerate(self.spot_s):
+            (x, y, z), h = self.point(s)
+            kids.append(obj("Spot" + chr(ord("A") + i), (x, y + TRUCK_LIFT, z), [0, deg(h), 0], components=[
+                box((8, 4, 4), (0, 1.4, 0), trigger=True),
+                {"type": "SpotPoint", "playerPrefabs": TRUCKS, "tagToCheck": "Player"}],
+                children=[shape("Mark", "level/cube", "level/spot", (0, -TRUCK_LIFT + 0.03, 0), (self.width - 1, 0.04, 0.6))]))
+        return obj("ParkingSpots", children=kids)
+
+    def delivery_site(self):
+        kind = self.desc["cargo"]
+        x, y, z, h = self.site(self.s_delivery)
+        pile_at = along(x, z, h, 0, self.width / 2 + 6, 0)
+        shed_at = along(x, z, h, 0, -(self.width / 2 + 14), 0)
+        return [
+            self.gate("DeliveryGate", self.s_delivery + 10, self.pre + "delivergate"),
+            self.cones("DeliveryParking", self.s_delivery + 40, self.pre + "deliverparking"),
+            self.pile("DeliveredPile", pile_at[0], y, pile_at[2], h, kind, self.pre + "deliverpile", active=False),
+            self.building("Depot", shed_at[0], y, shed_at[2], h, (18, 8, 16)),
+            obj("DeliveryPoint", (x, y, z), [0, deg(h), 0], tag=kind, components=[
+                box((8, 4, SITE_DEPTH), (0, 2, 0), trigger=True),
+                {"type": "EndTrigger", "ObjectToLoad": "@" + self.pre + "deliverpile",
+                 "levelsData": "@" + self.pre + "delivergate", "parkingData": "@" + self.pre + "deliverparking"}],
+                children=[shape("Pad", "level/cube", "road_edge", (0, 0.02, 0), (self.width + 2, 0.04, 14))]),
+        ]
+
+    def finish_line(self):
+        (x, y, z), h = self.point(self.s_finish)
+        w = self.width + 14
+        return obj("FinishLine", (x, y, z), [0, deg(h), 0], components=[
+            box((w, 6, 1), (0, 3, 0), trigger=True), {"type": "FinishLine"}], children=[
+            shape("PostLeft", "level/cube", "level/stripe", (-w / 2, 3, 0), (0.6, 6, 0.6)),
+            shape("PostRight", "level/cube", "level/stripe", (w / 2, 3, 0), (0.6, 6, 0.6)),
+            shape("Banner", "level/cube", "level/barrier", (0, 6.2, 0), (w + 0.6, 1.2, 0.3)),
+            shape("Line", "level/cube", "level/stripe", (0, 0.03, 0), (self.width + 2, 0.04, 0.8))])
+
+    # --- Traffic at crossings
+    def crossing_shape(self, s):
+        """The crossing road at s: its half length, where its level middle ends and how far it climbs."""
+        half = self._clear_half_length(s, 110.0, 30.0)
+        flat = self.width / 2 + 16
+        # In hilly levels the crossing road climbs away from the main road (8 % at most).
+        rise = 0.0
+        if self.desc["hills"] and half - flat > 20:
+            rise = min(4.0, 0.08 * (half - flat))
+        return half, flat, rise
+
+    def traffic(self):
+        kids = []
+        cars_left = self.desc["traffic"]
+        per = min(2, max(1, math.ceil(cars_left / max(1, len(self.crossings)))))
+        car_no = 0
+        for ci, s in enumerate(self.crossings):
+            (x, y, z), h = self.point(s)
+            half, flat, rise = self.crossing_shape(s)
+            across = h + math.pi / 2
+
+            def at(t, lane=0.0, lift=0.0):
+                """The crossing road's surface `t` metres to the right of the main road's centre."""
+                up = rise * max(0.0, (abs(t) - flat) / (half - flat)) if rise else 0.0
+                return along(x, z, h, lane, t, y + up + lift)
+
+            name = "Crossing%d" % (ci + 1)
+            ident = self.pre + "cross%d" % (ci + 1)
+            group = []
+            line = [-half, -flat, flat, half] if rise else [-half, half]
+            group.append(obj("Road", components=[
+                {"type": "MeshRenderer", "materials": ["road_main"]},
+                {"type": "MeshCollider", "friction": 0.9},
+                {"type": "RoadMesh", "points": [vec(at(t, lift=-0.05)) for t in line], "width": 8.0, "skirt": 0.5}]))
+            # Cars wait at the edge of the crossing until the truck has come by: the zone goes
+            # three seconds after the truck enters it, and the cars drive on.
+            zone_w = self.width + 12
+            group.append(obj("Guard", (x, y, z), [0, deg(h), 0], components=[
+                box((zone_w, 4, 14), (0, 2, 0), trigger=True), {"type": "ToDetect"}, {"type": "ObjectDestroyer"}]))
+            # Where the crossing road climbs, zones set the cars square to the slope (their
+            # parent's pitch, their own heading), so none leans over on the way.
+            if rise:
+                slope = math.degrees(math.atan2(rise, half - flat))
+                for side in (-1, 1):
+                    mid = side * (flat + half) / 2
+                    p = at(mid)
+                    group.append(obj("Slope%s" % ("Left" if side < 0 else "Right"), p, [-slope, 0, 0], children=[
+                        obj("Straighten", rotation=[0, deg(across), 0], components=[
+                            box((8, 6, 8), (0, 2, 0), trigger=True), {"type": "StopZAxisRotation"}])]))
+            # Lanes 2 m either side of the crossing road's centre; a car drives out and back,
+            # through the bends at the foot of the slopes.
+            for k in range(per):
+                if cars_left <= 0:
+                    break
+                cars_left -= 1
+                lane = 2.0 if k % 2 == 0 else -2.0
+                ends = [-half + 6, half - 6]
+                stops = [ends[0], -flat, flat, ends[1]] if rise else ends
+                path = [vec(at(t, lane)) for t in stops]
+                # Start out on the level part or the slope, clear of the guard zone in the middle.
+                t0 = ends[0] + (ends[1] - ends[0]) * (0.15 if k % 2 == 0 else 0.85)
+                sp = at(t0, lane)
+                # Head for the far end first, then back: out and back, looping.
+                if k % 2 == 0:
+                    there = [p for p, t in zip(path, stops) if t > t0]
+                    back = [p for p, t in zip(path, stops) if t <= t0][::-1]
+                else:
+                    there = [p for p, t in zip(path, stops) if t < t0][::-1]
+                    back = [p for p, t in zip(path, stops) if t >= t0]
+                waypoints = there + there[-2::-1] + back + back[-2::-1] if len(there) > 1 else there + back + back[-2::-1]
+                car_no += 1
+                group.append(obj("Car%d" % car_no, sp, [0, deg(across), 0], tag="trafic", components=[
+                    {"type": "Rigidbody", "mass": 1000, "isKinematic": True},
+                    box((2.2, 1.6, 6.0), (0, 0.9, 1.0), trigger=True),
+                    {"type": "PathFollower", "waypoints": waypoints, "speed": 7.0, "loop": True, "turnSpeed": 0},
+                    {"type": "Traffic"}],
+                    children=[{"name": "Body", "template": "TrafficCar%d" % (car_no % 3)}]))
+            kids.append(obj(name, id=ident, children=group))
+        return obj("Traffic", children=kids)
+
+    def roadworks(self):
+        """Barriers that hold the first crossing's cars until the cargo is loaded."""
+        if not self.desc["barrier"] or not self.crossings:
+            return []
+        s = self.crossings[0]
+        (x, y, z), h = self.point(s)
+        out = []
+        for side in (-1, 1):
+            p = along(x, z, h, 0, side * (self.width / 2 + 14), y)
+            out.append(obj("RoadWorks", (p[0], y + 0.6, p[2]), [0, deg(h), 0], tag="collider", components=[
+                {"type": "Rigidbody", "mass": 500, "isKinematic": True}, box((0.6, 1.2, 8))],
+                children=[shape("Bar", "level/cube", "level/barrier", (0, 0, 0), (0.6, 1.2, 8))]))
+        return out
+
+    # --- Scenery
+    def scenery(self):
+        rng = self.rng
+        trees = []
+        x0, x1, z0, z1 = self.bounds(60)
+        pts = list(zip(self.route.x[::4], self.route.z[::4]))
+        crossings = [self.point(s) for s in self.crossings]
+        want = self.desc["trees"]
+        tries = 0
+        while len(trees) < want and tries < want * 30:
+            tries += 1
+            i = rng.randrange(len(pts))
+            px, pz = pts[i]
+            ang = rng.uniform(0, 2 * math.pi)
+            dist = rng.uniform(14, 55)
+            tx, tz = px + math.cos(ang) * dist, pz + math.sin(ang) * dist
+            if min((tx - a) ** 2 + (tz - b) ** 2 for a, b in pts) < 13 ** 2:
+                continue
+            if any(abs((tx - c[0][0]) * math.cos(c[1]) - (tz - c[0][2]) * math.sin(c[1])) < 130 and
+                   abs((tx - c[0][0]) * math.sin(c[1]) + (tz - c[0][2]) * math.cos(c[1])) < 12 for c in crossings):
+                continue
+            tx, tz = round(tx, 1), round(tz, 1)
+            size = round(rng.uniform(0.8, 1.4), 1)
+            leaves = "summer/leaves" if self.summer else "winter/leaves"
+            trunk = "summer/trunk" if self.summer else "winter/trunk"
+            # The trunk carries the crown; the crown's scale is given in the trunk's own units.
+            trees.append(obj("Tree", (tx, GROUND_Y + 1.5 * size, tz), None, (0.5 * size, 1.5 * size, 0.5 * size),
+                             [{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": [trunk]}], layer=10,
+                             children=[shape("Crown", "level/sphere", leaves, (0, 1.8, 0), (6.4, 2.4, 6.4), layer=10)]))
+        forest = obj("ForestScenery", id=self.pre + "forestscenery", children=trees if self.summer else None)
+        snow = obj("SnowScenery", id=self.pre + "snowscenery", children=None if self.summer else trees)
+        return obj("Scenery", children=[forest, snow])
+
+    # --- The autopilot's way through
+    def level_route(self):
+        d = self.desc
+        cruise = d["cruise"]
+        marks = {self.s_load: "stop", self.s_delivery: "stop"}
+        ss = []
+        s = 15.0
+        while s < self.s_end:
+            leg = self.route.leg_at(s)
+            step = 10.0 if leg[0] == "A" else 15.0
+            ss.append(s)
+            s += step
+        ss.append(self.s_end)
+        ss = [s for s in ss if all(abs(s - m) > 6 for m in marks)]
+        ss += list(marks)
+        ss.sort()
+        pts = []
+        for s in ss:
+            (x, y, z), h = self.point(s)
+            p = {"position": vec((x, y, z))}
+            leg = self.route.leg_at(s)
+            speed = cruise
+            if leg[0] == "A":
+                speed = min(speed, 3.6 * math.sqrt(1.8 * leg[3]))
+            # Approaching a bend: the autopilot plans its own braking, the route just caps it.
+            if self.profile.grade(s) < -0.03:
+                speed = min(speed, 32.0)
+            if leg[0] == "B":
+                speed = min(speed, 38.0)
+            if speed < cruise - 0.5:
+                p["speedKmh"] = r2(speed)
+            if s in marks:
+                p["stop"] = True
+                p["wait"] = 0.5
+            pts.append(p)
+        return {"type": "LevelRoute", "cruiseKmh": cruise, "points": pts}
+
+    # --- Time estimate: a simple model of the autopilot (accelerate, cap, plan braking).
+    def estimate(self):
+        route = self.level_route()["points"]
+        acc, dec = 1.0, 2.0
+        pos = [p["position"] for p in route]
+        caps = [p.get("speedKmh", self.desc["cruise"]) / 3.6 for p in route]
+        stops = [p.get("stop", False) for p in route]
+        # Backward pass: the speed allowed at each point so every stop and cap ahead is met.
+        n = len(pos)
+        seg = [0.0] + [math.dist((pos[i][0], pos[i][2]), (pos[i - 1][0], pos[i - 1][2])) for i in range(1, n)]
+        vmax = [0.0 if stops[i] or i == n - 1 else caps[i] for i in range(n)]
+        for i in range(n - 2, -1, -1):
+            vmax[i] = min(vmax[i], math.sqrt(vmax[i + 1] ** 2 + 2 * dec * seg[i + 1]))
+        t, v = 3.0, 0.0   # the first seconds of the level
+        for i in range(1, n):
+            # Forward: accelerate along the segment up to the cap.
+            v_end = min(vmax[i], math.sqrt(v * v + 2 * acc * seg[i]))
+            avg = max(0.5, (v + v_end) / 2)
+            t += seg[i] / avg
+            v = v_end
+            if stops[i]:
+                t += HOLD_SECONDS + 3.0
+                v = 0.0
+        # Up to the finish line rather than the end of the road, plus the six seconds to the panel.
+        t -= (self.s_end - self.s_finish) / max(3.0, caps[-1])
+        return t + 6.0
+
+
+def build_level(n):
+    return LevelBuilder(describe(n))
+
+
+def write_json(level):
+    return json.dumps(level, separators=(",", ":")) + "\n"
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare with the checked-in files")
+    ap.add_argument("--report", action="store_true", help="print route length and estimated time")
+    ap.add_argument("--out", default=str(LEVEL_DIR))
+    args = ap.parse_args(argv)
+    out = Path(args.out)
+    stale = []
+    for n in range(1, 31):
+        b = build_level(n)
+        text = write_json(b.build())
+        path = out / ("level_%02d.json" % n)
+        if args.report:
+            est = b.estimate()
+            print("level %2d: %5.0f m, ~%3.0f s of %3d s (%2.0f%% spare), %d bridges, %d crossings, %d cars, %d KB" % (
+                n, b.route.length, est, b.desc["limit"], 100 * (1 - est / b.desc["limit"]), len(b.bridges),
+                len(b.crossings), b.desc["traffic"], len(text) // 1024))
+        if args.check:
+            if not path.exists() or path.read_text() != text:
+                stale.append(path.name)
+        elif not args.report:
+            path.write_text(text)
+    if stale:
+        print("out of date: " + ", ".join(stale) + " (run tools/levelgen/levelgen.py)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
