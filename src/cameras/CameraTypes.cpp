@@ -1,6 +1,7 @@
 #include "cameras/CameraTypes.h"
 
 #include "cameras/CamMovement.h"
+#include "cameras/ChaseCamera.h"
 #include "cameras/CameraDragger.h"
 #include "cameras/MouseLook.h"
 #include "cameras/Rotate.h"
@@ -12,6 +13,7 @@ namespace hw {
 void RegisterCameraTypes(TypeRegistry& types) {
     CamMovement::Reflect(types);
     CameraDragger::Reflect(types);
+    ChaseCamera::Reflect(types);
     Rotate::Reflect(types);
     RotateObject::Reflect(types);
     MouseLook::Reflect(types);

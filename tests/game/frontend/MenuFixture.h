@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cameras/CameraTypes.h"
 #include "frontend/BuyCoins.h"
 #include "frontend/FrontendTypes.h"
@@ -15,6 +17,7 @@
 #include "frontend/SelectLevel.h"
 #include "frontend/StoreManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LoadContext.h"
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/core/PlatformTypes.h"
 #include "platform/ui/Animator.h"
@@ -100,6 +103,11 @@ protected:
         RegisterFrontendTypes(engine->types);
         FakeAds::Reflect(engine->types);
         FakePopup::Reflect(engine->types);
+        // The game's materials and meshes: the showroom trucks are drawn with them.
+        std::ifstream assetFile(std::string(HAULWAY_SOURCE_ASSETS) + "/assets.json");
+        LoadContext ctx(engine->types, engine->assets);
+        ctx.file = "assets.json";
+        engine->assets.ReadAssetFile(nlohmann::json::parse(assetFile), ctx);
         engine->settings = {{"storeBaseUrl", "https://store.example.com/"},
                             {"applicationId", "com.haulway.cargo truck"},
                             {"developerPageUrl", "https://store.example.com/dev?id=Haulway"},

@@ -1,0 +1,145 @@
+#include "cameras/ChaseCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace hw {
+
+namespace {
+
+constexpr float ProbeAbove = 20;  // metres above the camera or the truck where the ground probe starts
+constexpr int MaxProbeHits = 8;   // hits on the truck itself skipped before giving up
+
+bool PartOf(const Collider* c, const SceneObject& truck) {
+    for (const SceneObject* o = c ? c->gameObject() : nullptr; o; o = o->parent())
+        if (o == &truck) return true;
+    return false;
+}
+
+// Scenery and the ground: static colliders.
+bool Scenery(const RaycastHit& hit) { return hit.collider && !hit.collider->attachedRigidbody(); }
+
+// The first solid hit along the ray that is not part of the truck.
+bool CastPast(const PhysicsWorld& world, const SceneObject& truck, Vec3 origin, Vec3 dir, float length,
+              RaycastHit& hit) {
+    float travelled = 0;
+    for (int i = 0; i < MaxProbeHits && travelled < length; ++i) {
+        if (!world.Raycast(origin, dir, length - travelled, &hit)) return false;
+        if (hit.collider && !PartOf(hit.collider, truck)) {
+            hit.distance += travelled;
+            return true;
+        }
+        float step = hit.distance + 0.01f;
+        origin = origin + dir * step;
+        travelled += step;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ChaseCamera::NextView() {
+    view = static_cast<View>((static_cast<int>(view) + 1) % ViewCount);
+    snap = true;  // a cut, not a flight through the truck
+}
+
+void ChaseCamera::Snap() { snap = true; }
+
+SceneObject* ChaseCamera::FindTarget() {
+    SceneObject* t = target.Get();
+    // The truck that lost its load is taken away; the revived one is a new object.
+    if (t && t->activeInHierarchy() && t->CompareTag("Player")) return t;
+    SceneObject* found = engine().FindWithTag("Player");
+    if (found != t) snap = true;
+    target = found;
+    return found;
+}
+
+void ChaseCamera::Goal(const SceneObject& truck, Vec3& position, Vec3& look) const {
+    const Transform& tt = truck.transform();
+    Vec3 at = tt.position();
+    // Heading only: the camera does not rock with the body over bumps.
+    Vec3 fwd = tt.forward();
+    Vec3 flat{fwd.x, 0, fwd.z};
+    if (flat.SqrLength() < 1e-6f) flat = Vec3::Forward();  // standing on its nose or tail
+    flat = flat.Normalized();
+    float back = view == View::High ? highDistance : behindDistance;
+    float up = view == View::High ? highHeight : behindHeight;
+    position = at - flat * back + Vec3{0, up, 0};
+    look = at + Vec3{0, lookHeight, 0} + flat * lookAhead;
+}
+
+Vec3 ChaseCamera::KeepClear(const SceneObject& truck, Vec3 from, Vec3 position) const {
+    const PhysicsWorld* world = PhysicsWorld::Of(engine());
+    if (!world) return position;
+    RaycastHit hit;
+    // Scenery between the truck and the camera (a slope, a wall): come in front of it.
+    Vec3 ray = position - from;
+    float length = ray.Length();
+    if (length > 0.01f && CastPast(*world, truck, from, ray / length, length, hit) && Scenery(hit))
+        position = hit.point + hit.normal * groundClearance;
+    // Then the ground right below: stay above it.
+    Vec3 top{position.x, std::max(position.y, truck.transform().position().y) + ProbeAbove, position.z};
+    float down = top.y - position.y + ProbeAbove;
+    if (CastPast(*world, truck, top, Vec3{0, -1, 0}, down, hit) && Scenery(hit))
+        position.y = std::max(position.y, hit.point.y + groundClearance);
+    return position;
+}
+
+void ChaseCamera::LateUpdate() {
+    Engine& e = engine();
+    if (!switchKey.empty() && e.input.GetKeyDown(switchKey)) NextView();
+    SceneObject* truck = FindTarget();
+    if (!truck) return;
+    Transform& t = transform();
+    snap = snap || !std::isfinite(t.position().x);
+    if (view == View::Cab) {
+        // Rides with the driver, rocking with the cab.
+        t.SetPosition(truck->transform().TransformPoint(cabOffset));
+        t.SetRotation(truck->transform().rotation());
+        followed = truck->transform().position();
+        snap = false;
+        return;
+    }
+    Vec3 goal, look;
+    Goal(*truck, goal, look);
+    Vec3 at = truck->transform().position();
+    Vec3 position = goal;
+    if (!snap) {
+        // Eases its place around the truck, not in the world, so it swings behind in a bend
+        // without dropping back at speed; the same pace at any frame rate, still while the game is.
+        float k = 1.0f - std::exp(-std::max(0.0f, followSharpness) * e.time.deltaTime);
+        position = at + Lerp(t.position() - followed, goal - at, k);
+    }
+    followed = at;
+    position = KeepClear(*truck, at + Vec3{0, lookHeight, 0}, position);
+    Vec3 toLook = look - position;
+    if (toLook.SqrLength() > 1e-4f) t.SetRotation(Quat::LookRotation(toLook));
+    t.SetPosition(position);
+    snap = false;
+}
+
+void ChaseCamera::Reflect(TypeRegistry& types) {
+    types.Component<ChaseCamera>("ChaseCamera")
+        .Field("target", &ChaseCamera::target)
+        .Field("view", &ChaseCamera::view)
+        .Field("switchKey", &ChaseCamera::switchKey)
+        .Field("behindDistance", &ChaseCamera::behindDistance)
+        .Field("behindHeight", &ChaseCamera::behindHeight)
+        .Field("highDistance", &ChaseCamera::highDistance)
+        .Field("highHeight", &ChaseCamera::highHeight)
+        .Field("cabOffset", &ChaseCamera::cabOffset)
+        .Field("lookHeight", &ChaseCamera::lookHeight)
+        .Field("lookAhead", &ChaseCamera::lookAhead)
+        .Field("followSharpness", &ChaseCamera::followSharpness)
+        .Field("groundClearance", &ChaseCamera::groundClearance)
+        .Op("NextView", &ChaseCamera::NextView)
+        .Op("Snap", &ChaseCamera::Snap);
+}
+
+}  // namespace hw

@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Writes assets/templates/Truck0..4.json: the five store trucks, light and fast to heavy and stable.
+
+A developer tool: its output is checked in. With --menu it also rewrites the showroom trucks in
+assets/scenes/menu.json. Components and children that others added to the templates are kept.
+"""
+import json, math, sys, os, re
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+REST_HEIGHT = 0.6   # the truck's origin above the road at rest: the start poses are given so
+G = 9.81
+
+def r3(v): return [round(x, 4) for x in v]
+
+def part(name, pos, scale, mesh, mat, rot=None, children=None):
+    o = {"name": name, "position": r3(pos)}
+    if rot: o["rotation"] = r3(rot)
+    o["scale"] = r3(scale)
+    o["components"] = [{"type": "MeshRenderer", "mesh": mesh, "materials": [mat]}]
+    if children: o["children"] = children
+    return o
+
+def group(name, children, pos=None):
+    o = {"name": name}
+    if pos: o["position"] = r3(pos)
+    o["children"] = children
+    return o
+
+CUBE, CYL = "truck/cube", "truck/cylinder"
+
+def box(name, c, s, mat): return part(name, c, s, CUBE, mat)
+
+def cyl_x(name, c, radius, length, mat):   # cylinder lying across the truck (axis x)
+    return part(name, c, [radius*2, length/2, radius*2], CYL, mat, rot=[0, 0, 90])
+def cyl_z(name, c, radius, length, mat):   # lying along the truck (axis z)
+    return part(name, c, [radius*2, length/2, radius*2], CYL, mat, rot=[90, 0, 0])
+def cyl_y(name, c, radius, height, mat):   # standing
+    return part(name, c, [radius*2, height/2, radius*2], CYL, mat)
+
+# ---- cargo pieces, in the holder's frame (origin on the bed floor, centre of the bed) ----
+
+def cargo_wood(L, W):
+    logs = []
+    rad = 0.24; length = L * 0.92
+    rows = [4, 3, 2]
+    for row, n in enumerate(rows):
+        y = rad + row * rad * 1.75
+        for i in range(n):
+            x = (i - (n - 1) / 2) * rad * 2.05
+            logs.append(cyl_z(f"Log{row}{i}", [x, y, 0], rad, length, "cargo/wood"))
+    h = rows.__len__() * rad * 1.75 + 0.3
+    return logs, [W * 0.92, 1.1, length], [0, 0.55, 0]
+
+def cargo_crate(L, W):
+    pieces = []
+    s = 0.95
+    nz = max(2, int(L * 0.85 / s))
+    for layer in range(2):
+        for ix in (-0.5, 0.5):
+            for iz in range(nz - layer):
+                z = (iz - (nz - layer - 1) / 2) * (s + 0.05)
+                pieces.append(box(f"Crate{layer}{int(ix>0)}{iz}", [ix * (s + 0.05), s/2 + layer * s, z], [s, s, s], "cargo/crate"))
+    return pieces, [2 * s + 0.1, 1.3, nz * (s + 0.05)], [0, 0.65, 0]
+
+def cargo_cement(L, W):
+    pieces = []
+    bw, bh, bl = 0.62, 0.24, 0.9
+    nz = max(2, int(L * 0.85 / (bl + 0.05)))
+    for layer in range(3):
+        for ix in (-1, 0, 1):
+            for iz in range(nz):
+                z = (iz - (nz - 1) / 2) * (bl + 0.05) + (0.2 if layer % 2 else 0) * 0
+                pieces.append(box(f"Bag{layer}{ix+1}{iz}", [ix * (bw + 0.04), bh/2 + layer * bh, z], [bw, bh, bl], "cargo/cement"))
+    return pieces, [3 * bw + 0.1, 0.8, nz * (bl + 0.05)], [0, 0.4, 0]
+
+def cargo_drum(L, W):
+    pieces = []
+    rad, h = 0.29, 0.9
+    nz = max(2, int(L * 0.85 / (2 * rad + 0.06)))
+    for ix in (-1, 0, 1):
+        for iz in range(nz):
+            z = (iz - (nz - 1) / 2) * (2 * rad + 0.06)
+            pieces.append(cyl_y(f"Drum{ix+1}{iz}", [ix * (2 * rad + 0.06), h/2, z], rad, h, "cargo/drum"))
+    return pieces, [3 * (2 * rad + 0.06), 1.2, nz * (2 * rad + 0.06)], [0, 0.6, 0]
+
+def cargo_wheel(L, W):
+    pieces = []
+    rad, w = 0.45, 0.32
+    nz = max(2, int(L * 0.85 / (2 * rad + 0.08)))
+    for ix in (-0.5, 0.5):
+        for iz in range(nz):
+            z = (iz - (nz - 1) / 2) * (2 * rad + 0.08)
+            for layer in range(3):
+                pieces.append(cyl_y(f"Tyre{int(ix>0)}{iz}{layer}", [ix * (2 * rad + 0.08), w/2 + layer * w, z], rad, w, "cargo/wheel"))
+    return pieces, [2 * (2 * rad + 0.08), 1.0, nz * (2 * rad + 0.08)], [0, 0.5, 0]
+
+def cargo_block(L, W):
+    pieces = []
+    bx, by, bz = 0.95, 0.6, 1.15
+    nz = max(2, int(L * 0.85 / (bz + 0.05)))
+    for ix in (-0.5, 0.5):
+        for iz in range(nz):
+            z = (iz - (nz - 1) / 2) * (bz + 0.05)
+            pieces.append(box(f"Block{int(ix>0)}{iz}", [ix * (bx + 0.05), by/2, z], [bx, by, bz], "cargo/block"))
+    for iz in range(nz - 1):
+        z = (iz - (nz - 2) / 2) * (bz + 0.05)
+        pieces.append(box(f"Top{iz}", [0, by + 0.15, z], [bx, 0.3, bz], "cargo/block"))
+    return pieces, [2 * bx + 0.1, 0.9, nz * (bz + 0.05)], [0, 0.45, 0]
+
+def cargo_barrel(L, W):
+    pieces = []
+    rad, length = 0.32, 0.9
+    nz = max(2, int(L * 0.85 / (2 * rad + 0.05)))
+    for ix in (-0.5, 0.5):
+        for iz in range(nz):
+            z = (iz - (nz - 1) / 2) * (2 * rad + 0.05)
+            pieces.append(cyl_x(f"Barrel{int(ix>0)}{iz}", [ix * (length + 0.06), rad, z], rad, length, "cargo/barrel"))
+            pieces.append(cyl_x(f"Hoop{int(ix>0)}{iz}", [ix * (length + 0.06), rad, z], rad * 1.04, 0.08, "cargo/hoop"))
+    return pieces, [2 * length + 0.12, 1.2, nz * (2 * rad + 0.05)], [0, 0.6, 0]
+
+SLOTS = [("Wood", cargo_wood), ("Crate", cargo_crate), ("Cement", cargo_cement), ("Drum", cargo_drum),
+         ("Wheel", cargo_wheel), ("Block", cargo_block), ("Barrel", cargo_barrel)]
+
+# ---- the trucks ----
+
+TRUCKS = [
+    # name, colour index, wheels, mass, com y, engine, top, steer, hi steer, steer speed, anti-roll, roll infl, grip, stiffness,
+    #   radius, track, front z, rear axles z, bed (front, back), cab length, cab height, autopilot
+    dict(name="Truck0", colour=0, mass=2200, com=0.79, engine=12000, brake=17000, top=115, steer=38, hi=8, steerSpeed=110,
+         antiRoll=10000, roll=1.0, grip=1.1, stiff=32, radius=0.42, track=1.0, front=2.2, rear=[-1.9], bed=(1.0, -3.1),
+         cab=2.1, cabH=1.55, width=2.2, cruise=55, corner=2.4),
+    dict(name="Truck1", colour=1, mass=3000, com=0.82, engine=14500, brake=23000, top=105, steer=36, hi=8.5, steerSpeed=100,
+         antiRoll=12000, roll=1.0, grip=1.1, stiff=34, radius=0.45, track=1.05, front=2.5, rear=[-2.2], bed=(1.2, -3.6),
+         cab=2.2, cabH=1.7, width=2.3, cruise=52, corner=2.3),
+    dict(name="Truck2", colour=2, mass=4200, com=0.85, engine=17500, brake=32000, top=96, steer=34, hi=9, steerSpeed=90,
+         antiRoll=14000, roll=1.0, grip=1.15, stiff=36, radius=0.48, track=1.1, front=2.8, rear=[-1.6, -2.9], bed=(1.3, -4.1),
+         cab=2.3, cabH=1.85, width=2.4, cruise=50, corner=2.2),
+    dict(name="Truck3", colour=3, mass=5600, com=0.9, engine=20000, brake=42000, top=88, steer=32, hi=12, steerSpeed=80,
+         antiRoll=16000, roll=1.0, grip=1.15, stiff=38, radius=0.5, track=1.15, front=3.0, rear=[-1.8, -3.2], bed=(1.4, -4.5),
+         cab=2.4, cabH=1.95, width=2.5, cruise=48, corner=2.1),
+    dict(name="Truck4", colour=4, mass=7200, com=0.94, engine=23000, brake=54000, top=80, steer=30, hi=13, steerSpeed=70,
+         antiRoll=18000, roll=1.0, grip=1.2, stiff=40, radius=0.52, track=1.2, front=3.2, rear=[-2.0, -3.5], bed=(1.5, -4.9),
+         cab=2.5, cabH=2.05, width=2.55, cruise=45, corner=2.0),
+]
+
+def truck(t):
+    n = 2 + 2 * len(t["rear"])
+    compression = G / (n * t["stiff"])
+    wy = t["radius"] - REST_HEIGHT - compression + 0.02   # wheel centre in the truck's frame at rest
+    r = t["radius"]
+    W = t["width"]
+    bedFront, bedBack = t["bed"]
+    L = bedFront - bedBack
+    frameTop = wy + r + 0.12            # top of the chassis frame, a hand above the tyres
+    bedTop = frameTop + 0.18            # the bed floor's upper face
+    frameBottom = wy + 0.05
+    cabBack = bedFront + 0.15
+    cabFront = cabBack + t["cab"]
+    noseZ = cabFront
+    tailZ = bedBack - 0.1
+    body = f"truck/body{t['colour']}"
+
+    # Colliders: the frame and bed floor as one box on the root; the cab as a box of its own.
+    frameLen = noseZ - tailZ
+    frameCentreZ = (noseZ + tailZ) / 2
+    rootBox = {"type": "BoxCollider", "size": r3([W - 0.1, bedTop - frameBottom, frameLen]),
+               "center": r3([0, (bedTop + frameBottom) / 2, frameCentreZ]), "friction": 0.8}
+    cabBottom = frameTop
+    cabTop = bedTop + t["cabH"]
+    cabCentre = [0, (cabBottom + cabTop) / 2, (cabBack + cabFront) / 2]
+    cabSize = [W, cabTop - cabBottom, cabFront - cabBack]
+
+    # Wheels: steering front axle, driven rear axle(s).
+    wheels, wheelObjs = [], []
+    axles = [("F", t["front"], True, False)] + [(("R" if i == 0 else "R" + str(i + 1)), z, False, True) for i, z in enumerate(t["rear"])]
+    tyreW = 0.34 + 0.02 * t["colour"]
+    for tag, z, steer, drive in axles:
+        for side, sx in (("L", -1), ("R", 1)):
+            nm = tag + side
+            x = sx * t["track"]
+            wheels.append({"object": "Wheels/" + nm, "radius": r, "suspensionRestLength": 0.3,
+                           "suspensionStiffness": t["stiff"], "dampingCompression": 4.2, "dampingRelaxation": 4.8,
+                           "grip": t["grip"], "steer": steer, "drive": drive})
+            # The wheel object is the tyre: a cylinder turned onto the axle; the hub rides on it.
+            wo = part(nm, [x, wy, z], [2 * r, tyreW / 2, 2 * r], CYL, "truck/tyre", rot=[0, 0, 90],
+                      children=[part("Hub", [0, 0, 0], [0.55, 1.08, 0.55], CYL, "truck/hub")])
+            wheelObjs.append(wo)
+
+    # Cargo holder on the bed floor, centred on the bed; detectors sized to each load.
+    holderZ = (bedFront + bedBack) / 2
+    slots = []
+    for name, fn in SLOTS:
+        pieces, size, centre = fn(L - 0.3, W)
+        # As wide as the truck and a little more: a load that goes over with the truck meets the ground.
+        size[0] = W + 0.3
+        size[2] = min(size[2], L - 0.2)
+        slots.append({"name": name, "active": False,
+                      "components": [{"type": "BoxCollider", "size": r3(size), "center": r3(centre)},
+                                     {"type": "TruckLoadScript"}],
+                      "children": pieces})
+    holder = {"name": "CargoHolder", "position": r3([0, bedTop, holderZ]), "children": slots}
+
+    cabH = cabTop - cabBottom
+    cabLen = cabFront - cabBack
+    cabCy = (cabBottom + cabTop) / 2
+    cabCz = (cabBack + cabFront) / 2
+    winY = cabBottom + cabH * 0.68
+    winH = cabH * 0.36
+    cab_parts = [
+        box("Body", [0, cabBottom + cabH * 0.4, cabCz], [W, cabH * 0.8, cabLen], body),
+        box("Roof", [0, cabTop - cabH * 0.1, cabCz - 0.1], [W - 0.1, cabH * 0.2, cabLen - 0.2], body),
+        box("Windshield", [0, winY, cabFront - 0.05], [W - 0.3, winH, 0.06], "truck/glass"),
+        box("RearWindow", [0, winY, cabBack + 0.03], [W - 0.5, winH * 0.8, 0.05], "truck/glass"),
+        box("WindowL", [-W / 2 - 0.01, winY, cabCz + 0.1], [0.05, winH, cabLen * 0.55], "truck/glass"),
+        box("WindowR", [W / 2 + 0.01, winY, cabCz + 0.1], [0.05, winH, cabLen * 0.55], "truck/glass"),
+        box("Grille", [0, cabBottom + cabH * 0.25, cabFront + 0.02], [W * 0.6, cabH * 0.28, 0.05], "truck/chrome"),
+        box("Bumper", [0, frameBottom + 0.12, cabFront + 0.12], [W + 0.05, 0.25, 0.22], "truck/chrome"),
+        box("MirrorL", [-W / 2 - 0.15, winY, cabFront - 0.3], [0.08, 0.3, 0.18], "truck/chassis"),
+        box("MirrorR", [W / 2 + 0.15, winY, cabFront - 0.3], [0.08, 0.3, 0.18], "truck/chassis"),
+    ]
+    cab = {"name": "Cab", "children": cab_parts}
+    # Both solid boxes sit on the root, so whatever the truck drives into meets the truck itself.
+    cabBox = {"type": "BoxCollider", "size": r3(cabSize), "center": r3(cabCentre), "friction": 0.8}
+
+    chassis = group("Chassis", [
+        box("RailL", [-t["track"] * 0.55, (frameBottom + frameTop) / 2, frameCentreZ], [0.2, frameTop - frameBottom, frameLen], "truck/chassis"),
+        box("RailR", [t["track"] * 0.55, (frameBottom + frameTop) / 2, frameCentreZ], [0.2, frameTop - frameBottom, frameLen], "truck/chassis"),
+        box("Tank", [-W / 2 + 0.3, frameBottom + 0.2, bedFront - 0.8], [0.45, 0.45, 1.0], "truck/chrome"),
+        box("RearBumper", [0, frameBottom + 0.1, tailZ], [W - 0.2, 0.2, 0.15], "truck/chassis"),
+    ] + [box(f"Fender{a[0]}{s}", [sx * t["track"], wy + r + 0.06, a[1]], [tyreW + 0.12, 0.08, 2 * r + 0.2], "truck/chassis")
+         for a in axles for s, sx in (("L", -1), ("R", 1))])
+
+    sideH = 0.45 + 0.04 * t["colour"]
+    bed = group("Bed", [
+        box("Floor", [0, bedTop - 0.09, holderZ], [W, 0.18, L], "truck/bed"),
+        box("SideL", [-W / 2 + 0.04, bedTop + sideH / 2, holderZ], [0.08, sideH, L], body),
+        box("SideR", [W / 2 - 0.04, bedTop + sideH / 2, holderZ], [0.08, sideH, L], body),
+        box("Tailgate", [0, bedTop + sideH / 2, bedBack + 0.04], [W, sideH, 0.08], body),
+        box("Headboard", [0, bedTop + 0.6, bedFront - 0.04], [W, 1.2, 0.08], "truck/chassis"),
+    ])
+
+    lightY = cabBottom + cabH * 0.3
+    lights = group("Lights", [
+        box("HeadlightL", [-W / 2 + 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
+        box("HeadlightR", [W / 2 - 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
+        box("TaillightL", [-W / 2 + 0.25, frameTop, tailZ - 0.05], [0.3, 0.15, 0.05], "truck/taillight"),
+        box("TaillightR", [W / 2 - 0.25, frameTop, tailZ - 0.05], [0.3, 0.15, 0.05], "truck/taillight"),
+        box("Beacon", [0, cabTop + 0.08, cabCz], [0.5, 0.12, 0.15], "truck/beacon"),
+    ])
+
+    doc = {
+        "name": t["name"], "tag": "Player",
+        "components": [
+            {"type": "Rigidbody", "mass": t["mass"], "angularDrag": 0.3, "centerOfMass": r3([0, t["com"], (t["front"] + t["rear"][-1]) / 2 + 0.1])},
+            rootBox,
+            cabBox,
+            {"type": "VehicleController", "wheels": wheels, "maxEngineForce": t["engine"], "maxBrakeForce": t["brake"],
+             "handbrakeForce": round(t["brake"] * 0.6), "topSpeedKmh": t["top"], "maxReverseKmh": 22,
+             "maxSteerAngle": t["steer"], "highSpeedSteerAngle": t["hi"], "steerSpeed": t["steerSpeed"],
+             "antiRoll": t["antiRoll"], "rollInfluence": t["roll"], "rollingResistance": 0.015},
+            {"type": "Autopilot", "active": False, "cruiseKmh": t["cruise"], "cornerAcceleration": t["corner"],
+             "planningDeceleration": 2.5, "arriveRadius": 4.0},
+        ],
+        "children": [holder, cab, chassis, bed, lights, group("Wheels", wheelObjs)],
+    }
+    return doc
+
+def dumps(doc):
+    # Indented like the other scene files, with short number lists kept on one line.
+    text = json.dumps(doc, indent=2)
+    return re.sub(r"\[\s*(-?[0-9.e-]+(?:,\s*-?[0-9.e-]+)*)\s*\]",
+                  lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
+
+if __name__ == "__main__":
+    # Keep anything another part of the game added to a truck (its engine sound, say).
+    for t in TRUCKS:
+        path = os.path.join(ROOT, "assets/templates", t["name"] + ".json")
+        doc = truck(t)
+        try:
+            old = json.load(open(path))
+            known = {"Rigidbody", "BoxCollider", "VehicleController", "Autopilot"}   # rebuilt here
+            for c in old.get("components", []):
+                if c["type"] not in known: doc["components"].append(c)
+            mine = {c["name"] for c in doc["children"]}
+            for c in old.get("children", []):
+                if c.get("name") not in mine: doc["children"].append(c)
+        except FileNotFoundError:
+            pass
+        with open(path, "w") as f:
+            f.write(dumps(doc) + "\n")
+    print("wrote", len(TRUCKS))
+
+def showroom(doc):
+    # The store's display model: the truck's looks without its physics, cargo or driving.
+    def strip(o):
+        out = {k: v for k, v in o.items() if k not in ("components", "children")}
+        comps = [c for c in o.get("components", []) if c["type"] == "MeshRenderer"]
+        if comps: out["components"] = comps
+        if o.get("children"): out["children"] = [strip(c) for c in o["children"]]
+        return out
+    return [strip(c) for c in doc["children"] if c["name"] != "CargoHolder"]
+
+def update_menu():
+    path = os.path.join(ROOT, "assets/scenes/menu.json")
+    menu = json.load(open(path))
+    def find(o, name):
+        if o.get("name") == name: return o
+        for c in o.get("children", []):
+            r = find(c, name)
+            if r: return r
+    room = None
+    for o in menu["objects"]:
+        room = room or find(o, "Showroom")
+    done = 0
+    for t in TRUCKS:
+        for c in room["children"]:
+            if c.get("id") == "truck" + t["name"][-1]:
+                c["children"] = showroom(truck(t))
+                c["position"] = [0, REST_HEIGHT, 0]   # wheels on the showroom floor
+                done += 1
+    assert done == len(TRUCKS)
+    with open(path, "w") as f:
+        f.write(json.dumps(menu, indent=2, ensure_ascii=False) + "\n")
+
+if "--menu" in sys.argv:
+    update_menu()
+    print("menu updated")
