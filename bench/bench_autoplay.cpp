@@ -1,0 +1,93 @@
+// The whole game played through once by autopilot, headless and in-process, from the first
+// start to the last level: the age gate, the store, level selection, every level driven by
+// its route, every ad closed.
+//
+// - Autoplay_AllLevels: one run of levels 1 to 30 on a fresh save. Reports the wall time,
+//   the simulated seconds per wall second (target >= 300 on one core: taskset -c 0) and the
+//   peak resident memory of the process (target <= 150 MB), with the levels passed.
+//
+// HAULWAY_AUTOPLAY_LEVELS=A-B plays another range; HAULWAY_AUTOPLAY_ASSETS another asset
+// folder. Each level's report line goes to stderr.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/Autoplay.h"
+#include "app/CommandLine.h"
+#include "app/Game.h"
+
+namespace {
+
+using namespace hw;
+namespace fs = std::filesystem;
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+}
+
+void BM_Autoplay_AllLevels(benchmark::State& state) {
+    int first = 1, last = 30;
+    if (const char* range = getenv("HAULWAY_AUTOPLAY_LEVELS")) {
+        auto parsed = CommandLine::Parse({"--autoplay", "--levels", range});
+        if (!parsed.ok() || !parsed.options.autoplayLevels) {
+            state.SkipWithError(("HAULWAY_AUTOPLAY_LEVELS: " + parsed.error).c_str());
+            return;
+        }
+        first = parsed.options.autoplayLevels->first;
+        last = parsed.options.autoplayLevels->second;
+    }
+    for (auto _ : state) {
+        std::string save = (fs::temp_directory_path() / "haulway-bench-autoplay-XXXXXX").string();
+        if (!mkdtemp(save.data())) {
+            state.SkipWithError("no scratch save folder");
+            return;
+        }
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = save;
+        options.assetsDir = getenv("HAULWAY_AUTOPLAY_ASSETS") ? getenv("HAULWAY_AUTOPLAY_ASSETS") : CommandLine::DefaultAssetsDir();
+
+        auto start = std::chrono::steady_clock::now();
+        double simulated = 0;
+        int passed = 0, asked = 0;
+        {
+            Game game(options);
+            game.Boot();
+            Autoplay::Options o;
+            o.first = first;
+            o.last = last;
+            o.lines = &std::cerr;
+            Autoplay autoplay(game, o);
+            AutoplayReport report = autoplay.Run();
+            std::cerr << report.Summary() << "\n";
+            simulated = autoplay.SimulatedSeconds();
+            for (const auto& l : report.levels)
+                if (!l.leadIn) {
+                    ++asked;
+                    passed += report.Passed(l);
+                }
+        }
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(wall);
+        state.counters["wall_s"] = wall;
+        state.counters["simulated_s"] = simulated;
+        state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
+        state.counters["peak_rss_mb"] = PeakRssMb();
+        state.counters["levels_passed"] = passed;
+        state.counters["levels_asked"] = asked;
+        std::error_code ec;
+        fs::remove_all(save, ec);
+    }
+}
+BENCHMARK(BM_Autoplay_AllLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace

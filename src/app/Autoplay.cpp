@@ -1,0 +1,547 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+#include <ostream>
+#include <stdexcept>
+
+#include "ads/AdServices.h"
+#include "ads/AdsManager.h"
+#include "app/AppOptions.h"
+#include "app/Game.h"
+#include "app/PathResolver.h"
+#include "app/ScriptError.h"
+#include "frontend/MenuScene.h"
+#include "frontend/SelectLevel.h"
+#include "frontend/StoreManager.h"
+#include "gameplay/FinishLine.h"
+#include "gameplay/LevelTimer.h"
+#include "gameplay/Manager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Autopilot.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "widgets/RateUS_Popup.h"
+#include "world/EndTrigger.h"
+#include "world/LevelRoute.h"
+#include "world/SpotPoint.h"
+#include "world/StartTrigger.h"
+
+namespace hw {
+
+namespace {
+
+constexpr double StuckSeconds = 30;      // game seconds without progress along the route
+constexpr double ScreenWaitSeconds = 30; // longest a screen may take to come (frames, unscaled)
+constexpr double ProgressMetres = 1.0;   // getting this much closer to the next point is progress
+constexpr int PlayerAge = 20;
+constexpr int LastSummerLevel = 15;
+constexpr int LastLevel = 30;
+
+// The game stopped going on as a player expects: a screen did not come, a button is missing.
+struct Stop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
+
+bool ActiveRef(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+Autoplay::Autoplay(Game& game, Options options) : game(game), opts(std::move(options)) {}
+
+double Autoplay::SimulatedSeconds() const { return frames * static_cast<double>(Game::FrameSeconds); }
+
+// --- the player's hands -------------------------------------------------------------------
+
+void Autoplay::Frame() {
+    game.Frame();
+    ++frames;
+    CloseAds();
+    AnswerRatePopup();
+}
+
+// A full-screen ad is closed with its close button as soon as it is up: the player watches
+// no ad to the end and asks for no reward.
+void Autoplay::CloseAds() {
+    AdsManager* ads = AdsManager::Instance.Get();
+    AdServices* services = ads ? ads->Services() : nullptr;
+    if (!services || !services->IsShowingFullScreen()) return;
+    if (services->Main().IsShowingFullScreen()) services->Main().Close();
+    if (services->Fallback().IsShowingFullScreen()) services->Fallback().Close();
+    ++adsClosed;
+    game.log().Info("autoplay: closed an ad");
+}
+
+// The rate prompt after a completed level: "later", once the popup lets it be pressed.
+void Autoplay::AnswerRatePopup() {
+    RateUS_Popup* popup = RateUS_Popup::instance.Get();
+    if (!popup || !ActiveRef(popup->popUp) || !popup->later) return;
+    if (Button* later = popup->later->GetComponent<Button>(); later && later->IsInteractable()) {
+        later->Click();
+        game.log().Info("autoplay: rate prompt answered later");
+    }
+}
+
+void Autoplay::WaitFor(const std::function<bool()>& done, double seconds, const std::string& what) {
+    long limit = std::lround(seconds / Game::FrameSeconds);
+    for (long i = 0; i < limit; ++i) {
+        if (done()) return;
+        Frame();
+    }
+    if (done()) return;
+    throw Stop(what + " did not come within " + Seconds(seconds));
+}
+
+SceneObject* Autoplay::Find(const std::string& path) const {
+    try {
+        return PathResolver(game.engine()).FindObject(path);
+    } catch (const ScriptError&) {
+        return nullptr;
+    }
+}
+
+bool Autoplay::Shown(const std::string& path) const {
+    SceneObject* o = Find(path);
+    return o && o->activeInHierarchy();
+}
+
+bool Autoplay::Click(const std::string& path) {
+    SceneObject* o = Find(path);
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    if (!b) throw Stop("the game has no button " + path);
+    if (!b->IsInteractable()) return false;
+    game.log().Info("autoplay: click " + path);
+    b->Click();
+    Frame();
+    return true;
+}
+
+// --- screens --------------------------------------------------------------------------------
+
+void Autoplay::PassStartScreen() {
+    auto inMenu = [&] {
+        Scene* s = game.engine().scenes().ActiveScene();
+        return s && s->name == "MainMenu" && MenuScene::instance;
+    };
+    WaitFor([&] { return inMenu() || Shown("Canvas/AgePanel"); }, ScreenWaitSeconds, "the age panel or the main menu");
+    if (!inMenu() && Shown("Canvas/AgePanel")) {
+        SceneObject* o = Find("Canvas/AgePanel/AgeSlider");
+        Slider* slider = o ? o->GetComponent<Slider>() : nullptr;
+        if (!slider) throw Stop("the age panel has no slider");
+        slider->Drag(static_cast<float>(PlayerAge));
+        Frame();
+        if (!Click("Canvas/AgePanel/ConfirmButton")) throw Stop("the age panel's confirm button takes no click");
+        WaitFor([&] { return inMenu() || Shown("Canvas/ConsentPopup"); }, ScreenWaitSeconds, "the consent question");
+        if (!inMenu() && !Click("Canvas/ConsentPopup/AcceptButton"))
+            throw Stop("the consent question's accept button takes no click");
+    }
+    WaitFor(inMenu, ScreenWaitSeconds, "the main menu");
+}
+
+std::string Autoplay::ChooseLevel(int level) {
+    Engine& e = game.engine();
+    // Already there: the complete panel's next button reloaded the gameplay scene.
+    if (Scene* s = e.scenes().ActiveScene(); s && s->name == "GamePlay" && Manager::instance && SelectLevel::instance &&
+                                             SelectLevel::instance->CurrentLevel == level)
+        return "";
+
+    WaitFor([&] {
+        Scene* s = e.scenes().ActiveScene();
+        return s && s->name == "MainMenu" && MenuScene::instance &&
+               (Shown("Canvas/MenuPanel") || Shown("Canvas/LevelSelectionPanel"));
+    }, ScreenWaitSeconds, "the main menu");
+    Frame();   // the menu's start-up has run
+
+    if (!Shown("Canvas/LevelSelectionPanel")) {
+        if (!Click("Canvas/MenuPanel/PlayButton")) throw Stop("the menu's play button takes no click");
+        WaitFor([&] { return Shown("Canvas/StorePanel") && StoreManager::instance; }, ScreenWaitSeconds, "the truck store");
+        // The store opens on the first truck; the player pages to the one they drive and keeps it.
+        int selected = e.prefs.GetInt("SelectedPlayer", 0);
+        for (int i = 0; i < 8 && StoreManager::instance && StoreManager::instance->Index != selected; ++i)
+            Click("Canvas/StorePanel/NextButton");
+        if (!StoreManager::instance || StoreManager::instance->isBuy)
+            return "the store shows no owned truck " + std::to_string(selected) + " to drive";
+        if (!Click("Canvas/StorePanel/BuyButton")) throw Stop("the store's continue button takes no click");
+        WaitFor([&] { return Shown("Canvas/LevelSelectionPanel"); }, ScreenWaitSeconds, "level selection");
+    }
+
+    bool summer = level <= LastSummerLevel;
+    std::string page = std::string("Canvas/LevelSelectionPanel/") + (summer ? "FirstMode" : "SecondMode");
+    if (!Shown(page)) {
+        if (Shown("Canvas/LevelSelectionPanel/FirstMode") || Shown("Canvas/LevelSelectionPanel/SecondMode"))
+            Click("Canvas/LevelSelectionPanel/LevelsButton");   // back to the mode choice
+        std::string mode = std::string("Canvas/LevelSelectionPanel/ModeSelection/") + (summer ? "SummerMode" : "WinterMode");
+        if (!Click(mode)) return summer ? "locked: the summer mode is closed" : "locked: the winter mode is not open yet";
+        WaitFor([&] { return Shown(page); }, ScreenWaitSeconds, "the level page");
+    }
+    if (!Click(page + "/Levels/Level" + TwoDigits(level))) return "locked on this save";
+    WaitFor([&] {
+        Scene* s = e.scenes().ActiveScene();
+        return s && s->name == "GamePlay" && Manager::instance;
+    }, ScreenWaitSeconds, "the gameplay scene");
+    return "";
+}
+
+std::string Autoplay::StartPilot(int level) {
+    Engine& e = game.engine();
+    SceneObject* t = e.FindWithTag("Player");
+    if (!t) return "no truck tagged Player in the level";
+    if (!t->GetComponent<VehicleController>()) return "the truck " + t->name + " cannot drive: it has no VehicleController";
+    Autopilot* p = t->GetComponent<Autopilot>();
+    if (!p) return "the truck " + t->name + " has no Autopilot";
+    Manager* m = Manager::instance.Get();
+    SceneObject* holder = m && m->LevelsData ? m->LevelsData->GetChild(level - 1) : nullptr;
+    LevelRoute* route = holder ? holder->GetComponent<LevelRoute>() : nullptr;
+    if (!route) return "no route: level " + std::to_string(level) + " has no LevelRoute";
+    if (route->points.empty()) return "no route: the level's LevelRoute has no points";
+    route->ApplyTo(*p);
+    p->SetActive(true);
+    if (!p->IsActiveAndEnabled()) return "the truck's Autopilot is disabled";
+    pilot = Ref<Autopilot>(p);
+    truck = Ref<SceneObject>(t);
+    return "";
+}
+
+// The level's cargo went on at the loading point, came off at the delivery point and lies
+// at the site, and the truck carries nothing now.
+bool Autoplay::Delivered(int level) const {
+    Manager* m = Manager::instance.Get();
+    SceneObject* holder = m && m->LevelsData ? m->LevelsData->GetChild(level - 1) : nullptr;
+    if (!holder) return false;
+    bool loaded = false, unloaded = false;
+    holder->Visit([&](SceneObject& o) {
+        if (auto* s = o.GetComponent<StartTrigger>(); s && s->ObjectToUnLoad && !s->ObjectToUnLoad->activeSelf()) loaded = true;
+        if (auto* d = o.GetComponent<EndTrigger>(); d && d->player && ActiveRef(d->ObjectToLoad)) unloaded = true;
+    });
+    if (!loaded || !unloaded) return false;
+    SceneObject* t = game.engine().FindWithTag("Player");
+    SceneObject* cargo = t ? t->GetChild(0) : nullptr;
+    int slot = SpotPoint::RespawnSlot(level);
+    SceneObject* piece = cargo && slot >= 0 ? cargo->GetChild(slot) : nullptr;
+    return !piece || !piece->activeSelf();
+}
+
+// --- a level ------------------------------------------------------------------------------
+
+AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
+    AutoplayReport::Level r;
+    r.level = level;
+    r.leadIn = leadIn;
+    r.limit = LevelTimer::TimeLimit(level);
+    Engine& e = game.engine();
+    r.coins = e.prefs.GetInt("TotalCash", 0);
+
+    std::string why = ChooseLevel(level);
+    if (!why.empty()) {
+        r.outcome = AutoplayReport::Outcome::NotPlayed;
+        r.reason = why;
+        return r;
+    }
+    Frame();   // the level's start-up has run
+    const char* progressKey = level <= LastSummerLevel ? "levels" : "levels2";
+    int coinsBefore = e.prefs.GetInt("TotalCash", 0);
+    int progressBefore = e.prefs.GetInt(progressKey, 0);
+    Ref<LevelTimer> timer(e.FindObjectOfType<LevelTimer>());
+    Ref<FinishLine> finish(e.FindObjectOfType<FinishLine>());
+    auto levelTime = [&] { return timer ? static_cast<double>(timer->coverdTime) : 0.0; };
+    auto fail = [&](std::string reason) {
+        r.outcome = AutoplayReport::Outcome::Failed;
+        r.reason = std::move(reason);
+        r.seconds = levelTime();
+    };
+
+    // The rate prompt of some levels' start: later.
+    if (Shown("Canvas/RateUsPanel")) Click("Canvas/RateUsPanel/LaterButton");
+
+    why = StartPilot(level);
+    if (!why.empty()) {
+        fail(why);
+        r.coins = e.prefs.GetInt("TotalCash", 0);
+        return r;
+    }
+
+    Manager* m = Manager::instance.Get();
+    if (!m) {
+        fail("the gameplay scene has no Manager");
+        return r;
+    }
+    Ref<SceneObject> completePanel = m->levelCompletePanel, failedPanel = m->levelFailedPanel,
+                     timePanel = m->levelFailedPanelForTimeEnd;
+    int bestIndex = -1;
+    float bestDistance = 1e30f;
+    double stuckFor = 0;
+    double crossedAt = -1;
+    // The test swerve: loaded driving time, and the wheel taken from the autopilot.
+    double loadedDriving = 0;
+    bool swerving = false, swerved = !opts.swerveAfter;
+    bool echoSeen = false;
+    double swerveFor = 0;
+    // A level ends by its own timer; this only guards against a game whose time stands still.
+    long frameLimit = std::lround((r.limit + 120.0) * 4 / Game::FrameSeconds);
+
+    for (long f = 0;; ++f) {
+        Frame();
+        if (crossedAt < 0 && finish && finish->passed) crossedAt = levelTime();
+        if (ActiveRef(completePanel)) {
+            r.outcome = AutoplayReport::Outcome::Complete;
+            r.seconds = crossedAt >= 0 ? crossedAt : levelTime();
+            break;
+        }
+        // A load that bounces reports its loss more than once, so the failed panel can come
+        // again after the revive; while the truck now driven is whole, it is not its loss.
+        SceneObject* driven = truck.Get();
+        SceneObject* holder = driven ? driven->GetChild(0) : nullptr;
+        bool whole = holder && holder->GetChild(SpotPoint::RespawnSlot(level));
+        if (ActiveRef(failedPanel) && whole && !echoSeen) {
+            echoSeen = true;
+            game.log().Info("autoplay: the failed panel again, for a truck already lost; driving on");
+        }
+        if (!ActiveRef(failedPanel)) echoSeen = false;
+        if (ActiveRef(failedPanel) && !whole) {
+            std::string loss = "cargo lost at " + Seconds(levelTime());
+            if (r.revives >= opts.maxRevives) {
+                fail("cargo lost");
+                break;
+            }
+            // The revive button comes back 5 s after each revive.
+            WaitFor([&] {
+                SceneObject* o = Find("Canvas/LevelFailedPanel/ReviveButton");
+                Button* b = o ? o->GetComponent<Button>() : nullptr;
+                return !ActiveRef(failedPanel) || (b && b->IsInteractable());
+            }, 10, "the revive button");
+            if (!ActiveRef(failedPanel)) continue;
+            Click("Canvas/LevelFailedPanel/ReviveButton");
+            ++r.revives;
+            r.losses.push_back(loss);
+            swerving = false;
+            swerved = true;
+            why = StartPilot(level);
+            if (!why.empty()) {
+                fail("after a revive: " + why);
+                break;
+            }
+            bestIndex = -1;
+            bestDistance = 1e30f;
+            stuckFor = 0;
+            continue;
+        }
+        if (ActiveRef(timePanel) || (timer && !timer->enabled() && timer->remainingtime <= 0)) {
+            fail("time");
+            break;
+        }
+        if (f > frameLimit) {
+            fail("the level did not end");
+            break;
+        }
+
+        Autopilot* p = pilot.Get();
+        SceneObject* t = truck.Get();
+        Rigidbody* rb = t ? t->GetComponent<Rigidbody>() : nullptr;
+        if (!p || !rb) continue;   // the lost truck is gone; the failed panel follows
+        float dt = e.time.deltaTime;
+        bool driving = !rb->isKinematic;
+
+        if (!swerved) {
+            SceneObject* cargo = t->GetChild(0);
+            SceneObject* piece = cargo ? cargo->GetChild(SpotPoint::RespawnSlot(level)) : nullptr;
+            if (!swerving && driving && piece && piece->activeInHierarchy()) loadedDriving += dt;
+            if (!swerving && loadedDriving >= *opts.swerveAfter) {
+                swerving = true;
+                p->SetActive(false);
+                game.log().Info("autoplay: swerve");
+            }
+            if (swerving) {
+                // Full throttle at full lock: the truck rolls, or leaves the road, with the load.
+                DrivingControls c;
+                c.throttle = 1;
+                c.steer = 1;
+                if (auto* v = t->GetComponent<VehicleController>()) v->SetInputOverride(c);
+            }
+            if (swerving && (swerveFor += dt) > 20) {
+                // It would not come off: back on the route.
+                if (auto* v = t->GetComponent<VehicleController>()) v->ClearInputOverride();
+                p->SetActive(true);
+                swerving = false;
+                swerved = true;
+            }
+            if (swerving) continue;
+        }
+
+        // Progress: a later route point, or nearer the one it heads for.
+        int n = static_cast<int>(p->route.size());
+        int index = p->routeIndex;
+        float distance = 0;
+        if (index < n) {
+            const RoutePoint& rp = p->route[static_cast<size_t>(index)];
+            Vec3 at = rp.target ? rp.target->transform().position() : rp.position;
+            distance = FlatDistance(at, t->transform().position());
+        }
+        if (index > bestIndex || distance < bestDistance - ProgressMetres) {
+            bestIndex = index;
+            bestDistance = distance;
+            stuckFor = 0;
+        } else if (driving && !p->IsWaiting()) {
+            stuckFor += dt;
+            if (stuckFor >= StuckSeconds) {
+                fail("stuck: no progress for " + std::to_string(static_cast<int>(StuckSeconds)) + " s, heading for route point " +
+                     std::to_string(std::min(index + 1, n)) + " of " + std::to_string(n));
+                break;
+            }
+        }
+    }
+
+    r.coins = e.prefs.GetInt("TotalCash", 0);
+    if (r.outcome == AutoplayReport::Outcome::Complete) {
+        r.coinsGained = r.coins - coinsBefore;
+        r.delivered = Delivered(level);
+        bool modeMatches = e.prefs.GetInt("mode", 0) == (level <= LastSummerLevel ? 1 : 2);
+        r.progressSaved = modeMatches && e.prefs.GetInt(progressKey, 0) == std::max(progressBefore, level);
+    }
+    if (auto* p = pilot.Get()) p->SetActive(false);
+    return r;
+}
+
+// --- between levels -------------------------------------------------------------------------
+
+void Autoplay::LeaveToMenu() {
+    Engine& e = game.engine();
+    auto inMenu = [&] {
+        Scene* s = e.scenes().ActiveScene();
+        return s && s->name == "MainMenu" && MenuScene::instance;
+    };
+    if (inMenu()) return;
+    // The panel's own home button; else pause and home, once the HUD is back.
+    const char* panels[] = {"Canvas/LevelCompletePanel", "Canvas/LevelFailedPanel", "Canvas/LevelFailedTimePanel"};
+    bool clicked = false;
+    // A time-out shows its panel five seconds after the timer ran out.
+    WaitFor([&] {
+        for (const char* p : panels)
+            if (Shown(p)) return true;
+        return Shown("Canvas/GamePlayPanel/PauseButton");
+    }, 25, "a way out of the level");
+    for (const char* p : panels)
+        if (!clicked && Shown(p)) clicked = Click(std::string(p) + "/HomeButton");
+    if (!clicked) {
+        if (!Click("Canvas/GamePlayPanel/PauseButton")) throw Stop("the pause button takes no click");
+        WaitFor([&] { return Shown("Canvas/PausePanel"); }, ScreenWaitSeconds, "the pause panel");
+        if (!Click("Canvas/PausePanel/HomeButton")) throw Stop("the pause panel's home button takes no click");
+    }
+    WaitFor(inMenu, ScreenWaitSeconds, "the main menu");
+}
+
+void Autoplay::GoOn(const AutoplayReport::Level& played, int next) {
+    if (next == 0) return;
+    if (played.outcome == AutoplayReport::Outcome::NotPlayed) return;   // still in the menu
+    bool complete = played.outcome == AutoplayReport::Outcome::Complete;
+    int level = played.level;
+    // The next button: the next level, or level selection after the last of a mode.
+    bool nextButton = complete && ((next == level + 1 && level != LastSummerLevel && level != LastLevel) ||
+                                   (level == LastSummerLevel && next == LastSummerLevel + 1));
+    if (!nextButton) {
+        LeaveToMenu();
+        return;
+    }
+    Ref<Manager> old = Manager::instance;
+    if (!Click("Canvas/LevelCompletePanel/NextButton")) throw Stop("the complete panel's next button takes no click");
+    Engine& e = game.engine();
+    WaitFor([&] {
+        Scene* s = e.scenes().ActiveScene();
+        if (!s || old) return false;
+        return (s->name == "GamePlay" && Manager::instance) || (s->name == "MainMenu" && MenuScene::instance);
+    }, ScreenWaitSeconds, "the next level");
+}
+
+AutoplayReport Autoplay::Run() {
+    AutoplayReport report;
+    report.checks = opts.checks;
+    Engine& e = game.engine();
+    AutoplayPlan::Progress progress;
+    try {
+        PassStartScreen();
+    } catch (const Stop& s) {
+        AutoplayReport::Level l;
+        l.level = opts.first;
+        l.reason = std::string("the game did not reach the menu: ") + s.what();
+        report.levels.push_back(l);
+        if (opts.lines) *opts.lines << report.Line(l) << "\n";
+        return report;
+    }
+    progress.levels = e.prefs.GetInt("levels", 0);
+    progress.levels2 = e.prefs.GetInt("levels2", 0);
+    progress.winterLock = e.prefs.GetString("lockwinter") == "FalsButton";
+    AutoplayPlan plan = AutoplayPlan::Make(opts.first, opts.last, progress);
+    if (!plan.error.empty()) {
+        AutoplayReport::Level l;
+        l.level = opts.first;
+        l.reason = plan.error;
+        report.levels.push_back(l);
+        if (opts.lines) *opts.lines << report.Line(l) << "\n";
+        return report;
+    }
+
+    std::string stopped;
+    for (size_t i = 0; i < plan.entries.size(); ++i) {
+        const auto& entry = plan.entries[i];
+        AutoplayReport::Level l;
+        if (!stopped.empty()) {
+            l.level = entry.level;
+            l.leadIn = entry.leadIn;
+            l.reason = stopped;
+        } else {
+            try {
+                l = PlayLevel(entry.level, entry.leadIn);
+                GoOn(l, i + 1 < plan.entries.size() ? plan.entries[i + 1].level : 0);
+            } catch (const Stop& s) {
+                if (l.level == 0) {
+                    l.level = entry.level;
+                    l.leadIn = entry.leadIn;
+                    l.limit = LevelTimer::TimeLimit(entry.level);
+                    l.outcome = AutoplayReport::Outcome::Failed;
+                    l.reason = std::string("the game did not go on: ") + s.what();
+                }
+                stopped = std::string("the run stopped: ") + s.what();
+            }
+        }
+        game.log().Info("autoplay: " + report.Line(l));
+        report.levels.push_back(l);
+        if (opts.lines) *opts.lines << report.Line(l) << std::endl;
+    }
+    game.log().Info("autoplay: closed " + std::to_string(adsClosed) + " ads");
+    return report;
+}
+
+int Autoplay::Main(Game& game, const AppOptions& options, std::ostream& out, std::ostream& err) {
+    Options o;
+    if (options.autoplayLevels) {
+        o.first = options.autoplayLevels->first;
+        o.last = options.autoplayLevels->second;
+    }
+    if (options.autoplaySpare) {
+        o.checks.minSpareShare = *options.autoplaySpare / 100.0;
+        o.checks.strict = true;
+    }
+    if (options.autoplaySwerve) {
+        o.swerveAfter = *options.autoplaySwerve;
+        o.checks.expectRevive = true;
+    }
+    o.lines = &out;
+    Autoplay autoplay(game, o);
+    AutoplayReport report = autoplay.Run();
+    out << report.Summary() << std::endl;
+    (void)err;
+    return report.Passed() ? 0 : 1;
+}
+
+}  // namespace hw
