@@ -5,6 +5,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/MenuScene.h"
 #include "frontend/SelectLevel.h"
+#include "frontend/SettingsPanel.h"
 #include "frontend/StoreManager.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -17,6 +18,7 @@ void RegisterFrontendTypes(TypeRegistry& types) {
     BuyCoins::Reflect(types);
     LevelSelection::Reflect(types);
     LevelScroller::Reflect(types);
+    SettingsPanel::Reflect(types);
 }
 
 }  // namespace hw

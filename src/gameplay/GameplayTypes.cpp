@@ -2,6 +2,7 @@
 
 #include "gameplay/Constants.h"
 #include "gameplay/FinishLine.h"
+#include "gameplay/FocusPause.h"
 #include "gameplay/GameMangerExtra.h"
 #include "gameplay/LevelTimer.h"
 #include "gameplay/LoadLevel.h"
@@ -25,6 +26,7 @@ void RegisterGameplayTypes(TypeRegistry& types) {
     GameMangerExtra::Reflect(types);
     Unlocker::Reflect(types);
     PanelSwitch::Reflect(types);
+    FocusPause::Reflect(types);
 }
 
 }  // namespace hw

@@ -6,8 +6,11 @@
 #include "widgets/EnableAnimator.h"
 #include "widgets/EnableButtons.h"
 #include "widgets/GenericPopup.h"
+#include "widgets/GuideArrow.h"
+#include "widgets/HoldButton.h"
 #include "widgets/QualitySelector.h"
 #include "widgets/RateUS_Popup.h"
+#include "widgets/Speedometer.h"
 #include "widgets/Typewriter.h"
 
 namespace hw {
@@ -21,6 +24,9 @@ void RegisterWidgetTypes(TypeRegistry& types) {
     EnableAnimator::Reflect(types);
     AudioController::Reflect(types);
     QualitySelector::Reflect(types);
+    HoldButton::Reflect(types);
+    Speedometer::Reflect(types);
+    GuideArrow::Reflect(types);
 }
 
 }  // namespace hw

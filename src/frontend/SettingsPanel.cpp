@@ -1,0 +1,235 @@
+#include "frontend/SettingsPanel.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "widgets/QualitySelector.h"
+
+namespace hw {
+
+namespace {
+
+// Window sizes the desktop can sensibly open.
+constexpr int MinWidth = 640, MaxWidth = 7680, MinHeight = 360, MaxHeight = 4320;
+
+// A saved int within [lo, hi], else the default with a log line. An absent key is the default
+// without a word.
+int SavedInt(Engine& e, const char* key, int lo, int hi, int def) {
+    if (!e.prefs.HasKey(key)) return def;
+    int v = e.prefs.GetInt(key, def);
+    if (e.prefs.GetString(key) != "" || v < lo || v > hi) {
+        e.log.Warn(std::string("SettingsPanel: the saved ") + key + " is out of range (" + std::to_string(lo) + " to " +
+                   std::to_string(hi) + "); using " + std::to_string(def));
+        return def;
+    }
+    return v;
+}
+
+int Percent(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f)); }
+
+std::string QualityName(int level) {
+    switch (level) {
+        case 0: return "LOW";
+        case 2: return "MEDIUM";
+        case 4: return "HIGH";
+        default: return "LEVEL " + std::to_string(level);
+    }
+}
+
+}  // namespace
+
+const std::vector<SettingsPanel::Resolution>& SettingsPanel::Resolutions() {
+    static const std::vector<Resolution> all{{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}};
+    return all;
+}
+
+void SettingsPanel::LoadSaved(Engine& e) {
+    DisplaySettings& d = e.system.display;
+    const DisplaySettings defaults;
+    DisplaySettings before = d;
+    d.width = SavedInt(e, WidthKey, MinWidth, MaxWidth, defaults.width);
+    d.height = SavedInt(e, HeightKey, MinHeight, MaxHeight, defaults.height);
+    d.fullscreen = SavedInt(e, FullscreenKey, 0, 1, defaults.fullscreen ? 1 : 0) == 1;
+    d.pauseOnFocusLoss = SavedInt(e, PauseOnFocusLossKey, 0, 1, defaults.pauseOnFocusLoss ? 1 : 0) == 1;
+    e.audio.musicVolume = static_cast<float>(SavedInt(e, MusicVolumeKey, 0, 100, 100)) / 100.0f;
+    e.audio.effectsVolume = static_cast<float>(SavedInt(e, EffectsVolumeKey, 0, 100, 100)) / 100.0f;
+    if (d.width != before.width || d.height != before.height || d.fullscreen != before.fullscreen ||
+        d.pauseOnFocusLoss != before.pauseOnFocusLoss)
+        ++d.revision;
+}
+
+// The display and volumes were read at boot (and a window the player resized since keeps its
+// size); only the controls are read here.
+void SettingsPanel::Awake() { map = ControlMap::Load(engine().prefs, engine().log); }
+
+void SettingsPanel::OnEnable() { Refresh(); }
+
+void SettingsPanel::OnDisable() { waiting = -1; }
+
+void SettingsPanel::Refresh() {
+    Engine& e = engine();
+    const DisplaySettings& d = e.system.display;
+    if (Text* t = resolutionLabel.Get()) t->text = std::to_string(d.width) + " x " + std::to_string(d.height);
+    if (Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(d.fullscreen);
+    if (Toggle* t = pauseToggle.Get()) t->SetIsOnWithoutNotify(d.pauseOnFocusLoss);
+    if (Slider* s = musicSlider.Get()) s->SetValueWithoutNotify(e.audio.musicVolume);
+    if (Slider* s = effectsSlider.Get()) s->SetValueWithoutNotify(e.audio.effectsVolume);
+    if (Text* t = qualityLabel.Get()) t->text = QualityName(QualitySelector::QualityLevel(e));
+    if (Text* t = savePathLabel.Get()) t->text = "Save: " + d.savePath;
+    if (Text* t = logPathLabel.Get()) t->text = "Log: " + d.logPath;
+    if (Text* t = settingsPathLabel.Get()) t->text = "Settings: " + d.settingsPath;
+    ShowControls();
+}
+
+void SettingsPanel::ShowControls() {
+    const auto& actions = ControlMap::Actions();
+    for (size_t i = 0; i < actionLabels.size() && i < actions.size(); ++i) {
+        Text* t = actionLabels[i].Get();
+        if (!t) continue;
+        std::string what(ControlMap::ActionLabel(actions[i]));
+        t->text = what + ": " + (waiting == static_cast<int>(i) ? std::string("press a key") : map.KeysText(actions[i]));
+    }
+}
+
+void SettingsPanel::DisplayChanged() {
+    ++engine().system.display.revision;
+    Refresh();
+}
+
+void SettingsPanel::StepResolution(int step) {
+    DisplaySettings& d = engine().system.display;
+    const auto& all = Resolutions();
+    // From the offer nearest to the size in use (a size saved by hand need not be on offer).
+    size_t nearest = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (std::abs(all[i].width - d.width) + std::abs(all[i].height - d.height) <
+            std::abs(all[nearest].width - d.width) + std::abs(all[nearest].height - d.height))
+            nearest = i;
+    bool onOffer = all[nearest].width == d.width && all[nearest].height == d.height;
+    int n = static_cast<int>(all.size());
+    int next = onOffer ? ((static_cast<int>(nearest) + step) % n + n) % n : static_cast<int>(nearest);
+    d.width = all[static_cast<size_t>(next)].width;
+    d.height = all[static_cast<size_t>(next)].height;
+    engine().prefs.SetInt(WidthKey, d.width);
+    engine().prefs.SetInt(HeightKey, d.height);
+    DisplayChanged();
+}
+
+void SettingsPanel::NextResolution() { StepResolution(1); }
+void SettingsPanel::PreviousResolution() { StepResolution(-1); }
+
+void SettingsPanel::SetFullscreen(bool on) {
+    engine().system.display.fullscreen = on;
+    engine().prefs.SetInt(FullscreenKey, on ? 1 : 0);
+    DisplayChanged();
+}
+
+void SettingsPanel::SetPauseOnFocusLoss(bool on) {
+    engine().system.display.pauseOnFocusLoss = on;
+    engine().prefs.SetInt(PauseOnFocusLossKey, on ? 1 : 0);
+    DisplayChanged();
+}
+
+void SettingsPanel::SetQuality(int level) {
+    Engine& e = engine();
+    // The scene's selector also sets the sun, shadows and distances; without one, only the level.
+    if (auto* selector = e.FindObjectOfType<QualitySelector>()) {
+        selector->SetQualityLevel(level);
+    } else if (level < 0 || level >= RenderSettings::QualityLevelCount) {
+        e.log.Warn("SettingsPanel: there is no quality level " + std::to_string(level) + ", nothing changed");
+    } else {
+        QualitySelector::QualityLevel(e, level);
+    }
+    Refresh();
+}
+
+void SettingsPanel::SetMusicVolume(float volume) {
+    if (!std::isfinite(volume)) return;
+    engine().audio.musicVolume = static_cast<float>(Percent(volume)) / 100.0f;
+    engine().prefs.SetInt(MusicVolumeKey, Percent(volume));
+}
+
+void SettingsPanel::SetEffectsVolume(float volume) {
+    if (!std::isfinite(volume)) return;
+    engine().audio.effectsVolume = static_cast<float>(Percent(volume)) / 100.0f;
+    engine().prefs.SetInt(EffectsVolumeKey, Percent(volume));
+}
+
+void SettingsPanel::Remap(int index) {
+    if (index < 0 || index >= ControlMap::ActionCount) {
+        engine().log.Warn("SettingsPanel: there is no action " + std::to_string(index) + " to remap");
+        return;
+    }
+    waiting = index;
+    ShowControls();
+}
+
+void SettingsPanel::CancelRemap() {
+    waiting = -1;
+    ShowControls();
+}
+
+void SettingsPanel::ResetControls() {
+    waiting = -1;
+    map.ResetToDefaults();
+    map.Save(engine().prefs);
+    ShowControls();
+}
+
+void SettingsPanel::Update() {
+    if (waiting < 0) return;
+    const Input& in = engine().input;
+    // Escape stays the way out of a remap, so it is never taken as the new key.
+    if (in.GetKeyDown("Escape")) {
+        CancelRemap();
+        return;
+    }
+    // A key bound to an action with a game key also presses that game key ("V" for the camera
+    // view presses "C" too): the key's own name wins, the game key only counts on its own.
+    auto isGameKey = [](std::string_view key) {
+        for (ControlAction a : ControlMap::Actions())
+            if (ControlMap::GameKey(a) == key) return true;
+        return false;
+    };
+    std::string_view pressed;
+    for (std::string_view key : ControlMap::KeyNames())
+        if (in.GetKeyDown(key) && (pressed.empty() || (isGameKey(pressed) && !isGameKey(key)))) pressed = key;
+    if (pressed.empty()) return;
+    ControlAction action = ControlMap::Actions()[static_cast<size_t>(waiting)];
+    map.Remap(action, pressed);
+    map.Save(engine().prefs);
+    engine().log.Info("SettingsPanel: " + std::string(ControlMap::ActionName(action)) + " is now " + std::string(pressed));
+    waiting = -1;
+    ShowControls();
+}
+
+void SettingsPanel::Reflect(TypeRegistry& types) {
+    types.Component<SettingsPanel>("SettingsPanel")
+        .Field("resolutionLabel", &SettingsPanel::resolutionLabel)
+        .Field("fullscreenToggle", &SettingsPanel::fullscreenToggle)
+        .Field("qualityLabel", &SettingsPanel::qualityLabel)
+        .Field("musicSlider", &SettingsPanel::musicSlider)
+        .Field("effectsSlider", &SettingsPanel::effectsSlider)
+        .Field("pauseToggle", &SettingsPanel::pauseToggle)
+        .Field("actionLabels", &SettingsPanel::actionLabels)
+        .Field("savePathLabel", &SettingsPanel::savePathLabel)
+        .Field("logPathLabel", &SettingsPanel::logPathLabel)
+        .Field("settingsPathLabel", &SettingsPanel::settingsPathLabel)
+        .Property<int>("waitingAction", [](const SettingsPanel& p) { return p.waitingAction(); })
+        .Op("NextResolution", &SettingsPanel::NextResolution)
+        .Op("PreviousResolution", &SettingsPanel::PreviousResolution)
+        .Op("SetFullscreen", &SettingsPanel::SetFullscreen)
+        .Op("SetQuality", &SettingsPanel::SetQuality)
+        .Op("SetMusicVolume", &SettingsPanel::SetMusicVolume)
+        .Op("SetEffectsVolume", &SettingsPanel::SetEffectsVolume)
+        .Op("SetPauseOnFocusLoss", &SettingsPanel::SetPauseOnFocusLoss)
+        .Op("Remap", &SettingsPanel::Remap)
+        .Op("CancelRemap", &SettingsPanel::CancelRemap)
+        .Op("ResetControls", &SettingsPanel::ResetControls);
+}
+
+}  // namespace hw

@@ -1,0 +1,88 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/input/ControlMap.h"
+
+namespace hw {
+
+class TypeRegistry;
+class Engine;
+class Text;
+class Slider;
+class Toggle;
+
+// The settings panel: window size and full screen, graphics quality, music and effects
+// volume, the controls (pick an action, press a key; reset), pausing when the window loses
+// focus, and where the game keeps its save, log and settings. Every change is saved at once;
+// window changes go to the engine's display settings, whose revision tells the window.
+class SettingsPanel : public Component {
+public:
+    // Saved keys (ints): the window size, full screen 0/1, volumes in percent, the focus pause 0/1.
+    static constexpr const char* WidthKey = "DisplayWidth";
+    static constexpr const char* HeightKey = "DisplayHeight";
+    static constexpr const char* FullscreenKey = "Fullscreen";
+    static constexpr const char* MusicVolumeKey = "MusicVolume";
+    static constexpr const char* EffectsVolumeKey = "EffectsVolume";
+    static constexpr const char* PauseOnFocusLossKey = "PauseOnFocusLoss";
+
+    struct Resolution {
+        int width;
+        int height;
+    };
+    // The window sizes on offer.
+    static const std::vector<Resolution>& Resolutions();
+
+    Ref<Text> resolutionLabel;
+    Ref<Toggle> fullscreenToggle;
+    Ref<Text> qualityLabel;
+    Ref<Slider> musicSlider;     // 0 to 1
+    Ref<Slider> effectsSlider;   // 0 to 1
+    Ref<Toggle> pauseToggle;
+    std::vector<Ref<Text>> actionLabels;   // one per action, in the control map's order
+    Ref<Text> savePathLabel;
+    Ref<Text> logPathLabel;
+    Ref<Text> settingsPathLabel;
+
+    // Reads the saved settings into the display and audio settings, once at boot; a saved value
+    // out of range gets a log line and the default (the save keeps it until the player picks another).
+    static void LoadSaved(Engine& engine);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // --- Bound to the panel's controls ---
+    void NextResolution();
+    void PreviousResolution();
+    void SetFullscreen(bool on);
+    // 0 low, 2 medium, 4 high, as the quality selector takes them.
+    void SetQuality(int level);
+    void SetMusicVolume(float volume);
+    void SetEffectsVolume(float volume);
+    void SetPauseOnFocusLoss(bool on);
+    // Waits for the next key, which becomes the only key of action `index` (Escape cancels).
+    void Remap(int index);
+    void CancelRemap();
+    void ResetControls();
+
+    // The action waiting for a key, or -1.
+    int waitingAction() const { return waiting; }
+    const ControlMap& controls() const { return map; }
+
+    static void Reflect(TypeRegistry& types);
+
+private:
+    void StepResolution(int step);
+    void Refresh();
+    void ShowControls();
+    void DisplayChanged();
+
+    ControlMap map = ControlMap::Defaults();
+    int waiting = -1;
+};
+
+}  // namespace hw

@@ -1,0 +1,159 @@
+#include "widgets/GuideArrow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gameplay/FinishLine.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widget.h"
+#include "world/CargoHold.h"
+#include "world/EndTrigger.h"
+#include "world/LevelRoute.h"
+#include "world/StartTrigger.h"
+
+namespace hw {
+
+namespace {
+
+float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+bool CarriesCargo(SceneObject& truck) {
+    SceneObject* holder = truck.GetChild(0);
+    if (!holder) return false;
+    for (int i = 0; i < static_cast<int>(CargoHold::Kinds.size()); ++i)
+        if (SceneObject* slot = holder->GetChild(i); slot && slot->activeSelf()) return true;
+    return false;
+}
+
+// The object of the first active component of type T in the level in play.
+template <class T> SceneObject* GoalObject(const Engine& e) {
+    T* c = e.FindObjectOfType<T>();
+    return c ? c->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void GuideArrow::Start() { current = GuideGoal::Loading; }
+
+float GuideArrow::Bearing(Vec3 position, Vec3 forward, Vec3 target) {
+    float dx = target.x - position.x, dz = target.z - position.z;
+    if (dx == 0 && dz == 0) return 0;
+    // Yaw turns +z towards +x: a target to the right has a positive bearing.
+    float heading = std::atan2(forward.x, forward.z) * Mathf::Rad2Deg;
+    float towards = std::atan2(dx, dz) * Mathf::Rad2Deg;
+    return Mathf::DeltaAngle(heading, towards);
+}
+
+Vec3 GuideArrow::AimPoint(const std::vector<Vec3>& route, Vec3 truck, Vec3 goal, float lookAhead) {
+    if (route.size() < 2) return goal;
+    auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
+    size_t goalIndex = 0;
+    for (size_t i = 1; i < route.size(); ++i)
+        if (GroundDistance(route[i], goal) < GroundDistance(route[goalIndex], goal)) goalIndex = i;
+    if (goalIndex == 0) return goal;
+
+    // Where the truck is along the route: the nearest point on the part before the goal.
+    size_t segment = 0;
+    Vec3 along = flat(route[0]);
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < goalIndex; ++i) {
+        Vec3 a = flat(route[i]), b = flat(route[i + 1]), ab = b - a;
+        float len2 = Dot(ab, ab);
+        float t = len2 > 0 ? std::clamp(Dot(flat(truck) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        Vec3 p = a + ab * t;
+        if (float d = GroundDistance(p, truck); d < best) {
+            best = d;
+            segment = i;
+            along = p;
+        }
+    }
+    // From there, `lookAhead` metres on along the route; past its end, the goal itself.
+    float left = lookAhead;
+    for (size_t i = segment; i < goalIndex; ++i) {
+        Vec3 next = flat(route[i + 1]);
+        float d = GroundDistance(along, next);
+        if (d >= left && d > 0) {
+            Vec3 p = along + (next - along) * (left / d);
+            return {p.x, route[i + 1].y, p.z};
+        }
+        left -= d;
+        along = next;
+    }
+    return goal;
+}
+
+std::string GuideArrow::Describe(GuideGoal goal, float metres) {
+    const char* what = goal == GuideGoal::Loading ? "LOADING POINT" : goal == GuideGoal::Delivery ? "DELIVERY POINT"
+                       : goal == GuideGoal::Finish ? "FINISH" : "";
+    if (goal == GuideGoal::Done) return "";
+    return std::string(what) + " " + std::to_string(static_cast<int>(std::lround(metres))) + " m";
+}
+
+void GuideArrow::LateUpdate() {
+    Engine& e = engine();
+    SceneObject* truck = e.FindWithTag("Player");
+
+    // The goals only move forward: loaded once in the loading point (or with cargo on board),
+    // delivered once in the delivery point, done once over the finish line.
+    if (current == GuideGoal::Loading && (StartTrigger::isActive || (truck && CarriesCargo(*truck))))
+        current = GuideGoal::Delivery;
+    if (current == GuideGoal::Delivery && EndTrigger::isActivee) current = GuideGoal::Finish;
+    if (auto* line = e.FindObjectOfType<FinishLine>(); line && line->passed) current = GuideGoal::Done;
+
+    // A level without one of the goals guides to the next one it has.
+    SceneObject* target = nullptr;
+    while (!target && current != GuideGoal::Done) {
+        if (current == GuideGoal::Loading) target = GoalObject<StartTrigger>(e);
+        else if (current == GuideGoal::Delivery) target = GoalObject<EndTrigger>(e);
+        else target = GoalObject<FinishLine>(e);
+        if (!target) current = static_cast<GuideGoal>(static_cast<int>(current) + 1);
+    }
+
+    SceneObject* dial = pointer.Get();
+    if (!truck || !target) {
+        if (Text* t = label.Get()) t->text = current == GuideGoal::Done ? "" : "-";
+        writtenMetres = -1;
+        if (dial) dial->SetActive(false);
+        return;
+    }
+    Vec3 at = truck->transform().position();
+    Vec3 goalAt = target->transform().position();
+    std::vector<Vec3>& route = routeBuffer;   // kept between frames: no allocation while driving
+    route.clear();
+    if (auto* r = e.FindObjectOfType<LevelRoute>())
+        for (const RoutePoint& p : r->points) route.push_back(p.target ? p.target->transform().position() : p.position);
+    angle = Bearing(at, truck->transform().forward(), AimPoint(route, at, goalAt, lookAhead));
+    metres = GroundDistance(at, goalAt);
+
+    if (Text* t = label.Get()) {
+        long whole = std::lround(metres);
+        if (current != writtenGoal || whole != writtenMetres) {
+            t->text = Describe(current, metres);
+            writtenGoal = current;
+            writtenMetres = whole;
+        }
+    }
+    if (dial) {
+        dial->SetActive(true);
+        if (Widget* w = dial->GetComponent<Widget>()) {
+            float rad = angle * Mathf::Deg2Rad;
+            w->rect.anchoredPosition = {dialRadius * std::sin(rad), dialRadius * std::cos(rad)};
+        }
+    }
+}
+
+void GuideArrow::Reflect(TypeRegistry& types) {
+    types.Component<GuideArrow>("GuideArrow")
+        .Field("label", &GuideArrow::label)
+        .Field("pointer", &GuideArrow::pointer)
+        .Field("dialRadius", &GuideArrow::dialRadius)
+        .Field("lookAhead", &GuideArrow::lookAhead)
+        .Property<int>("goal", [](const GuideArrow& g) { return static_cast<int>(g.goal()); })
+        .Property<float>("bearing", [](const GuideArrow& g) { return g.bearing(); })
+        .Property<float>("distance", [](const GuideArrow& g) { return g.distance(); });
+}
+
+}  // namespace hw

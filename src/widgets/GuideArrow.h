@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace hw {
+
+class TypeRegistry;
+class Text;
+
+// Where the guide sends the truck next.
+enum class GuideGoal { Loading = 0, Delivery = 1, Finish = 2, Done = 3 };
+
+// The HUD's guide to the next goal of the level: the loading point until the truck has driven
+// in, then the delivery point, then the finish line. It follows the level's route (the road
+// to take, not the straight line through the hills) when the level has one: it aims at the
+// first route point at least `lookAhead` metres ahead on the way to the goal. It shows the
+// goal and its distance on `label` and moves `pointer` round a dial of `dialRadius` canvas
+// units: straight up is ahead, to the right is a right turn.
+class GuideArrow : public Component {
+public:
+    Ref<Text> label;
+    Ref<SceneObject> pointer;
+    float dialRadius = 60;
+    float lookAhead = 25;
+
+    GuideGoal goal() const { return current; }
+    // Degrees from the truck's heading to the aim point, -180 to 180, positive to the right.
+    float bearing() const { return angle; }
+    // Metres (over the ground) to the goal itself.
+    float distance() const { return metres; }
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // The heading change from a truck at `position` facing `forward` to `target`, over the ground.
+    static float Bearing(Vec3 position, Vec3 forward, Vec3 target);
+    // The point to steer at along `route` towards `goal` (the goal itself without a route).
+    static Vec3 AimPoint(const std::vector<Vec3>& route, Vec3 truck, Vec3 goal, float lookAhead);
+    // "LOADING POINT 120 m".
+    static std::string Describe(GuideGoal goal, float metres);
+
+    static void Reflect(TypeRegistry& types);
+
+private:
+    GuideGoal current = GuideGoal::Loading;
+    float angle = 0;
+    float metres = 0;
+    // What the label holds: it is rewritten only when the goal or the whole metres change.
+    GuideGoal writtenGoal = GuideGoal::Done;
+    long writtenMetres = -1;
+    std::vector<Vec3> routeBuffer;
+};
+
+}  // namespace hw

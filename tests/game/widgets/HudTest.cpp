@@ -1,0 +1,261 @@
+#include "game/widgets/SceneFixture.h"
+#include "gameplay/FinishLine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TestRoad.h"
+#include "platform/physics/TestTruck.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "widgets/GuideArrow.h"
+#include "widgets/HoldButton.h"
+#include "widgets/Speedometer.h"
+#include "world/EndTrigger.h"
+#include "world/LevelRoute.h"
+#include "world/StartTrigger.h"
+
+namespace hw::test {
+namespace {
+
+using nlohmann::json;
+
+// --- Pedals and speedometer on a real truck ------------------------------------------------
+
+// The HUD's driving part: a throttle and a brake pedal, steering buttons and the speedometer.
+json DrivingHud() {
+    auto pedal = [](const char* name, const char* action) {
+        return json{{"name", name}, {"components", {{{"type", "HoldButton"}, {"action", action}}}}};
+    };
+    return {{"scene", "GamePlay"},
+            {"objects",
+             {{{"name", "Canvas"},
+               {"components", {{{"type", "Canvas"}}}},
+               {"children",
+                {{{"id", "hud"},
+                  {"name", "HUD"},
+                  {"children",
+                   {pedal("Throttle", "Throttle"), pedal("Brake", "Brake"), pedal("Left", "SteerLeft"),
+                    pedal("Right", "SteerRight"),
+                    {{"id", "speed"}, {"name", "Speed"}, {"components", {{{"type", "Text"}}}}},
+                    {{"id", "bar"}, {"name", "Bar"}, {"components", {{{"type", "Image"}}}}},
+                    {{"name", "Speedometer"},
+                     {"components", {{{"type", "Speedometer"}, {"label", "@speed"}, {"bar", "@bar"}}}}}}}}}}}}}};
+}
+
+class DrivingHudTest : public SceneFixture {
+protected:
+    SceneObject* truck = nullptr;
+    VehicleController* vehicle = nullptr;
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        engine.SetPhysics(std::make_unique<PhysicsWorld>(engine));
+        LoadScene(DrivingHud(), 2);
+        TestRoad::Build(engine);
+        truck = TestTruck::Build(engine, {0, 0.6f, 5});
+        vehicle = truck->GetComponent<VehicleController>();
+        Frames(60);   // settle on the springs
+    }
+    HoldButton* Pedal(const char* name) { return engine.Find(std::string("Canvas/HUD/") + name)->GetComponent<HoldButton>(); }
+    Speedometer* Meter() { return engine.Find("Canvas/HUD/Speedometer")->GetComponent<Speedometer>(); }
+    std::string Shown() { return engine.Find("Canvas/HUD/Speed")->GetComponent<Text>()->text; }
+    float Bar() { return engine.Find("Canvas/HUD/Bar")->GetComponent<Image>()->fillAmount(); }
+};
+
+TEST_F(DrivingHudTest, HoldingThePedalDrivesTheTruckAndTheSpeedometerShowsIt) {
+    EXPECT_EQ(Shown(), "0 km/h");
+    Pedal("Throttle")->Press();
+    EXPECT_TRUE(Pedal("Throttle")->held());
+    Frames(180);
+    float kmh = vehicle->speedKmh();
+    EXPECT_GT(kmh, 10.0f) << "three seconds on the throttle";
+    EXPECT_EQ(Meter()->shownKmh(), static_cast<int>(std::lround(kmh)));
+    EXPECT_EQ(Shown(), Speedometer::Format(Meter()->shownKmh()));
+    EXPECT_NEAR(Bar(), kmh / vehicle->topSpeedKmh, 0.01f);
+
+    Pedal("Throttle")->Release();
+    EXPECT_FLOAT_EQ(engine.input.driving.throttle, 0) << "let go, the pedal stops pushing";
+    Pedal("Brake")->Press();
+    Frames(240);
+    EXPECT_LT(vehicle->speedKmh(), 0.0f) << "the brake pedal stops the truck, then backs it up";
+    EXPECT_EQ(Meter()->shownKmh(), static_cast<int>(std::lround(-vehicle->speedKmh()))) << "reverse shows as speed";
+    Pedal("Brake")->Release();
+}
+
+TEST_F(DrivingHudTest, SteeringButtonsAndAPedalThatGoesAway) {
+    Pedal("Right")->Press();
+    EXPECT_FLOAT_EQ(engine.input.driving.steer, 1);
+    Pedal("Right")->Release();
+    Pedal("Left")->Press();
+    EXPECT_FLOAT_EQ(engine.input.driving.steer, -1);
+    Pedal("Left")->Release();
+    EXPECT_FLOAT_EQ(engine.input.driving.steer, 0);
+
+    // The HUD hides (a loading point, a panel) while the throttle is held: the pedal lets go.
+    Pedal("Throttle")->Press();
+    HoldButton* throttle = Pedal("Throttle");
+    engine.Find("Canvas/HUD")->SetActive(false);
+    EXPECT_FALSE(throttle->held());
+    EXPECT_FLOAT_EQ(engine.input.driving.throttle, 0);
+
+    // A pedal that is not interactable does not press.
+    engine.Find("Canvas")->FindPath("HUD")->SetActive(true);
+    throttle->SetInteractable(false);
+    throttle->Press();
+    EXPECT_FALSE(throttle->held());
+    EXPECT_FLOAT_EQ(engine.input.driving.throttle, 0);
+}
+
+TEST_F(DrivingHudTest, NoTruckShowsZero) {
+    engine.Destroy(truck);
+    Frames(2);
+    EXPECT_EQ(Shown(), "0 km/h");
+    EXPECT_FLOAT_EQ(Bar(), 0);
+}
+
+TEST_F(SceneFixture, AHoldButtonWithANonDrivingActionIsReported) {
+    LoadScene({{"scene", "GamePlay"},
+               {"objects", {{{"name", "Horn"}, {"components", {{{"type", "HoldButton"}, {"action", "Back"}}}}}}}},
+              2);
+    EXPECT_TRUE(log.Contains("HoldButton: Horn holds \"Back\", which is no driving action"));
+}
+
+// --- The guide arrow ---------------------------------------------------------------------
+
+TEST(GuideArrowMath, BearingIsTheTurnFromTheHeading) {
+    struct Case {
+        Vec3 forward, target;
+        float bearing;
+    };
+    for (const Case& c : {Case{{0, 0, 1}, {0, 0, 50}, 0}, Case{{0, 0, 1}, {50, 0, 50}, 45},
+                          Case{{0, 0, 1}, {-50, 0, 0}, -90}, Case{{0, 0, 1}, {0, 30, -10}, 180},
+                          Case{{1, 0, 0}, {0, 0, 10}, -90}, Case{{0, 0, 1}, {0, 0, 0}, 0}}) {
+        EXPECT_NEAR(std::fabs(GuideArrow::Bearing({0, 0, 0}, c.forward, c.target)), std::fabs(c.bearing), 1e-3);
+        if (std::fabs(c.bearing) < 179) EXPECT_NEAR(GuideArrow::Bearing({0, 0, 0}, c.forward, c.target), c.bearing, 1e-3);
+    }
+}
+
+TEST(GuideArrowMath, TheAimFollowsTheRouteNotTheStraightLine) {
+    // North 60 m, then east 100 m, then south to the goal.
+    const std::vector<Vec3> route{{0, 0, 0}, {0, 0, 30}, {0, 0, 60}, {50, 0, 60}, {100, 0, 60}, {100, 0, 0}};
+    const Vec3 goal{100, 0, 0};
+    struct Case {
+        const char* where;
+        Vec3 truck;
+        Vec3 aim;
+    };
+    for (const Case& c : {Case{"at the start", {0, 0, 1}, {0, 0, 26}},
+                          Case{"off the road beside it", {8, 0, 10}, {0, 0, 35}},
+                          Case{"before the corner: round it", {0, 0, 40}, {5, 0, 60}},
+                          Case{"round the corner", {10, 0, 60}, {35, 0, 60}},
+                          Case{"almost there", {100, 0, 20}, goal}}) {
+        SCOPED_TRACE(c.where);
+        Vec3 aim = GuideArrow::AimPoint(route, c.truck, goal, 25);
+        ExpectNear(aim, c.aim);
+    }
+    ExpectNear(GuideArrow::AimPoint({}, {0, 0, 0}, goal, 25), goal);
+    // Route points past the goal (the way on to the finish) are not where the truck heads now.
+    ExpectNear(GuideArrow::AimPoint(route, {0, 0, 40}, {0, 0, 60}, 25), {0, 0, 60});
+}
+
+// A level with its three goals around a truck that stands at the origin facing north (+z).
+json GoalsScene(bool withRoute) {
+    json objects = {
+        {{"name", "Truck"}, {"tag", "Player"}, {"children", {{{"name", "CargoHolder"}, {"children", {{{"name", "Wood"}, {"active", false}}}}}}}},
+        {{"name", "LoadingPoint"}, {"position", {0, 0, 100}}, {"components", {{{"type", "StartTrigger"}}}}},
+        {{"name", "DeliveryPoint"}, {"position", {100, 0, 100}}, {"components", {{{"type", "EndTrigger"}}}}},
+        {{"name", "FinishLine"}, {"position", {100, 0, 0}}, {"components", {{{"type", "FinishLine"}}}}},
+        {{"name", "Canvas"},
+         {"components", {{{"type", "Canvas"}}}},
+         {"children",
+          {{{"id", "label"}, {"name", "GuideText"}, {"components", {{{"type", "Text"}}}}},
+           {{"id", "dot"}, {"name", "GuideDot"}, {"components", {{{"type", "Image"}}}}},
+           {{"name", "Guide"},
+            {"components", {{{"type", "GuideArrow"}, {"label", "@label"}, {"pointer", "@dot"}, {"dialRadius", 50.0}}}}}}}}};
+    if (withRoute)
+        objects.push_back(json::parse(R"({"name": "Route", "components": [{"type": "LevelRoute", "points": [
+            {"position": [0, 0, 0]}, {"position": [0, 0, 50]}, {"position": [0, 0, 100]}]}]})"));
+    return {{"scene", "GamePlay"}, {"objects", objects}};
+}
+
+class GuideArrowTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        StartTrigger::Reflect(engine.types);
+        EndTrigger::Reflect(engine.types);
+        FinishLine::Reflect(engine.types);
+        LevelRoute::Reflect(engine.types);
+    }
+    GuideArrow* Guide() { return engine.Find("Canvas/Guide")->GetComponent<GuideArrow>(); }
+    std::string Label() { return engine.Find("Canvas/GuideText")->GetComponent<Text>()->text; }
+    Vec2 Dot() { return engine.Find("Canvas")->FindPath("GuideDot")->GetComponent<Image>()->rect.anchoredPosition; }
+};
+
+TEST_F(GuideArrowTest, GuidesToLoadingThenDeliveryThenTheFinish) {
+    LoadScene(GoalsScene(false), 2);
+    Frames(1);
+    EXPECT_EQ(Guide()->goal(), GuideGoal::Loading);
+    EXPECT_NEAR(Guide()->bearing(), 0, 1e-3);
+    EXPECT_EQ(Label(), "LOADING POINT 100 m");
+    EXPECT_NEAR(Dot().x, 0, 1e-3);
+    EXPECT_NEAR(Dot().y, 50, 1e-3);
+
+    StartTrigger::isActive = true;   // the truck drove in
+    Frames(1);
+    StartTrigger::isActive = false;  // and out again
+    Frames(1);
+    EXPECT_EQ(Guide()->goal(), GuideGoal::Delivery) << "loaded: the guide does not go back";
+    EXPECT_NEAR(Guide()->bearing(), 45, 1e-3);
+    EXPECT_EQ(Label(), "DELIVERY POINT 141 m");
+
+    EndTrigger::isActivee = true;
+    Frames(1);
+    EXPECT_EQ(Guide()->goal(), GuideGoal::Finish);
+    EXPECT_NEAR(Guide()->bearing(), 90, 1e-3);
+    EXPECT_NEAR(Dot().x, 50, 1e-3);
+    EXPECT_NEAR(Dot().y, 0, 1e-3);
+    EndTrigger::isActivee = false;
+
+    engine.Find("FinishLine")->GetComponent<FinishLine>()->passed = true;
+    Frames(1);
+    EXPECT_EQ(Guide()->goal(), GuideGoal::Done);
+    EXPECT_EQ(Label(), "");
+    EXPECT_FALSE(engine.Find("Canvas")->FindPath("GuideDot")->activeSelf());
+}
+
+TEST_F(GuideArrowTest, CargoOnBoardCountsAsLoadedAndAMissingGoalIsSkipped) {
+    LoadScene(GoalsScene(false), 2);
+    engine.Find("Truck")->FindPath("CargoHolder/Wood")->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Guide()->goal(), GuideGoal::Delivery);
+
+    LoadScene(GoalsScene(false), 2);
+    engine.Find("LoadingPoint")->SetActive(false);
+    engine.Find("DeliveryPoint")->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(Guide()->goal(), GuideGoal::Finish) << "a level without loading and delivery points";
+}
+
+TEST_F(GuideArrowTest, WithARouteTheArrowPointsAlongIt) {
+    LoadScene(GoalsScene(true), 2);
+    engine.Find("LoadingPoint")->transform().SetPosition({60, 0, 100});   // off to the right of the road
+    Frames(1);
+    EXPECT_EQ(Guide()->goal(), GuideGoal::Loading);
+    EXPECT_NEAR(Guide()->bearing(), 0, 1e-3) << "up the road first, not across country";
+    // Near the end of the road the goal itself is ahead and to the right.
+    engine.Find("Truck")->transform().SetPosition({0, 0, 90});
+    Frames(1);
+    EXPECT_NEAR(Guide()->bearing(), std::atan2(60.0f, 10.0f) * Mathf::Rad2Deg, 1e-2);
+    EXPECT_EQ(Label(), "LOADING POINT 61 m");
+}
+
+TEST_F(GuideArrowTest, NoTruckShowsADash) {
+    json scene = GoalsScene(false);
+    scene["objects"].erase(0);
+    LoadScene(scene, 2);
+    Frames(1);
+    EXPECT_EQ(Label(), "-");
+}
+
+}  // namespace
+}  // namespace hw::test
