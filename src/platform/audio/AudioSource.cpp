@@ -28,6 +28,8 @@ void AudioSource::Pause() { Stop(); }
 void AudioSource::PlayOneShot(AudioClip* oneShot) {
     lastOneShot = oneShot;
     ++playCount;
+    if (!oneShot || !gameObject()) return;
+    if (auto* b = engine().audio.backend) b->PlayOneShot(*this, *oneShot);
 }
 
 bool AudioSource::IsAudible() const {

@@ -3,6 +3,7 @@
 namespace hw {
 
 class AudioSource;
+class AudioClip;
 
 // Sound output behind the audio sources. Headless it only keeps state.
 class AudioBackend {
@@ -11,6 +12,8 @@ public:
     virtual void Play(AudioSource& source) = 0;
     virtual void Stop(AudioSource& source) = 0;
     virtual void Update(AudioSource& source) = 0;   // volume, mute, pause changed
+    // One play of `clip` over whatever the source plays, at the source's volume (popup sounds).
+    virtual void PlayOneShot(AudioSource& source, AudioClip& clip) {}
 };
 
 // The global audio state: the pause that silences every source (the sound toggle).

@@ -53,6 +53,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return LoadSceneAsync(i);
 }
 
+std::optional<float> SceneManager::AsyncLoadProgress() const {
+    if (pendingIndex < 0 || !pendingOp) return std::nullopt;
+    return pendingOp->progress;
+}
+
 bool SceneManager::ApplyPending() {
     if (pendingIndex < 0) return true;
     int index = pendingIndex;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     Scene& Persistent() { return persistent; }
     const Scene& Persistent() const { return persistent; }
     bool HasPending() const { return pendingIndex >= 0; }
+    // How far the asynchronous load that takes effect next frame has come (the loading bar), or
+    // nothing when no asynchronous load is waiting.
+    std::optional<float> AsyncLoadProgress() const;
 
     // Frame step 1: applies the pending load. Returns false when the new scene failed to
     // load (the old one stays, and the error is in `lastError`).
