@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/BootError.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
@@ -55,7 +56,7 @@ int RunHeadless(Game& game, const AppOptions& options) {
 
 }  // namespace
 
-int RunApp(int argc, char** argv) {
+int RunApp(int argc, char** argv, const WindowEntry* window) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine::Result parsed = CommandLine::Parse(args);
     if (!parsed.ok()) {
@@ -73,9 +74,16 @@ int RunApp(int argc, char** argv) {
     }
     if (options.checkLevels) return LevelCheck::Main(options.assetsDir, std::cout);
     if (!options.headless) {
-        std::cerr << "haulway: this build has no game window yet; run it with --headless "
-                     "(add --script FILE or --frames N)\n";
-        return 1;
+        if (!window) {
+            std::cerr << "haulway: this build has no game window; run it with --headless "
+                         "(add --script FILE or --frames N)\n";
+            return 1;
+        }
+        // Before the game boots: a machine without a display learns so at once.
+        if (std::string problem = window->displayProblem(); !problem.empty()) {
+            std::cerr << "haulway: " << problem << "\n";
+            return 2;
+        }
     }
 
     try {
@@ -83,7 +91,9 @@ int RunApp(int argc, char** argv) {
         if (options.scriptFile) game.CaptureLog(true);
         game.Boot();
         if (options.level) StartInLevel(game, *options.level);
-        int status = RunHeadless(game, options);
+        int status = options.autoplay   ? Autoplay::Main(game, options, std::cout, std::cerr)
+                     : options.headless ? RunHeadless(game, options)
+                                        : window->run(game, options);
         game.Shutdown();
         return status;
     } catch (const BootError& e) {

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <string>
+
 namespace hw {
 
+class Game;
+struct AppOptions;
+
+// The window build's way in, given by the program that links the desktop backend; without
+// it the program runs headless only.
+struct WindowEntry {
+    std::string (*displayProblem)() = nullptr;   // why no window can open here, or empty
+    int (*run)(Game& game, const AppOptions& options) = nullptr;   // plays the booted game in a window
+};
+
 // Runs the program with its command line; returns the process exit status.
-int RunApp(int argc, char** argv);
+int RunApp(int argc, char** argv, const WindowEntry* window = nullptr);
 
 }  // namespace hw

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace hw {
 
@@ -15,8 +16,13 @@ struct AppOptions {
     std::optional<std::string> settingsFile;   // --settings: instead of <assets>/settings.json
     std::optional<std::string> scriptFile;     // --script: a scenario script to run
     std::optional<long> frames;                // --frames: run this many frames, then quit
+    std::optional<std::string> screenshotFile;   // --screenshot: the window's frame `frames` as a PNG
     std::optional<int> level;                  // --level: start straight in this level (1 to 30)
     std::string assetsDir;                     // --assets: the asset root
+    bool autoplay = false;                     // --autoplay: play the game through by autopilot
+    std::optional<std::pair<int, int>> autoplayLevels;   // --levels A-B (or N): the levels to autoplay
+    std::optional<double> autoplaySpare;       // --spare PCT: a level passes only with PCT % of its time left
+    std::optional<double> autoplaySwerve;      // --swerve S: swerve off the road S s after loading, then revive
 };
 
 }  // namespace hw

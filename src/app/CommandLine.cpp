@@ -17,6 +17,38 @@ bool ParseCount(const std::string& text, long& out, long low = 0, long high = Ma
     return ec == std::errc() && ptr == end && out >= low && out <= high;
 }
 
+// "A-B" or "N", levels 1 to 30, A not above B.
+bool ParseLevelRange(const std::string& text, std::pair<int, int>& out, std::string& why) {
+    auto dash = text.find('-');
+    long a = 0, b = 0;
+    bool numbers = dash == std::string::npos ? ParseCount(text, a, 0, MaxFrames)
+                                             : ParseCount(text.substr(0, dash), a, 0, MaxFrames) &&
+                                                   ParseCount(text.substr(dash + 1), b, 0, MaxFrames);
+    if (dash == std::string::npos) b = a;
+    if (!numbers) {
+        why = "--levels expects a level N or a range A-B of levels from 1 to 30, got '" + text + "'";
+        return false;
+    }
+    if (a < 1 || b < 1 || a > LevelCount || b > LevelCount) {
+        why = "--levels: levels run from 1 to 30, got '" + text + "'";
+        return false;
+    }
+    if (a > b) {
+        why = "--levels: the range " + text + " runs backwards; write the lower level first";
+        return false;
+    }
+    out = {static_cast<int>(a), static_cast<int>(b)};
+    return true;
+}
+
+// A number from `low` to `high` (a fraction allowed).
+bool ParseNumber(const std::string& text, double& out, double low, double high) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= low && out <= high;
+}
+
 }  // namespace
 
 std::string CommandLine::DefaultAssetsDir() { return HAULWAY_SOURCE_ASSETS; }
@@ -28,12 +60,25 @@ std::string CommandLine::Usage() {
            "  --data-dir DIR     keep the save (and the log) in DIR\n"
            "  --settings FILE    read settings from FILE instead of <assets>/settings.json\n"
            "  --assets DIR       the asset folder (default: " HAULWAY_SOURCE_ASSETS ")\n"
-           "  --script FILE      run a scenario script (headless), exit 0 when every line passed\n"
-           "  --frames N         run N frames, then quit (headless)\n"
+           "  --script FILE      run a scenario script, exit 0 when every line passed; without\n"
+           "                     --headless it runs in the window, clicks and keys as real events\n"
+           "  --frames N         run N frames, then quit (in the window at a fixed 1/60 s too)\n"
+           "  --screenshot FILE  with --frames N, in the window: write frame N as a PNG, then quit\n"
            "  --level N          start in level N (1-15 summer, 16-30 winter), chosen through\n"
            "                     the menu as a player would; then --frames or --script as usual\n"
            "  --check-levels     check all 30 levels of the assets, print each problem, exit 0\n"
            "                     when every level passes (needs no --headless)\n"
+           "  --autoplay         play the game through as a player would, the truck driven by its\n"
+           "                     autopilot (headless): one line per level, then a summary; exit 0\n"
+           "                     when every level was completed. Level 1 unless --levels says\n"
+           "  --levels A-B       with --autoplay: the levels to play, in order (or --levels N).\n"
+           "                     A level still locked on this save is led into: the levels that\n"
+           "                     open it are played first, from the first one not yet completed,\n"
+           "                     and reported, but only A-B count\n"
+           "  --spare PCT        with --autoplay (tests): a completed level passes only with PCT %\n"
+           "                     of its time left, without a revive\n"
+           "  --swerve S         with --autoplay (tests): S seconds after the cargo is on, swerve\n"
+           "                     off the road; the level passes only once lost and revived\n"
            "  --verbose          copy the diagnostic log to stderr\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
@@ -79,10 +124,12 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             r.options.help = true;
         } else if (flag == "--version" && noValue()) {
             r.options.version = true;
-        } else if (flag == "--data-dir" || flag == "--settings" || flag == "--script" || flag == "--assets") {
+        } else if (flag == "--data-dir" || flag == "--settings" || flag == "--script" || flag == "--assets" ||
+                   flag == "--screenshot") {
             std::string v;
             if (!takeValue(v)) return fail(flag + " needs a value");
-            if (flag == "--data-dir") r.options.dataDir = v;
+            if (flag == "--screenshot") r.options.screenshotFile = v;
+            else if (flag == "--data-dir") r.options.dataDir = v;
             else if (flag == "--settings") r.options.settingsFile = v;
             else if (flag == "--script") r.options.scriptFile = v;
             else r.options.assetsDir = v;
@@ -100,8 +147,27 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             r.options.level = static_cast<int>(n);
         } else if (flag == "--check-levels" && noValue()) {
             r.options.checkLevels = true;
+        } else if (flag == "--autoplay" && noValue()) {
+            r.options.autoplay = true;
+        } else if (flag == "--levels") {
+            std::string v, why;
+            if (!takeValue(v)) return fail("--levels needs a value");
+            std::pair<int, int> range;
+            if (!ParseLevelRange(v, range, why)) return fail(why);
+            r.options.autoplayLevels = range;
+        } else if (flag == "--spare" || flag == "--swerve") {
+            std::string v;
+            if (!takeValue(v)) return fail(flag + " needs a value");
+            double x = 0;
+            if (flag == "--spare") {
+                if (!ParseNumber(v, x, 0, 100)) return fail("--spare expects a share of the time limit from 0 to 100 (%), got '" + v + "'");
+                r.options.autoplaySpare = x;
+            } else {
+                if (!ParseNumber(v, x, 0, 600)) return fail("--swerve expects seconds from 0 to 600, got '" + v + "'");
+                r.options.autoplaySwerve = x;
+            }
         } else if (flag == "--headless" || flag == "--verbose" || flag == "--help" || flag == "--version" ||
-                   flag == "--check-levels") {
+                   flag == "--check-levels" || flag == "--autoplay") {
             return fail(flag + " takes no value");
         } else if (a.rfind("-", 0) == 0) {
             return fail("unknown option '" + a + "'");
@@ -112,9 +178,23 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     if (r.options.help || r.options.version) return r;
     if (r.options.frames && r.options.scriptFile)
         return fail("--frames and --script cannot be combined (a script sets its own pace)");
+    // A screenshot is of the window's frame N; a script takes its own with `screenshot FILE`.
+    if (r.options.screenshotFile) {
+        if (r.options.headless) return fail("--screenshot needs the game window; it cannot be combined with --headless");
+        if (!r.options.frames) return fail("--screenshot needs --frames N: the frame to capture");
+        if (*r.options.frames < 1) return fail("--screenshot needs --frames of 1 or more (frame 0 is never drawn)");
+        if (r.options.scriptFile || r.options.checkLevels || r.options.autoplay)
+            return fail("--screenshot cannot be combined with --script, --check-levels or --autoplay");
+    }
     // The check reads the levels and exits; it plays nothing.
     if (r.options.checkLevels && (r.options.level || r.options.frames || r.options.scriptFile))
         return fail("--check-levels cannot be combined with --level, --frames or --script");
+    // The autoplay sets its own course from the first start.
+    if (!r.options.autoplay && (r.options.autoplayLevels || r.options.autoplaySpare || r.options.autoplaySwerve))
+        return fail(std::string(r.options.autoplayLevels ? "--levels" : r.options.autoplaySpare ? "--spare" : "--swerve") +
+                    " only goes with --autoplay");
+    if (r.options.autoplay && (r.options.level || r.options.frames || r.options.scriptFile || r.options.checkLevels))
+        return fail("--autoplay cannot be combined with --level, --frames, --script or --check-levels (use --levels)");
     return r;
 }
 

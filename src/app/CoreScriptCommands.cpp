@@ -1,5 +1,6 @@
 #include "app/CoreScriptCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -147,6 +148,20 @@ void Key(ScriptRunner& r, const ScriptLine& line) {
     input.ReleaseKey(line.arg(0).text);
 }
 
+void Hold(ScriptRunner& r, const ScriptLine& line) {
+    double seconds = r.Number(line.arg(1), "the seconds to hold the key");
+    if (seconds < 0) throw ScriptError("cannot hold a key for a negative time");
+    Input& input = r.engine().input;
+    input.PressKey(line.arg(0).text);
+    r.Frames(std::max(1L, std::lround(seconds / Game::FrameSeconds)));
+    r.engine().input.ReleaseKey(line.arg(0).text);
+}
+
+// Headless there is no frame to take: the window run puts its own handler here.
+void Screenshot(ScriptRunner&, const ScriptLine&) {
+    throw ScriptError("screenshot needs the game window: run the script without --headless (xvfb-run -a haulway --script FILE)");
+}
+
 void Set(ScriptRunner& r, const ScriptLine& line) {
     Value v = r.Operand(line.arg(1));
     r.paths().Write(line.arg(0).text, v);
@@ -240,6 +255,8 @@ void AddCoreScriptCommands(ScriptCommandTable& table) {
     table.Add("call", {"call [OBJECT:]TYPE.OPERATION [ARG ...]", 1, Any, Call});
     table.Add("click", {"click OBJECT", 1, 1, Click});
     table.Add("key", {"key NAME", 1, 1, Key});
+    table.Add("hold", {"hold KEY SECONDS", 2, 2, Hold});
+    table.Add("screenshot", {"screenshot FILE", 1, 1, Screenshot});
     table.Add("set", {"set PATH VALUE", 2, 2, Set});
     table.Add("pref", {"pref set KEY VALUE | pref del KEY", 1, Any, PrefOther});
     table.AddForm("pref", "set", {"pref set KEY INT|\"TEXT\"", 3, 3, PrefSet});

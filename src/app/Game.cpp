@@ -10,6 +10,7 @@
 #include "app/GameSettings.h"
 #include "cameras/CameraTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "frontend/SettingsPanel.h"
 #include "gameplay/GameplayTypes.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/PlatformTypes.h"
@@ -77,6 +78,12 @@ void Game::StartEngine() {
     e->system.launchBrowser = !opts.headless;
     e->time.fixedDeltaTime = 1.0f / settings.value("fixedStepHz", static_cast<float>(GameSettings::DefaultFixedStepHz));
     e->assets.root = opts.assetsDir;
+    // Shown to the player in the settings panel.
+    e->system.display.savePath = SavePath();
+    e->system.display.logPath = LogPath();
+    e->system.display.settingsPath = SettingsPath();
+    // The saved window, volume and focus settings apply from the start.
+    SettingsPanel::LoadSaved(*e);
 
     try {
         // The physics world exists before any scene, so bodies join it as they wake.
@@ -155,6 +162,8 @@ void Game::Restart() {
 }
 
 void Game::Frame() { engineInstance->Frame(FrameSeconds); }
+
+void Game::Frame(float seconds) { engineInstance->Frame(seconds); }
 
 long Game::RunUntilQuit(long maxFrames) {
     long frames = 0;

@@ -44,6 +44,8 @@ public:
     bool IsRunning() const { return engineInstance != nullptr; }
     // One frame of FrameSeconds.
     void Frame();
+    // One frame of `seconds` of real time (the window's measured frame time).
+    void Frame(float seconds);
     // Runs frames until the game asks to quit or `maxFrames` have run; returns how many ran.
     long RunUntilQuit(long maxFrames);
 

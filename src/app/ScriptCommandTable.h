@@ -29,6 +29,9 @@ class ScriptCommandTable {
 public:
     // Adds a command; a word can only be taken once (throws std::logic_error).
     void Add(std::string word, ScriptCommand command);
+    // Puts another handler behind an added command (the window run's real clicks and keys);
+    // throws std::logic_error for a word that was never added.
+    void Replace(std::string_view word, ScriptCommand command);
     // Adds a form of an added `command` for lines whose first argument is the bare `word`.
     // The form's handler gets the whole line; its argument counts include `word`.
     void AddForm(std::string_view command, std::string word, ScriptCommand form);

@@ -28,6 +28,10 @@ Engine& ScriptRunner::engine() {
 }
 
 void ScriptRunner::Frames(long n) {
+    if (frameStep) {
+        for (long i = 0; i < n; ++i) frameStep();
+        return;
+    }
     Engine& e = engine();
     for (long i = 0; i < n; ++i) e.Frame(Game::FrameSeconds);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -38,6 +39,9 @@ public:
     std::ostream& out() { return outStream; }
     // Runs `n` frames of the fixed 1/60 s step.
     void Frames(long n);
+    // Runs one frame in place of the plain step: the window run also pumps its events and
+    // draws. Empty headless.
+    std::function<void()> frameStep;
     // A literal, or else the value of a path.
     Value Operand(const ScriptWord& word);
     // A literal number, or throws ScriptError naming `what`.

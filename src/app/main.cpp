@@ -1,3 +1,7 @@
 #include "app/App.h"
+#include "app/window/WindowRun.h"
 
-int main(int argc, char** argv) { return hw::RunApp(argc, argv); }
+int main(int argc, char** argv) {
+    static const hw::WindowEntry window{&hw::WindowRun::DisplayProblem, &hw::WindowRun::Main};
+    return hw::RunApp(argc, argv, &window);
+}

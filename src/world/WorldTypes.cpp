@@ -5,9 +5,11 @@
 #include "world/AdjustTerrain.h"
 #include "world/DistanceDrawByLayer.h"
 #include "world/EndTrigger.h"
+#include "world/EngineSound.h"
 #include "world/LevelRoute.h"
 #include "world/ObjectDestroyer.h"
 #include "world/OffLock.h"
+#include "world/RoadMesh.h"
 #include "world/SetMaterial.h"
 #include "world/SpotPoint.h"
 #include "world/StartTrigger.h"
@@ -31,11 +33,15 @@ void RegisterWorldTypes(TypeRegistry& types) {
     ObjectDestroyer::Reflect(types);
     // The way through a level, for the autopilot and the guide.
     LevelRoute::Reflect(types);
+    // Level scenery built from data.
+    RoadMesh::Reflect(types);
     // Traffic.
     Traffic::Reflect(types);
     ToDetect::Reflect(types);
     StopZAxisRotation::Reflect(types);
     TyreRotation::Reflect(types);
+    // The truck's engine hum.
+    EngineSound::Reflect(types);
     // Environment dressing.
     AdjustTerrain::Reflect(types);
     AdjustOffset::Reflect(types);

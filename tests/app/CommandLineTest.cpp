@@ -64,6 +64,11 @@ TEST(CommandLineTest, BadCommandLinesNameTheProblem) {
         {{"--frames", "99999999999999999999"}, "--frames expects a whole number"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless", "--frames", "10", "--script", "a.hws"}, "cannot be combined"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--frames of 1 or more"},
+        {{"--headless", "--screenshot", "a.png", "--frames", "3"}, "cannot be combined with --headless"},
+        {{"--screenshot", "a.png", "--frames", "3", "--check-levels"}, "--screenshot cannot be combined"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
@@ -71,6 +76,14 @@ TEST(CommandLineTest, BadCommandLinesNameTheProblem) {
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
     }
+}
+
+TEST(CommandLineTest, ScreenshotNamesTheFileAndTheFrame) {
+    auto r = CommandLine::Parse({"--screenshot=shots/menu.png", "--frames", "90", "--level", "3"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.screenshotFile, "shots/menu.png");
+    EXPECT_EQ(r.options.frames, 90);
+    EXPECT_FALSE(r.options.headless);
 }
 
 TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
@@ -98,7 +111,7 @@ TEST(CommandLineTest, ProgramExitStatuses) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("usage: haulway"), std::string::npos);
 
-    // No window yet: say so, name the way that works, and fail.
+    // A program built without the window: say so, name the way that works, and fail.
     auto windowed = RunWith({"--frames", "1"});
     EXPECT_NE(windowed.status, 0);
     EXPECT_NE(windowed.err.find("--headless"), std::string::npos);

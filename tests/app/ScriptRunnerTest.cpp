@@ -240,5 +240,24 @@ TEST_F(ScriptRunnerTest, NewCommandsAndFormsAreOneTableEntry) {
     EXPECT_THROW(runner.commands().AddForm("nothing", "x", {}), std::logic_error);
 }
 
+TEST_F(ScriptRunnerTest, HoldKeepsOneKeyPressDownForItsTime) {
+    // One press that lasts half a second, then a release: a second press counts again.
+    auto r = Run("frames 1\nhold Space 0.5\nexpect Hub.spaces == 1\nexpect Time.frameCount == 31\n"
+                 "key Space\nexpect Hub.spaces == 2\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    auto negative = Run("hold Space -1\n");
+    EXPECT_EQ(negative.status, 1);
+    EXPECT_TRUE(Has(negative.err, "negative")) << negative.err;
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotHeadlessFailsNamingTheWindow) {
+    auto r = Run("frames 1\nscreenshot shot.png\ncall Hub.Bump\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
+    EXPECT_TRUE(Has(r.err, "needs the game window")) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("shot.png"));
+}
+
 }  // namespace
 }  // namespace hw::test

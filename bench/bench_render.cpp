@@ -1,0 +1,138 @@
+// The window's frame cost: the busiest level (30) in view at 1280x720 through the real window,
+// renderer and UI, at the game's three quality buttons (0, 2, 4). Needs a display; made for a
+// virtual one with software GL on two cores:
+//   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
+//       xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
+// Counters: the 95th percentile of the frame time (p95_ms, and p95_ratio against the 16.7 ms
+// of a 60 Hz frame), the start-up to the first drawn frame (startup_ms), and the process's peak
+// memory (peak_mb, and peak_ratio against 300 MB).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "ads/AdServices.h"
+#include "ads/AdsManager.h"
+#include "app/CommandLine.h"
+#include "app/Game.h"
+#include "frontend/SelectLevel.h"
+#include "platform/core/SceneManager.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/GlRenderer.h"
+
+namespace hw {
+namespace {
+
+constexpr int BusiestLevel = 30;
+constexpr double FrameTargetMs = 1000.0 / 60.0;
+constexpr double PeakTargetMb = 300;
+
+using Clock = std::chrono::steady_clock;
+
+double PeakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// One game in one window for every benchmark of the run, started as the program starts it.
+struct Session {
+    std::unique_ptr<Game> game;
+    DesktopHost host;
+    double startupMs = 0;
+    std::string error;
+
+    bool Start() {
+        auto begin = Clock::now();
+        AppOptions options;
+        options.assetsDir = CommandLine::DefaultAssetsDir();
+        options.dataDir = (std::filesystem::temp_directory_path() / "haulway-bench-render").string();
+        std::filesystem::remove_all(*options.dataDir);
+        game = std::make_unique<Game>(options);
+        game->Boot();
+        game->engine().system.display.vsync = false;   // measure the frame, not the display's pace
+        host.Attach(game->engine());
+        if (!host.Open({}, error)) return false;
+        Frame();
+        startupMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+
+        // No ad may cover the level; then into the level through the menu, as --level does.
+        if (AdsManager* ads = AdsManager::Instance.Get())
+            if (AdServices* s = ads->Services()) s->SetScripted(true);
+        SceneManager& scenes = game->engine().scenes();
+        scenes.LoadScene("MainMenu");
+        Frame();
+        if (!SelectLevel::instance) {
+            error = "the menu has no level selection";
+            return false;
+        }
+        SelectLevel::instance->CurrentLevel = BusiestLevel;
+        game->prefs().SetInt("mode", 2);
+        scenes.LoadScene("GamePlay");
+        for (int i = 0; i < 120; ++i) Frame();   // settle: the level's start, the camera's first moves
+        return true;
+    }
+
+    void Frame() {
+        host.PumpEvents();
+        game->Frame(Game::FrameSeconds);
+        glFinish();   // the frame is only drawn once the software renderer has finished it
+        host.Present();
+    }
+
+    ~Session() {
+        host.Close();
+        if (game) game->Shutdown();
+    }
+};
+
+Session* TheSession(benchmark::State& state) {
+    static std::unique_ptr<Session> session;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        session = std::make_unique<Session>();
+        if (!session->Start()) {
+            std::fprintf(stderr, "bench_render: %s\n", session->error.c_str());
+            session.reset();
+        }
+    }
+    if (!session) state.SkipWithError("no game window (run under xvfb-run)");
+    return session.get();
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    Session* s = TheSession(state);
+    if (!s) return;
+    s->game->engine().renderSettings.SetQualityLevel(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 10; ++i) s->Frame();   // the new level's shadow map and targets
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        s->Frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double p95 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.95))];
+    const GlRenderer::Stats& stats = s->host.renderer().stats();
+    state.counters["p95_ms"] = p95;
+    state.counters["p95_ratio"] = p95 / FrameTargetMs;
+    state.counters["startup_ms"] = s->startupMs;
+    state.counters["peak_mb"] = PeakMb();
+    state.counters["peak_ratio"] = PeakMb() / PeakTargetMb;
+    state.counters["objects"] = stats.objects;
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+}
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,70 @@
+#include "app/window/WindowRun.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "ads/AdServices.h"
+#include "ads/AdsManager.h"
+#include "app/Game.h"
+#include "app/window/WindowScript.h"
+#include "platform/desktop/DesktopHost.h"
+
+namespace hw {
+
+std::string WindowRun::DisplayProblem() { return DesktopHost::DisplayProblem(); }
+
+int WindowRun::Main(Game& game, const AppOptions& options) {
+    DesktopHost host;
+    // Attached before the window opens, so it opens at the size the save asks for.
+    host.Attach(game.engine());
+    DesktopHost::Options hostOptions;
+    hostOptions.iconPath = (std::filesystem::path(options.assetsDir) / "icons" / "haulway.png").string();
+    std::string error;
+    if (!host.Open(hostOptions, error)) {
+        std::cerr << "haulway: " << error << "\n";
+        return 2;
+    }
+    game.log().Info("window: " + host.glDescription());
+    // The ad networks live with the game's ad manager, which comes and goes with the scenes.
+    host.SetAdSource([] {
+        DesktopHost::AdNetworks screen;
+        if (AdsManager* ads = AdsManager::Instance.Get())
+            if (AdServices* services = ads->Services()) {
+                screen.main = &services->Main();
+                screen.fallback = &services->Fallback();
+                screen.banners = services->Main().Simulation().BannersOnScreen();
+            }
+        return screen;
+    });
+
+    int status = 0;
+    if (options.scriptFile) {
+        WindowScript script(game, host, std::cout, std::cerr);
+        status = script.RunFile(*options.scriptFile);
+    } else {
+        // A run of counted frames is for tests: the fixed step makes frame N the same each time.
+        const bool counted = options.frames.has_value();
+        long frame = 0;
+        while (!counted || frame < *options.frames) {
+            if (host.attached() != &game.engine()) host.Attach(game.engine());
+            if (!host.PumpEvents()) break;
+            float seconds = host.FrameTime();
+            game.Frame(counted ? Game::FrameSeconds : seconds);
+            ++frame;
+            if (options.screenshotFile && frame == *options.frames) {
+                if (!host.SaveScreenshot(*options.screenshotFile, error)) {
+                    std::cerr << "haulway: " << error << "\n";
+                    status = 1;
+                } else {
+                    game.log().Info("screenshot of frame " + std::to_string(frame) + " written to " + *options.screenshotFile);
+                }
+            }
+            host.Present();
+            if (game.engine().system.QuitRequested()) break;
+        }
+    }
+    host.Close();
+    return status;
+}
+
+}  // namespace hw

@@ -1,0 +1,101 @@
+#include "app/window/WindowScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Game.h"
+#include "app/ScriptError.h"
+#include "platform/core/Engine.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiHitTester.h"
+#include "platform/ui/UiLayout.h"
+
+namespace hw {
+
+WindowScript::WindowScript(Game& g, DesktopHost& h, std::ostream& out, std::ostream& err)
+    : game(g), host(h), scriptRunner(g, out, err) {
+    scriptRunner.frameStep = [this] { Frame(); };
+    ScriptCommandTable& table = scriptRunner.commands();
+    table.Replace("click", {"click OBJECT", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Click(l); }});
+    table.Replace("key", {"key NAME", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Key(l); }});
+    table.Replace("hold", {"hold KEY SECONDS", 2, 2, [this](ScriptRunner&, const ScriptLine& l) { Hold(l); }});
+    table.Replace("restart", {"restart", 0, 0, [this](ScriptRunner&, const ScriptLine&) {
+                      // The window lets go of the old engine while it still exists.
+                      host.Detach();
+                      game.Restart();
+                      host.Attach(game.engine());
+                  }});
+    table.Replace("screenshot", {"screenshot FILE", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Screenshot(l); }});
+}
+
+int WindowScript::RunFile(const std::string& path) {
+    game.CaptureLog(true);
+    return scriptRunner.RunFile(path);
+}
+
+void WindowScript::Frame() {
+    if (!game.IsRunning()) throw ScriptError("the game is not running");
+    if (host.attached() != &game.engine()) host.Attach(game.engine());
+    if (!host.PumpEvents()) throw ScriptError("the game window was closed");
+    // The fixed step, as headless: a script's waits mean the same in both.
+    game.Frame(Game::FrameSeconds);
+    host.Present();
+}
+
+void WindowScript::Click(const ScriptLine& line) {
+    const std::string& path = line.arg(0).text;
+    SceneObject* o = scriptRunner.paths().FindObject(path);
+    if (!o) throw ScriptError("no object '" + path + "'");
+    Button* button = o->GetComponent<Button>();
+    if (!button) throw ScriptError("object '" + path + "' has no Button");
+    Engine& e = game.engine();
+    UiHitTester hits;
+    hits.layout.screenSize = host.WindowSize();
+    // Where the button shows: the graphic on its object (a button's own rect is only its
+    // default); the button itself when it has none.
+    std::optional<UiDrawItem> drawn, own;
+    for (const UiDrawItem& item : hits.layout.DrawList(e)) {
+        if (item.widget == button) own = item;
+        else if (item.widget->gameObject() == o && item.widget->raycastTarget && !drawn) drawn = item;
+    }
+    if (!drawn) drawn = own;
+    if (!drawn) throw ScriptError("'" + path + "' is not on screen (it or a parent is inactive, or it is under no active canvas)");
+    // The centre as drawn, in window pixels: the UI counts from the bottom, the window from the top.
+    float scale = drawn->canvas->ScaleFactor(hits.layout.screenSize);
+    Vec2 ui = drawn->rect.center() * scale;
+    UiHit hit = hits.Pick(e, ui);
+    if (hit.widget && hit.control != button && hit.widget != button)
+        throw ScriptError("'" + path + "' is covered at its centre by " + hit.widget->gameObject()->Path() +
+                          ": a player's click would land there");
+    host.PushClick({ui.x, hits.layout.screenSize.y - ui.y});
+    scriptRunner.Frames(1);
+}
+
+void WindowScript::Key(const ScriptLine& line) {
+    const std::string& key = line.arg(0).text;
+    if (!host.PushKey(key, true)) throw ScriptError("no key on the keyboard is called '" + key + "'");
+    scriptRunner.Frames(1);
+    host.PushKey(key, false);   // seen by the next frame, as a player's release would be
+}
+
+void WindowScript::Hold(const ScriptLine& line) {
+    const std::string& key = line.arg(0).text;
+    double seconds = scriptRunner.Number(line.arg(1), "the seconds to hold the key");
+    if (seconds < 0) throw ScriptError("cannot hold a key for a negative time");
+    if (!host.PushKey(key, true)) throw ScriptError("no key on the keyboard is called '" + key + "'");
+    scriptRunner.Frames(std::max(1L, std::lround(seconds / Game::FrameSeconds)));
+    host.PushKey(key, false);
+}
+
+void WindowScript::Screenshot(const ScriptLine& line) {
+    // Draws the game as it stands, without running a frame: the shot changes nothing.
+    host.Render();
+    std::string error;
+    if (!host.SaveScreenshot(line.arg(0).text, error)) throw ScriptError(error);
+    host.Present();
+    scriptRunner.out() << "screenshot " << line.arg(0).text << "\n";
+}
+
+}  // namespace hw

@@ -1,0 +1,426 @@
+#include "platform/desktop/DesktopHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/SdlInput.h"
+#include "platform/desktop/UiRenderer.h"
+
+namespace hw {
+
+namespace {
+
+constexpr float MaxFrameSeconds = 0.1f;
+constexpr int MinWindowSide = 320;
+constexpr int MaxWindowSide = 16384;
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// "3.3 (Core Profile) Mesa 22.3.6" and "4.6.0 NVIDIA 535" alike: the leading major.minor.
+bool ParseGlVersion(const char* text, int& major, int& minor) {
+    if (!text) return false;
+    const char* p = text;
+    while (*p && (*p < '0' || *p > '9')) ++p;   // GLES strings start with words
+    return std::sscanf(p, "%d.%d", &major, &minor) == 2;
+}
+
+}  // namespace
+
+// The other desktop parts the host drives each frame.
+struct DesktopParts {
+    GlRenderer renderer;
+    UiRenderer ui;
+    bool uiReady = false;
+    SdlInput input;
+    SdlAudio audio;
+    bool audioOpen = false;
+};
+
+DesktopHost::DesktopHost() : parts(std::make_unique<DesktopParts>()) {}
+
+DesktopHost::~DesktopHost() { Close(); }
+
+GlRenderer& DesktopHost::renderer() { return parts->renderer; }
+
+void DesktopHost::SetAdSource(std::function<AdNetworks()> source) {
+    parts->ui.SetAdSource([source = std::move(source)] {
+        AdNetworks n = source ? source() : AdNetworks{};
+        AdScreen screen;
+        screen.main = n.main;
+        screen.fallback = n.fallback;
+        screen.banners = std::move(n.banners);
+        return screen;
+    });
+}
+
+std::string DesktopHost::DisplayProblem() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::string forced = driver ? driver : "";
+    const bool invisible = forced == "offscreen" || forced == "dummy";
+    if (!invisible && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"))) return {};
+    std::string why = invisible ? "SDL_VIDEODRIVER=" + forced + " offers no window to look at"
+                                : "there is no display to open the game window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return why +
+           ".\n"
+           "  Without a window:      haulway --headless --script FILE (or --frames N)\n"
+           "  On a virtual display:  xvfb-run -a haulway";
+}
+
+bool DesktopHost::Open(const Options& options, std::string& error) {
+    opts = options;
+    if (std::string problem = DisplayProblem(); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    // Joysticks and controllers are opened by the input layer as they come and go.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the window system: ") + SDL_GetError() +
+                "\n  Try: haulway --headless, or xvfb-run -a haulway";
+        return false;
+    }
+    videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = std::string("the only video driver here is '") + driver +
+                "', which shows no window\n  Try: haulway --headless, or xvfb-run -a haulway";
+        Close();
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    DisplaySettings wanted;
+    if (engine) wanted = engine->system.display;
+    int w = std::clamp(wanted.width, MinWindowSide, MaxWindowSide);
+    int h = std::clamp(wanted.height, MinWindowSide, MaxWindowSide);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (wanted.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdlWindow = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!sdlWindow) {
+        error = std::string("cannot open the game window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    glContext = SDL_GL_CreateContext(sdlWindow);
+    if (!glContext) {
+        // Ask for whatever the driver has, to tell the player what was found.
+        std::string why = SDL_GetError();
+        SDL_GL_ResetAttributes();
+        std::string found = "unknown";
+        if (SDL_GLContext any = SDL_GL_CreateContext(sdlWindow)) {
+            const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            found = std::string(r ? r : "?") + ", OpenGL " + (v ? v : "?");
+            SDL_GL_DeleteContext(any);
+        }
+        error = "the game needs OpenGL 3.3 (core profile); this system offers " + found + " (" + why +
+                ")\n  Try: haulway --headless";
+        Close();
+        return false;
+    }
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    glInfo = std::string(glRenderer ? glRenderer : "?") + ", OpenGL " + (glVersion ? glVersion : "?");
+    int major = 0, minor = 0;
+    if (!ParseGlVersion(glVersion, major, minor) || major < 3 || (major == 3 && minor < 3)) {
+        error = "the game needs OpenGL 3.3 (core profile); this system offers " + glInfo + "\n  Try: haulway --headless";
+        Close();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(wanted.vsync ? 1 : 0);
+    SetIcon(opts.iconPath);
+
+    if (!parts->renderer.Init(error)) {
+        error = "the renderer cannot start on " + glInfo + ": " + error;
+        Close();
+        return false;
+    }
+    std::string uiError;
+    parts->uiReady = parts->ui.Init(sdlWindow, opts.fontPath, uiError);
+    if (!parts->uiReady) {
+        error = "the UI cannot start: " + uiError;
+        Close();
+        return false;
+    }
+    closed = false;
+    lastCounter = 0;
+    if (Engine* e = engine) Attach(*e);
+    return true;
+}
+
+void DesktopHost::Attach(Engine& e) {
+    if (engine) Detach();
+    engine = &e;
+    e.SetRenderer(this);
+    // Focus is what the window's events say from here on; a window without a window manager
+    // (a virtual display) never hears of focus, and counts as focused.
+    e.system.windowFocused = true;
+    if (e.system.keepScreenAwake) SDL_DisableScreenSaver();
+    if (sdlWindow) {
+        // The window as it is now, so the settings panel starts from the truth.
+        Vec2 size = WindowSize();
+        bool full = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) {
+            e.system.display.width = static_cast<int>(size.x);
+            e.system.display.height = static_cast<int>(size.y);
+        }
+        e.system.display.fullscreen = full;
+        appliedRevision = e.system.display.revision;
+    }
+    if (opts.sound && sdlWindow) {
+        if (parts->audioOpen) parts->audio.Close();
+        parts->audioOpen = parts->audio.Open(e);
+    }
+}
+
+void DesktopHost::Detach() {
+    if (parts->audioOpen) {
+        parts->audio.Close();
+        parts->audioOpen = false;
+    }
+    if (engine) engine->SetRenderer(nullptr);
+    engine = nullptr;
+}
+
+void DesktopHost::Close() {
+    Detach();
+    parts->input.CloseGamepads();
+    if (glContext) {
+        if (parts->uiReady) parts->ui.Shutdown();
+        parts->uiReady = false;
+        parts->renderer.Shutdown();
+        SDL_GL_DeleteContext(glContext);
+        glContext = nullptr;
+    }
+    if (sdlWindow) {
+        SDL_DestroyWindow(sdlWindow);
+        sdlWindow = nullptr;
+    }
+    if (videoStarted) {
+        SDL_Quit();
+        videoStarted = false;
+    }
+}
+
+void DesktopHost::SetIcon(const std::string& path) {
+    if (path.empty() || !sdlWindow) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(0);
+    std::uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return;   // the window keeps the system's default icon
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+        SDL_SetWindowIcon(sdlWindow, s);
+        SDL_FreeSurface(s);
+    }
+    stbi_image_free(pixels);
+}
+
+Vec2 DesktopHost::WindowSize() const {
+    int w = 0, h = 0;
+    if (sdlWindow) SDL_GetWindowSize(sdlWindow, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 DesktopHost::DrawableSize() const {
+    int w = 0, h = 0;
+    if (sdlWindow) SDL_GL_GetDrawableSize(sdlWindow, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void DesktopHost::ToggleFullscreen() {
+    if (!engine) return;
+    DisplaySettings& d = engine->system.display;
+    d.fullscreen = !d.fullscreen;
+    ++d.revision;
+    ApplyDisplay();
+}
+
+void DesktopHost::ApplyDisplay() {
+    if (!engine || !sdlWindow) return;
+    DisplaySettings& d = engine->system.display;
+    if (d.revision == appliedRevision) return;
+    appliedRevision = d.revision;
+    bool isFull = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (d.fullscreen != isFull && SDL_SetWindowFullscreen(sdlWindow, d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        engine->log.Warn(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+    if (!d.fullscreen) {
+        if (d.width < MinWindowSide || d.height < MinWindowSide || d.width > MaxWindowSide || d.height > MaxWindowSide) {
+            engine->log.Warn("window: size " + std::to_string(d.width) + "x" + std::to_string(d.height) +
+                             " refused (each side " + std::to_string(MinWindowSide) + " to " + std::to_string(MaxWindowSide) +
+                             "); the window keeps its size");
+            Vec2 size = WindowSize();
+            d.width = static_cast<int>(size.x);
+            d.height = static_cast<int>(size.y);
+        } else {
+            Vec2 size = WindowSize();
+            if (static_cast<int>(size.x) != d.width || static_cast<int>(size.y) != d.height)
+                SDL_SetWindowSize(sdlWindow, d.width, d.height);
+        }
+    }
+    // Late swap tearing where the driver offers it, else plain vsync.
+    if (d.vsync) {
+        if (SDL_GL_SetSwapInterval(1) != 0) engine->log.Warn("window: vsync is not available here");
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+}
+
+void DesktopHost::HandleHostEvent(const SDL_Event& event, bool& consumed) {
+    consumed = false;
+    switch (event.type) {
+        case SDL_QUIT:
+            closed = true;
+            consumed = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (!engine) break;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->system.windowFocused = true;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->system.windowFocused = false;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                !(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+                // A resize by the player is the new wanted size; no revision, nothing to apply.
+                engine->system.display.width = event.window.data1;
+                engine->system.display.height = event.window.data2;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            SDL_Keycode k = event.key.keysym.sym;
+            bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+            if (k == SDLK_F11 || altEnter) {
+                if (!event.key.repeat) ToggleFullscreen();
+                consumed = true;
+            }
+            break;
+        }
+        case SDL_KEYUP: {
+            SDL_Keycode k = event.key.keysym.sym;
+            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT))) consumed = true;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool DesktopHost::PumpEvents() {
+    if (!sdlWindow || !engine) return false;
+    ApplyDisplay();
+    Engine& e = *engine;
+    parts->input.BeginFrame(e);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        bool consumed = false;
+        HandleHostEvent(event, consumed);
+        if (consumed) continue;
+        Vec2 size = WindowSize();
+        int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        // The UI layer sees each event first: a test ad's close button sits above the game.
+        if (parts->uiReady && parts->ui.HandleEvent(event, e, w, h)) continue;
+        parts->input.HandleEvent(event, e, w, h);
+    }
+    parts->input.EndEvents(e);
+    ApplyDisplay();
+    return !closed;
+}
+
+float DesktopHost::FrameTime() {
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    float seconds = 1.0f / 60.0f;
+    if (lastCounter != 0)
+        seconds = static_cast<float>(static_cast<double>(now - lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastCounter = now;
+    return std::clamp(seconds, 0.0f, MaxFrameSeconds);
+}
+
+void DesktopHost::Render() {
+    if (!sdlWindow || !engine) return;
+    Vec2 size = DrawableSize();
+    int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    parts->renderer.Render(*engine, w, h);
+    if (parts->uiReady) parts->ui.Draw(*engine, w, h);
+}
+
+void DesktopHost::Present() {
+    if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
+}
+
+bool DesktopHost::SaveScreenshot(const std::string& path, std::string& error) {
+    if (!sdlWindow) {
+        error = "no window to take a screenshot of";
+        return false;
+    }
+    Vec2 size = DrawableSize();
+    int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows go bottom-up; a PNG's top-down.
+    std::vector<std::uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(h - 1 - y) * row], &pixels[static_cast<size_t>(y) * row], row);
+    if (!stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
+        error = "cannot write the screenshot " + path;
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::PushClick(Vec2 windowPoint) {
+    if (!sdlWindow) return;
+    Uint32 id = SDL_GetWindowID(sdlWindow);
+    int x = static_cast<int>(windowPoint.x), y = static_cast<int>(windowPoint.y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    for (Uint32 type : {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.windowID = id;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = x;
+        b.button.y = y;
+        SDL_PushEvent(&b);
+    }
+}
+
+bool DesktopHost::PushKey(std::string_view gameKey, bool down) {
+    std::optional<SDL_Keycode> key = SdlInput::KeycodeFor(gameKey);
+    if (!key || !sdlWindow) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(sdlWindow);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = *key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(*key);
+    SDL_PushEvent(&e);
+    return true;
+}
+
+}  // namespace hw

@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ads/FallbackAdNetwork.h"
+#include "platform/ads/MainAdNetwork.h"
+#include "platform/ads/MainAdSimulation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace hw {
+
+class GlRenderer;
+struct DesktopParts;
+
+// The game's desktop window: SDL video with an OpenGL 3.3 core context, the event pump that
+// feeds the UI layer and device input, the measured frame time, and the frame's drawing (the
+// 3D scene, then the UI) as the engine's renderer. Applies the display settings the settings
+// panel writes and reports the window's focus to the engine.
+class DesktopHost : public FrameRenderer {
+public:
+    struct Options {
+        std::string title = "Haulway";
+        std::string iconPath;   // a PNG; none when empty or unreadable
+        std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        bool sound = true;
+    };
+
+    DesktopHost();
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Why no window can open here (no display to show it on), or empty. Reads only the
+    // environment: SDL's video is not touched.
+    static std::string DisplayProblem();
+
+    // Opens the window and its GL context and sets up the renderer, the UI and sound. False
+    // with a message for the player when there is no usable display or OpenGL is older than 3.3.
+    bool Open(const Options& options, std::string& error);
+    // Closes everything Open made; the game's engine may already be gone.
+    void Close();
+    // Makes `engine` the one drawn, fed and told about the window (again after a restart).
+    void Attach(Engine& engine);
+    // Lets go of the engine (sound off, no longer its renderer) before it is destroyed.
+    void Detach();
+    Engine* attached() const { return engine; }
+
+    // Feeds this frame's window events to the UI layer, then device input; false once the
+    // window was closed.
+    bool PumpEvents();
+    // Seconds since the previous call (the first call: one 60th), capped at 0.1.
+    float FrameTime();
+    // The engine's render step: the 3D scene, then every UI canvas.
+    void Render() override;
+    // Shows the frame just drawn.
+    void Present();
+    // Writes the frame just drawn (before Present) as a PNG.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+
+    // The window's size in window coordinates, and its drawable size in pixels.
+    Vec2 WindowSize() const;
+    Vec2 DrawableSize() const;
+    // Queues a left click at a window point (origin top-left) as real mouse events.
+    void PushClick(Vec2 windowPoint);
+    // Queues a key press or release of a game key name ("Escape", "W"...); false when the
+    // name has no key.
+    bool PushKey(std::string_view gameKey, bool down);
+
+    // The ad networks whose cards and banners the UI draws, as the game has them this frame.
+    struct AdNetworks {
+        MainAdNetwork* main = nullptr;
+        FallbackAdNetwork* fallback = nullptr;
+        std::vector<BannerState> banners;   // on screen, oldest first
+    };
+    void SetAdSource(std::function<AdNetworks()> source);
+
+    GlRenderer& renderer();
+    SDL_Window* window() const { return sdlWindow; }
+    // The GL renderer and version of the context, for the log.
+    const std::string& glDescription() const { return glInfo; }
+
+private:
+    void HandleHostEvent(const SDL_Event& event, bool& consumed);
+    void ApplyDisplay();
+    void ToggleFullscreen();
+    void SetIcon(const std::string& path);
+
+    SDL_Window* sdlWindow = nullptr;
+    void* glContext = nullptr;
+    bool videoStarted = false;
+    bool closed = false;
+    Engine* engine = nullptr;
+    std::unique_ptr<DesktopParts> parts;
+    int appliedRevision = -1;
+    std::uint64_t lastCounter = 0;
+    std::string glInfo;
+    Options opts;
+};
+
+}  // namespace hw

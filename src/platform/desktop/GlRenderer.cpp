@@ -1,0 +1,1077 @@
+#include "platform/desktop/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/desktop/ProceduralTexture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Terrain.h"
+#include "platform/render/Texture.h"
+
+namespace hw {
+
+namespace {
+
+constexpr int MaxPointLights = 4;
+constexpr int InstanceFloats = 16;   // one model matrix per instance
+constexpr unsigned PruneAfterFrames = 600;
+constexpr float PropRadius = 20;   // bounding radius below which a mesh counts as a prop
+
+// Lit surfaces: meshes and the terrain (mode 2 blends two ground layers by the alpha map).
+const char* LitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+    vec4 world = aModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    // The inverse transpose of turn-and-scale is the turn over the scale: M * S^-2.
+    mat3 m = mat3(aModel);
+    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
+    vUv = aUv;
+    vShadow = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Compiled once per variant (MODE 0 lit, 1 unlit, 2 terrain; SHADOW 0 none, 1 hard, 2 soft;
+// FOG 0 none, 1 linear, 2 exp, 3 exp2): a software renderer runs both sides of every branch,
+// so what a surface does not need must not be in its program at all.
+const char* LitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadow;
+uniform sampler2D uTex;
+uniform sampler2D uTex2;
+uniform sampler2D uAlpha;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec4 uTexST;        // scale xy, offset zw
+uniform vec4 uTerrainTile;  // world units per repeat of layer 0 (xy) and layer 1 (zw)
+uniform vec4 uTerrainRect;  // origin xz, size xz
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;       // towards the sun
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];  // xyz, range
+uniform vec3 uPointColor[4];
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;    // density, start, end
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float Shadow(vec3 n) {
+#if SHADOW == 0
+    return 1.0;
+#else
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    float bias = max(0.0025 * (1.0 - dot(n, uSunDir)), 0.0008);
+#if SHADOW == 1
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
+    // Four filtered taps apart: sixteen texels of soft edge.
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z - bias)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z - bias)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z - bias)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z - bias)));
+#endif
+    // Outside the map's box: lit (the clamped border reads as far away).
+    bool outside = p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0;
+    return outside ? 1.0 : mix(1.0, lit, uShadowStrength);
+#endif
+}
+
+void main() {
+#if MODE == 2
+    vec2 local = (vWorld.xz - uTerrainRect.xy) / uTerrainRect.zw;
+    vec2 w = texture(uAlpha, local).rg;
+    vec4 a = texture(uTex, vWorld.xz / uTerrainTile.xy);
+    vec4 b = texture(uTex2, vWorld.xz / uTerrainTile.zw);
+    float sum = max(w.r + w.g, 0.001);
+    vec4 base = mix(a, (a * w.r + b * w.g) / sum, step(0.002, w.r + w.g)) * uColor;
+#else
+    vec4 base = texture(uTex, vUv * uTexST.xy + uTexST.zw) * uColor;
+#endif
+    vec3 color = base.rgb;
+#if MODE != 1
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 light = uAmbient + uSunColor * (max(dot(n, uSunDir), 0.0) * Shadow(n));
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * fall * fall;
+    }
+    color *= light;
+#endif
+#if FOG != 0
+    float d = distance(vWorld, uEye);
+#if FOG == 1
+    float f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+#elif FOG == 2
+    float f = exp(-uFogParams.x * d);
+#else
+    float f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#endif
+    color = mix(uFogColor, color, f);
+#endif
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* DepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
+)";
+
+const char* DepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle over the screen, coloured by the direction it shows.
+const char* SkyVertex = R"(#version 330 core
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID & 2) * 2.0 - 1.0);
+    vDir = uForward + p.x * uRight + p.y * uUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* SkyFragment = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uSolid;
+uniform vec3 uSolidColor;
+uniform int uFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    if (uSolid == 1) { fragColor = vec4(uSolidColor, 1.0); return; }
+    vec3 d = normalize(vDir);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, min(1.0, -d.y * 5.0));
+    // The sun's glow and disc by repeated squaring: cheaper than pow on a software renderer.
+    float s = max(dot(d, uSunDir), 0.0);
+    float s4 = s * s; s4 *= s4;
+    float s16 = s4 * s4; s16 *= s16;
+    float s256 = s16 * s16; s256 *= s256; s256 *= s256;
+    c += uSunColor * (s256 * 0.8 + s16 * 0.12);
+    if (uFog == 1) c = mix(uFogColor, c, clamp(abs(d.y) * 6.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Snow and rain: points placed and moved from their index and the time alone, in a box that
+// wraps around the eye, so they cost no buffer upload.
+const char* ParticleVertex = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uTime;
+uniform float uFall;
+uniform float uSize;
+uniform float uViewHeight;
+float Hash(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+    float i = float(gl_VertexID);
+    vec3 box = vec3(60.0, 30.0, 60.0);
+    vec3 p = vec3(Hash(i * 1.7), Hash(i * 3.1 + 1.0), Hash(i * 5.3 + 2.0)) * box;
+    p.y = mod(p.y - uTime * uFall * (0.8 + 0.4 * Hash(i)), box.y);
+    p.x += sin(uTime * 0.7 + i) * 0.6;
+    vec3 world = vec3(mod(p.x - uEye.x, box.x) + uEye.x - box.x * 0.5,
+                      p.y + uEye.y - box.y * 0.4,
+                      mod(p.z - uEye.z, box.z) + uEye.z - box.z * 0.5);
+    gl_Position = uViewProj * vec4(world, 1.0);
+    gl_PointSize = clamp(uSize * uViewHeight / max(gl_Position.w, 0.5), 1.0, 6.0);
+}
+)";
+
+const char* ParticleFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    vec2 c = gl_PointCoord * 2.0 - 1.0;
+    float a = 1.0 - dot(c, c);
+    if (a <= 0.0) discard;
+    fragColor = vec4(uColor.rgb, uColor.a * a);
+}
+)";
+
+Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
+
+// Towards the sun of a scene that has no directional light: high in the south-west.
+Vec3 DefaultSunDirection() { return Vec3{-0.4f, 0.8f, -0.45f}.Normalized(); }
+
+bool IsTransparent(const Material* m) { return m && (m->shader == "transparent" || m->color.a < 0.999f); }
+
+}  // namespace
+
+bool GlRenderer::Frustum::Sees(Vec3 c, float r) const {
+    for (const auto& p : planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+}
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(std::string& error) {
+    // Every program of the first frame's surfaces compiles now: a bad driver fails at start.
+    passSettings = nullptr;
+    for (int mode : {0, 1, 2}) {
+        auto shader = std::make_unique<GlShader>();
+        std::string fragment = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHADOW 0\n#define FOG 0\n" + LitFragment;
+        if (!shader->Build(LitVertex, fragment.c_str(), error)) return false;
+        litVariants[mode].shader = std::move(shader);
+    }
+    if (!sky.Build(SkyVertex, SkyFragment, error) ||
+        !depth.Build(DepthVertex, DepthFragment, error) || !particles.Build(ParticleVertex, ParticleFragment, error))
+        return false;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // A shadow sampler must always see a depth texture, even with shadows off.
+    const float one = 1;
+    glGenTextures(1, &dummyShadow);
+    glBindTexture(GL_TEXTURE_2D, dummyShadow);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &one);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceVbo);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    ready = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    if (!ready) return;
+    litVariants.clear();
+    currentLit = nullptr;
+    for (auto& [mesh, gl] : meshes) {
+        glDeleteVertexArrays(1, &gl->vao);
+        glDeleteBuffers(1, &gl->vbo);
+        glDeleteBuffers(1, &gl->ibo);
+    }
+    meshes.clear();
+    if (terrainGrid) {
+        glDeleteVertexArrays(1, &terrainGrid->vao);
+        glDeleteBuffers(1, &terrainGrid->vbo);
+        glDeleteBuffers(1, &terrainGrid->ibo);
+        terrainGrid.reset();
+    }
+    for (auto& [tex, id] : textures) glDeleteTextures(1, &id);
+    textures.clear();
+    for (auto& [terrain, a] : alphaTextures) glDeleteTextures(1, &a.texture);
+    alphaTextures.clear();
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteTextures(1, &dummyShadow);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (msaaFbo) {
+        glDeleteFramebuffers(1, &msaaFbo);
+        glDeleteRenderbuffers(1, &msaaColor);
+        glDeleteRenderbuffers(1, &msaaDepth);
+    }
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteBuffers(1, &instanceVbo);
+    ready = false;
+}
+
+// --- Quality ---
+
+void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int height) {
+    const QualityLevel& q = settings.quality();
+    if (settings.qualityRevision != appliedQualityRevision || settings.qualityLevel != qualityLevel) {
+        appliedQualityRevision = settings.qualityRevision;
+        qualityLevel = std::clamp(settings.qualityLevel, 0, RenderSettings::QualityLevelCount - 1);
+        // The sun's shadow map is drawn only at the high levels (soft shadows allowed): it is
+        // the single most expensive pass on a software renderer.
+        shadowMode = q.shadows >= 2 ? 2 : 0;
+        shadowDistance = std::max(q.shadowDistance, 10.0f);
+        // Props thin out towards the low levels; the level's ground and roads stay.
+        distanceScale = std::clamp(0.4f + 0.4f * q.lodBias, 0.5f, 1.0f);
+        static constexpr float PropReach[RenderSettings::QualityLevelCount] = {110, 150, 200, 300, 1e9f, 1e9f};
+        propReach = PropReach[qualityLevel];
+        for (auto& [tex, id] : textures) SetFiltering(id);
+        int size = qualityLevel >= 5 ? 2048 : 1024;
+        if (shadowMode && size != shadowSize) {
+            if (!shadowTexture) glGenTextures(1, &shadowTexture);
+            glBindTexture(GL_TEXTURE_2D, shadowTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            shadowSize = size;
+        }
+    }
+    // Multisampling through an offscreen target, rebuilt when the level or the window changes.
+    // Only the top level has it (four samples at most): on a software renderer four samples
+    // cost more than the rest of the frame together, so the levels below spend that on shadows.
+    int samples = qualityLevel >= RenderSettings::QualityLevelCount - 1 ? std::min({q.antiAliasing, 4, maxSamples}) : 0;
+    if (samples < 2) samples = 0;
+    if (samples != msaaSamples || (samples && (width != msaaWidth || height != msaaHeight))) {
+        if (msaaFbo) {
+            glDeleteFramebuffers(1, &msaaFbo);
+            glDeleteRenderbuffers(1, &msaaColor);
+            glDeleteRenderbuffers(1, &msaaDepth);
+            msaaFbo = msaaColor = msaaDepth = 0;
+        }
+        msaaSamples = samples;
+        msaaWidth = width;
+        msaaHeight = height;
+        if (samples) {
+            glGenFramebuffers(1, &msaaFbo);
+            glGenRenderbuffers(1, &msaaColor);
+            glGenRenderbuffers(1, &msaaDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                glDeleteFramebuffers(1, &msaaFbo);
+                glDeleteRenderbuffers(1, &msaaColor);
+                glDeleteRenderbuffers(1, &msaaDepth);
+                msaaFbo = msaaColor = msaaDepth = 0;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+}
+
+void GlRenderer::SetFiltering(GLuint texture) const {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Low levels: blocky nearest texels; medium: bilinear; high: trilinear. No anisotropic
+    // filtering: on a software renderer it costs more than the rest of the frame together.
+    if (qualityLevel <= 1) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else if (qualityLevel <= 2) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+}
+
+// --- Caches ---
+
+GlRenderer::GlMesh* GlRenderer::MeshFor(const Mesh* mesh) {
+    auto& slot = meshes[mesh];
+    if (slot && slot->vertexCount == mesh->vertices.size() && slot->data == mesh->vertices.data() &&
+        slot->indexCount == static_cast<int>(mesh->indices.size())) {
+        slot->lastFrame = frame;
+        return slot.get();
+    }
+    // A mesh built or rebuilt at run time (roads) is uploaded again.
+    if (std::string err = mesh->Validate(); !err.empty() || mesh->indices.empty()) {
+        if (warned.insert("mesh:" + mesh->name).second && engine)
+            engine->log.Warn("renderer: mesh " + mesh->name + " is not drawn: " + (err.empty() ? "no triangles" : err));
+        meshes.erase(mesh);
+        return nullptr;
+    }
+    if (!slot) {
+        slot = std::make_unique<GlMesh>();
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+    }
+    GlMesh& gl = *slot;
+    const size_t n = mesh->vertices.size();
+    std::vector<Vec3> normals = mesh->normals;
+    if (normals.size() != n) {
+        // Smooth normals from the faces when the data gives none.
+        normals.assign(n, Vec3{});
+        for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+            auto a = static_cast<size_t>(mesh->indices[t]), b = static_cast<size_t>(mesh->indices[t + 1]),
+                 c = static_cast<size_t>(mesh->indices[t + 2]);
+            Vec3 f = Cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[c] - mesh->vertices[a]);
+            normals[a] += f;
+            normals[b] += f;
+            normals[c] += f;
+        }
+        for (auto& v : normals) v = v.SqrLength() > 0 ? v.Normalized() : Vec3::Up();
+    }
+    std::vector<float> data;
+    data.reserve(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 p = mesh->vertices[i];
+        Vec2 t = mesh->uv.size() == n ? mesh->uv[i] : Vec2{p.x, p.z};
+        data.insert(data.end(), {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, t.x, t.y});
+    }
+    glBindVertexArray(gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+    std::vector<GLuint> idx(mesh->indices.begin(), mesh->indices.end());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
+    // The instance matrices come from the shared instance buffer; their offsets are set per batch.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (int c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(static_cast<GLuint>(3 + c));
+        glVertexAttribDivisor(static_cast<GLuint>(3 + c), 1);
+    }
+    glBindVertexArray(0);
+    gl.indexCount = static_cast<int>(idx.size());
+    gl.vertexCount = n;
+    gl.data = mesh->vertices.data();
+    Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+    gl.center = (lo + hi) * 0.5f;
+    gl.radius = (hi - lo).Length() * 0.5f;
+    gl.lastFrame = frame;
+    return &gl;
+}
+
+GlRenderer::GlMesh* GlRenderer::TerrainMesh() {
+    if (terrainGrid) return terrainGrid.get();
+    // A unit grid over x and z in [0, 1], scaled to each terrain's size when drawn.
+    constexpr int N = 16;
+    Mesh grid;
+    for (int z = 0; z <= N; ++z)
+        for (int x = 0; x <= N; ++x) {
+            grid.vertices.push_back({static_cast<float>(x) / N, 0, static_cast<float>(z) / N});
+            grid.normals.push_back(Vec3::Up());
+            grid.uv.push_back({static_cast<float>(x) / N, static_cast<float>(z) / N});
+        }
+    for (int z = 0; z < N; ++z)
+        for (int x = 0; x < N; ++x) {
+            int a = z * (N + 1) + x, b = a + 1, c = a + N + 1, d = c + 1;
+            // Clockwise seen from above (+y): the game's front-face winding.
+            grid.indices.insert(grid.indices.end(), {a, c, b, b, c, d});
+        }
+    grid.name = "terrain grid";
+    GlMesh* made = MeshFor(&grid);
+    if (!made) return nullptr;
+    terrainGrid = std::move(meshes[&grid]);
+    meshes.erase(&grid);
+    terrainGrid->data = nullptr;
+    return terrainGrid.get();
+}
+
+GLuint GlRenderer::TextureFor(const Texture* texture) {
+    if (!texture) return whiteTexture;
+    auto it = textures.find(texture);
+    if (it != textures.end()) return it->second;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    if (!texture->file.empty() && engine) {
+        std::filesystem::path path = std::filesystem::path(engine->assets.root) / "textures" / texture->file;
+        int channels = 0;
+        stbi_set_flip_vertically_on_load(1);
+        if (std::uint8_t* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4)) {
+            pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            stbi_image_free(data);
+        } else if (warned.insert("texture:" + texture->name).second) {
+            engine->log.Warn("renderer: texture " + texture->name + ": cannot read " + path.string() +
+                             "; drawn from its pattern instead");
+        }
+    }
+    if (pixels.empty()) {
+        ProceduralTexture made = ProceduralTexture::Make(*texture);
+        w = made.width;
+        h = made.height;
+        pixels = std::move(made.rgba);
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SetFiltering(id);
+    textures.emplace(texture, id);
+    return id;
+}
+
+GLuint GlRenderer::AlphaTextureFor(Terrain& terrain) {
+    AlphaTexture& a = alphaTextures[&terrain];
+    a.lastFrame = frame;
+    const TerrainData& data = terrain.terrainData;
+    // Repaints are looked for every frame on small maps, twice a second on big ones.
+    const long cells = static_cast<long>(data.alphamapWidth()) * data.alphamapHeight();
+    if (a.texture && cells > 256L * 256L && frame % 30 != 0 && a.resolution == data.alphamapWidth()) return a.texture;
+    AlphaMap map = data.GetAlphamaps(0, 0, data.alphamapWidth(), data.alphamapHeight());
+    if (a.texture && map.data() == a.weights && a.resolution == map.width()) return a.texture;
+    // Painted since the last upload (a level repaints its ground when it starts).
+    const int w = map.width(), h = map.height(), layers = map.layers();
+    std::vector<std::uint8_t> rg(static_cast<size_t>(std::max(w, 1)) * static_cast<size_t>(std::max(h, 1)) * 2, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int l = 0; l < std::min(layers, 2); ++l)
+                rg[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(l)] =
+                    static_cast<std::uint8_t>(std::clamp(map.At(x, y, l), 0.0f, 1.0f) * 255 + 0.5f);
+    if (w == 0 || h == 0) rg[0] = 255;
+    if (!a.texture) glGenTextures(1, &a.texture);
+    glBindTexture(GL_TEXTURE_2D, a.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, std::max(w, 1), std::max(h, 1), 0, GL_RG, GL_UNSIGNED_BYTE, rg.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    a.weights = map.data();
+    a.resolution = w;
+    return a.texture;
+}
+
+void GlRenderer::PruneCaches() {
+    // Meshes of a level that is gone (run-time roads) free their buffers after a while.
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frame - it->second->lastFrame > PruneAfterFrames) {
+            glDeleteVertexArrays(1, &it->second->vao);
+            glDeleteBuffers(1, &it->second->vbo);
+            glDeleteBuffers(1, &it->second->ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = alphaTextures.begin(); it != alphaTextures.end();) {
+        if (frame - it->second.lastFrame > 2) {
+            glDeleteTextures(1, &it->second.texture);
+            it = alphaTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- The scene ---
+
+void GlRenderer::GatherObject(SceneObject& o, Vec3 parentPos, Quat parentRot, Vec3 parentScale) {
+    if (!o.activeInHierarchy()) return;
+    // The same composition as Transform's world values, computed once per object per frame.
+    const Transform& t = o.transform();
+    Vec3 pos = parentPos + parentRot * Scale(parentScale, t.localPosition);
+    Quat rot = parentRot * t.localRotation;
+    Vec3 scale = Scale(parentScale, t.localScale);
+    for (const auto& c : o.Components()) {
+        if (!c->enabled()) continue;
+        Component* comp = c.get();
+        if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+            if (!mr->mesh) continue;
+            GlMesh* gl = MeshFor(mr->mesh);
+            if (!gl) continue;
+            Renderable r;
+            r.renderer = mr;
+            r.mesh = gl;
+            r.model = Mat4::TRS(pos, rot, scale);
+            r.center = r.model.TransformPoint(gl->center);
+            r.radius = gl->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            r.layer = o.layer;
+            renderables.push_back(r);
+        } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+            cameras.push_back(cam);
+            cameraPoses.emplace_back(pos, rot);
+        } else if (auto* light = dynamic_cast<Light*>(comp)) {
+            lights.push_back({light, pos, rot * Vec3::Forward(), rot});
+        } else if (auto* terrain = dynamic_cast<Terrain*>(comp)) {
+            terrains.push_back({terrain, pos});
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+            if (ps->isPlaying()) particleSystems.push_back({ps, pos});
+        }
+    }
+    for (int i = 0; i < o.childCount(); ++i) GatherObject(*o.GetChild(i), pos, rot, scale);
+}
+
+void GlRenderer::Gather(Engine& e) {
+    cameras.clear();
+    cameraPoses.clear();
+    renderables.clear();
+    terrains.clear();
+    lights.clear();
+    particleSystems.clear();
+    for (const auto& root : e.scenes().Persistent().Roots()) GatherObject(*root, {}, Quat::Identity(), Vec3::One());
+    if (Scene* s = e.scenes().ActiveScene())
+        for (const auto& root : s->Roots()) GatherObject(*root, {}, Quat::Identity(), Vec3::One());
+}
+
+void GlRenderer::Render(Engine& e, int width, int height) {
+    if (!ready || width <= 0 || height <= 0) return;
+    engine = &e;
+    ++frame;
+    time = static_cast<float>(e.time.time);
+    frameStats = {};
+    const RenderSettings& settings = e.renderSettings;
+    ApplyQuality(settings, width, height);
+    Gather(e);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Cameras in ascending depth; equal depths keep scene order.
+    std::vector<size_t> order(cameras.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cameras[a]->depth < cameras[b]->depth; });
+    if (order.empty()) {
+        // No camera (the menu's UI covers the screen): the sky seen level towards +z.
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        float tanY = std::tan(30 * Mathf::Deg2Rad);
+        DrawSky(settings, Vec3::Forward(), Vec3::Right() * (tanY * aspect), Vec3::Up() * tanY, nullptr);
+    }
+    for (size_t i : order) {
+        DrawCamera(e, *cameras[i], cameraPoses[i].first, cameraPoses[i].second, width, height);
+        ++frameStats.cameras;
+    }
+
+    if (msaaFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (frame % 120 == 0) PruneCaches();
+}
+
+void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot, int width, int height) {
+    const RenderSettings& settings = e.renderSettings;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
+    const float farPlane = std::max(camera.farClipPlane, nearPlane + 0.1f);
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    const Mat4 viewProj = Mat4::Perspective(fov, aspect, nearPlane, farPlane) * Mat4::View(eye, rot);
+    const Vec3 forward = rot * Vec3::Forward(), right = rot * Vec3::Right(), up = rot * Vec3::Up();
+
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    // Frustum planes from the combined matrix (row sums), for sphere tests.
+    Frustum frustum{};
+    for (int p = 0; p < 6; ++p) {
+        int row = p / 2;
+        float sign = (p % 2) ? -1.0f : 1.0f;
+        for (int c = 0; c < 4; ++c) frustum.planes[p][c] = viewProj.At(3, c) + sign * viewProj.At(row, c);
+        float len = std::sqrt(frustum.planes[p][0] * frustum.planes[p][0] + frustum.planes[p][1] * frustum.planes[p][1] +
+                              frustum.planes[p][2] * frustum.planes[p][2]);
+        if (len > 0)
+            for (float& v : frustum.planes[p]) v /= len;
+    }
+
+    opaque.clear();
+    transparent.clear();
+    shadowCasters.clear();
+    const float shadowReach = shadowDistance * 1.5f;
+    for (const Renderable& r : renderables) {
+        float d = std::max(0.0f, Distance(r.center, eye) - r.radius);
+        float reach = camera.DrawDistance(r.layer);
+        if (reach <= 0) continue;
+        // A layer with its own cull distance is a prop layer: it thins out at low quality.
+        if (camera.layerCullDistances()[static_cast<size_t>(r.layer)] > 0) reach *= distanceScale;
+        // Small things far off (trees, cones, far buildings) go first at the low levels.
+        if (r.radius < PropRadius) reach = std::min(reach, propReach);
+        if (d > reach) continue;
+        GlMesh* gl = r.mesh;
+        const Material* m = r.renderer->sharedMaterial();
+        DrawItem item{m, gl, r.model, d, r.renderer->castShadows, IsTransparent(m)};
+        if (shadowMode && item.castShadows && !item.transparent && d < shadowReach) shadowCasters.push_back(item);
+        if (!frustum.Sees(r.center, r.radius)) continue;
+        (item.transparent ? transparent : opaque).push_back(item);
+        ++frameStats.objects;
+    }
+
+    // The sun: the first directional light (else a default one high in the south-west).
+    const LightItem* sun = nullptr;
+    for (const auto& l : lights)
+        if (l.light->lightType == LightType::Directional) {
+            sun = &l;
+            break;
+        }
+    shadowsThisFrame = false;
+    // A level without a sun of its own is lit by the default one, which casts soft shadows
+    // wherever the quality level allows them.
+    LightItem defaultSun;
+    defaultSun.forward = -DefaultSunDirection();
+    const bool sunShadows = sun ? sun->light->EffectiveShadows(settings) != LightShadows::None : settings.shadowQuality() >= 2;
+    if (shadowMode && sunShadows && camera.clearFlags != CameraClearFlags::Depth) {
+        RenderShadowMap(sun ? *sun : defaultSun, eye, forward, shadowDistance);
+        shadowsThisFrame = true;
+        shadowStrength = sun ? std::clamp(sun->light->shadowStrength, 0.0f, 1.0f) : 0.65f;
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : 0);
+        glViewport(0, 0, width, height);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    if (msaaFbo) glEnable(GL_MULTISAMPLE);
+
+    ++pass;
+    passViewProj = viewProj;
+    passEye = eye;
+    passSettings = &settings;
+    currentLit = nullptr;
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        int ma = ModeOf(a.material), mb = ModeOf(b.material);
+        if (ma != mb) return ma < mb;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
+    DrawBatches(depth, opaque, false);
+    // The ground after what stands on it, pushed back a little so roads laid on it win.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    DrawTerrains();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // The sky last among the opaque: it only fills what nothing else covered.
+    if (camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor) {
+        float tanY = std::tan(fov * 0.5f * Mathf::Deg2Rad);
+        const Color* solid = camera.clearFlags == CameraClearFlags::SolidColor || !settings.skybox ? &camera.backgroundColor : nullptr;
+        DrawSky(settings, forward, right * (tanY * aspect), up * tanY, solid);
+    }
+
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        DrawBatches(depth, transparent, false);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    if (!particleSystems.empty()) DrawParticles(viewProj, eye, static_cast<float>(height));
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye) {
+    Vec3 sunDir = DefaultSunDirection();
+    Vec3 sunColor{0.9f, 0.88f, 0.8f};
+    int points = 0;
+    float pointPos[MaxPointLights * 4] = {};
+    float pointColor[MaxPointLights * 3] = {};
+    bool sunFound = false;
+    const int pointBudget = std::min(MaxPointLights, std::max(settings.quality().pixelLightCount, 1));
+    for (const auto& l : lights) {
+        Vec3 c = ToVec(l.light->color) * l.light->intensity;
+        if (l.light->lightType == LightType::Directional) {
+            if (sunFound) continue;
+            sunFound = true;
+            sunDir = (-l.forward).Normalized();
+            sunColor = c;
+        } else if (points < pointBudget) {
+            pointPos[points * 4 + 0] = l.position.x;
+            pointPos[points * 4 + 1] = l.position.y;
+            pointPos[points * 4 + 2] = l.position.z;
+            pointPos[points * 4 + 3] = std::max(l.light->range, 0.01f);
+            pointColor[points * 3 + 0] = c.x;
+            pointColor[points * 3 + 1] = c.y;
+            pointColor[points * 3 + 2] = c.z;
+            ++points;
+        }
+    }
+    shader.Set("uTex", 0);
+    shader.Set("uTex2", 1);
+    shader.Set("uAlpha", 2);
+    shader.Set("uShadowMap", 3);
+    shader.Set("uAmbient", settings.ambient.r, settings.ambient.g, settings.ambient.b);
+    shader.Set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
+    shader.Set("uSunColor", sunColor.x, sunColor.y, sunColor.z);
+    shader.Set("uPointCount", points);
+    glUniform4fv(shader.Uniform("uPointPos"), MaxPointLights, pointPos);
+    glUniform3fv(shader.Uniform("uPointColor"), MaxPointLights, pointColor);
+    shader.Set("uEye", eye.x, eye.y, eye.z);
+    shader.Set("uFogColor", settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+    shader.Set("uFogParams", settings.fogDensity, settings.fogStartDistance, settings.fogEndDistance);
+    shader.Set("uShadowStrength", shadowStrength);
+    shader.Set("uShadowTexel", shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : dummyShadow);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+int GlRenderer::ModeOf(const Material* m) { return m && (m->shader == "unlit" || m->shader == "sky") ? 1 : 0; }
+
+GlShader& GlRenderer::UseLit(int mode) {
+    const int shadows = shadowsThisFrame ? shadowMode : 0;
+    const int fog = passSettings && passSettings->fog ? static_cast<int>(passSettings->fogMode) : 0;
+    const int key = mode | shadows << 2 | fog << 4;
+    LitVariant& v = litVariants[key];
+    if (!v.shader) {
+        v.shader = std::make_unique<GlShader>();
+        std::string fragment = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHADOW " +
+                               std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n" + LitFragment;
+        std::string error;
+        if (!v.shader->Build(LitVertex, fragment.c_str(), error) && engine && warned.insert("shader:" + std::to_string(key)).second)
+            engine->log.Error("renderer: a surface program does not compile: " + error);
+    }
+    GlShader& shader = *v.shader;
+    if (currentLit != &shader) {
+        shader.Use();
+        currentLit = &shader;
+    }
+    if (v.pass != pass && passSettings) {
+        v.pass = pass;
+        shader.Set("uViewProj", passViewProj);
+        shader.Set("uLightViewProj", lightViewProj);
+        SetLighting(shader, *passSettings, passEye);
+    }
+    return shader;
+}
+
+void GlRenderer::BindMaterial(GlShader&, const Material* m) {
+    static const Material fallback;
+    if (!m) m = &fallback;
+    GlShader& shader = UseLit(ModeOf(m));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
+    shader.Set("uColor", m->color.r, m->color.g, m->color.b, m->color.a);
+    shader.Set("uTexST", m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
+}
+
+void GlRenderer::DrawBatches(GlShader& shader, std::vector<DrawItem>& items, bool depthOnly) {
+    if (items.empty()) return;
+    if (!depthOnly) currentLit = nullptr;   // another program may have run since
+    // All instance matrices of the pass in one upload; each run of the same mesh and
+    // material is one instanced draw.
+    instanceData.resize(items.size() * InstanceFloats);
+    for (size_t i = 0; i < items.size(); ++i) std::memcpy(&instanceData[i * InstanceFloats], items[i].model.m, sizeof(float) * InstanceFloats);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), instanceData.data(), GL_STREAM_DRAW);
+
+    const Material* bound = reinterpret_cast<const Material*>(1);
+    for (size_t start = 0; start < items.size();) {
+        size_t end = start + 1;
+        // Transparent items keep their back-to-front order: only neighbours batch.
+        while (end < items.size() && items[end].mesh == items[start].mesh &&
+               (depthOnly || items[end].material == items[start].material))
+            ++end;
+        const DrawItem& first = items[start];
+        if (!depthOnly && first.material != bound) {
+            BindMaterial(shader, first.material);
+            bound = first.material;
+        }
+        glBindVertexArray(first.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, InstanceFloats * sizeof(float),
+                                  reinterpret_cast<void*>((start * InstanceFloats + static_cast<size_t>(c) * 4) * sizeof(float)));
+        auto count = static_cast<GLsizei>(end - start);
+        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++frameStats.drawCalls;
+        frameStats.triangles += static_cast<long>(first.mesh->indexCount / 3) * count;
+        start = end;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawTerrains() {
+    if (terrains.empty()) return;
+    currentLit = nullptr;
+    GlMesh* grid = TerrainMesh();
+    if (!grid) return;
+    for (const TerrainItem& t : terrains) {
+        TerrainData& data = t.terrain->terrainData;
+        Vec3 size = data.size;
+        if (size.x <= 0 || size.z <= 0) continue;
+        const TerrainLayer* l0 = data.layers.size() > 0 ? &data.layers[0] : nullptr;
+        const TerrainLayer* l1 = data.layers.size() > 1 ? &data.layers[1] : l0;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(l0 ? l0->diffuseTexture : nullptr));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(l1 ? l1->diffuseTexture : nullptr));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, AlphaTextureFor(*t.terrain));
+        glActiveTexture(GL_TEXTURE0);
+        auto tile = [](const TerrainLayer* l) { return l ? Vec2{std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f)} : Vec2{15, 15}; };
+        Vec2 t0 = tile(l0), t1 = tile(l1);
+        GlShader& ground = UseLit(2);
+        ground.Set("uColor", 1, 1, 1, 1);
+        ground.Set("uTerrainTile", t0.x, t0.y, t1.x, t1.y);
+        ground.Set("uTerrainRect", t.origin.x, t.origin.z, size.x, size.z);
+        DrawItem item;
+        item.mesh = grid;
+        item.model = Mat4::TRS(t.origin, Quat::Identity(), {size.x, 1, size.z});
+        std::vector<DrawItem> one{item};
+        DrawBatches(ground, one, true);   // textures are bound above, not from a material
+    }
+}
+
+void GlRenderer::DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid) {
+    Vec3 zenith{0.45f, 0.68f, 0.95f}, horizon{0.85f, 0.92f, 1.0f};
+    if (const Material* m = settings.skybox) {
+        Vec3 tint = ToVec(m->color);
+        if (const Texture* t = m->mainTexture) {
+            zenith = Scale(ToVec(t->tint), tint);
+            horizon = Scale(ToVec(t->tint2), tint);
+            if (t->pattern != "gradient") horizon = zenith * 0.5f + Vec3{0.5f, 0.5f, 0.5f};
+        } else {
+            zenith = tint;
+            horizon = tint * 0.6f + Vec3{0.4f, 0.4f, 0.4f};
+        }
+    }
+    Vec3 sunDir = DefaultSunDirection();
+    Vec3 sunColor{1, 0.95f, 0.85f};
+    for (const auto& l : lights)
+        if (l.light->lightType == LightType::Directional) {
+            sunDir = (-l.forward).Normalized();
+            sunColor = ToVec(l.light->color) * l.light->intensity;
+            break;
+        }
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    sky.Use();
+    sky.Set("uForward", forward.x, forward.y, forward.z);
+    sky.Set("uRight", right.x, right.y, right.z);
+    sky.Set("uUp", up.x, up.y, up.z);
+    sky.Set("uZenith", zenith.x, zenith.y, zenith.z);
+    sky.Set("uHorizon", horizon.x, horizon.y, horizon.z);
+    Vec3 ground = horizon * 0.55f;
+    sky.Set("uGround", ground.x, ground.y, ground.z);
+    sky.Set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
+    sky.Set("uSunColor", sunColor.x, sunColor.y, sunColor.z);
+    sky.Set("uSolid", solid ? 1 : 0);
+    if (solid) sky.Set("uSolidColor", solid->r, solid->g, solid->b);
+    sky.Set("uFog", settings.fog ? 1 : 0);
+    sky.Set("uFogColor", settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++frameStats.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawParticles(const Mat4& viewProj, Vec3 eye, float height) {
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    particles.Use();
+    particles.Set("uViewProj", viewProj);
+    particles.Set("uEye", eye.x, eye.y, eye.z);
+    particles.Set("uViewHeight", height / 720.0f);
+    glBindVertexArray(emptyVao);
+    for (const ParticleItem& p : particleSystems) {
+        const ParticleSystem& ps = *p.system;
+        bool rain = ps.effect == "rain";
+        bool rising = ps.effect == "smoke" || ps.effect == "dust";
+        // A stopped emitter keeps what is already falling for a moment: fewer points.
+        int count = static_cast<int>(std::clamp(ps.emissionRate * 6.0f, 0.0f, 1200.0f) * (ps.isEmitting() ? 1.0f : 0.3f));
+        if (count <= 0) continue;
+        particles.Set("uTime", ps.time());
+        particles.Set("uFall", rain ? 18.0f : rising ? -1.5f : 2.0f);
+        particles.Set("uSize", rain ? 1.6f : 3.5f);
+        Color c = ps.startColor;
+        if (rain) c = {0.7f, 0.75f, 0.85f, 0.6f * c.a};
+        particles.Set("uColor", c.r, c.g, c.b, c.a);
+        glDrawArrays(GL_POINTS, 0, count);
+        ++frameStats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_PROGRAM_POINT_SIZE);
+}
+
+void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance) {
+    // A box of the sun's view around the part of the world in front of the eye.
+    Vec3 focus = eye + forward * (distance * 0.5f);
+    float half = distance * 0.75f;
+    Vec3 lightPos = focus - sun.forward.Normalized() * (distance * 2);
+    Quat lightRot = Quat::LookRotation(sun.forward, std::fabs(sun.forward.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    // Snap the box to whole texels so shadow edges do not crawl as the eye moves.
+    Mat4 view = Mat4::View(lightPos, lightRot);
+    float texel = (2 * half) / static_cast<float>(shadowSize);
+    Vec3 origin = view.TransformPoint(Vec3{});
+    view.At(0, 3) += std::round(origin.x / texel) * texel - origin.x;
+    view.At(1, 3) += std::round(origin.y / texel) * texel - origin.y;
+    lightViewProj = Mat4::Ortho(half, half, 0.1f, distance * 4) * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    // Back faces into the map: fewer self-shadowing stripes on lit faces.
+    glCullFace(GL_FRONT);
+    depth.Use();
+    depth.Set("uViewProj", lightViewProj);
+    std::sort(shadowCasters.begin(), shadowCasters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+    DrawBatches(depth, shadowCasters, true);
+    glCullFace(GL_BACK);
+}
+
+}  // namespace hw

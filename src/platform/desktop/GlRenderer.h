@@ -1,0 +1,180 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "platform/core/Math.h"
+#include "platform/desktop/GlMath.h"
+#include "platform/desktop/GlShader.h"
+
+namespace hw {
+
+class Camera;
+class Engine;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
+class SceneObject;
+class Terrain;
+class Texture;
+
+// Draws the 3D scene with OpenGL 3.3 core: every enabled camera in ascending depth, the sky,
+// meshes (instanced per mesh and material), the terrain with its two blended ground layers,
+// the sun and point lights, fog, weather particles and, at the high quality levels, the
+// sun's shadows. Meshes and textures are uploaded once and kept in caches keyed by asset.
+class GlRenderer {
+public:
+    // What the last frame drew, for the render benchmark and the log.
+    struct Stats {
+        int cameras = 0;
+        int objects = 0;     // mesh renderers drawn, over all cameras
+        int drawCalls = 0;
+        long triangles = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and makes the fallback textures on the current GL context; false
+    // with the reason.
+    bool Init(std::string& error);
+    // Frees every GL object (the context must still be current).
+    void Shutdown();
+    // Draws the scene into the window's framebuffer of `width` x `height` pixels.
+    void Render(Engine& engine, int width, int height);
+    const Stats& stats() const { return frameStats; }
+
+private:
+    struct GlMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        size_t vertexCount = 0;
+        const void* data = nullptr;   // the mesh's vertex storage when uploaded: a rebuilt mesh moves it
+        Vec3 center;
+        float radius = 0;
+        unsigned lastFrame = 0;
+    };
+    struct DrawItem {
+        const Material* material = nullptr;
+        GlMesh* mesh = nullptr;
+        Mat4 model;
+        float distance = 0;
+        bool castShadows = true;
+        bool transparent = false;
+    };
+    struct TerrainItem {
+        Terrain* terrain = nullptr;
+        Vec3 origin;
+    };
+    struct LightItem {
+        const Light* light = nullptr;
+        Vec3 position;
+        Vec3 forward;
+        Quat rotation;
+    };
+    struct ParticleItem {
+        const ParticleSystem* system = nullptr;
+        Vec3 position;
+    };
+    struct Renderable {
+        MeshRenderer* renderer = nullptr;
+        GlMesh* mesh = nullptr;
+        Mat4 model;
+        Vec3 center;   // world centre of the mesh's bounds
+        float radius = 0;
+        int layer = 0;
+    };
+    struct AlphaTexture {
+        GLuint texture = 0;
+        std::vector<float> weights;   // what was uploaded, to see repaints
+        int resolution = 0;
+        unsigned lastFrame = 0;
+    };
+    struct Frustum {
+        float planes[6][4];
+        bool Sees(Vec3 c, float r) const;
+    };
+
+    void Gather(Engine& engine);
+    void GatherObject(SceneObject& o, Vec3 pos, Quat rot, Vec3 scale);
+    void ApplyQuality(const RenderSettings& settings, int width, int height);
+    void DrawCamera(Engine& engine, const Camera& camera, Vec3 eye, Quat rot, int width, int height);
+    // `right` and `up` reach the screen's edges from `forward` at unit distance.
+    void DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid);
+    void DrawBatches(GlShader& shader, std::vector<DrawItem>& items, bool depthOnly);
+    void DrawTerrains();
+    void DrawParticles(const Mat4& viewProj, Vec3 eye, float height);
+    void RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance);
+    void SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye);
+    void BindMaterial(GlShader& shader, const Material* material);
+    GlMesh* MeshFor(const Mesh* mesh);
+    GlMesh* TerrainMesh();
+    GLuint TextureFor(const Texture* texture);
+    GLuint AlphaTextureFor(Terrain& terrain);
+    void SetFiltering(GLuint texture) const;
+    void PruneCaches();
+
+    bool ready = false;
+    // The lit program of a surface (0 lit, 1 unlit, 2 terrain) for this pass's shadows and
+    // fog, made on first use, with this pass's view, lights and fog set.
+    GlShader& UseLit(int mode);
+    static int ModeOf(const Material* m);
+
+    struct LitVariant {
+        std::unique_ptr<GlShader> shader;
+        unsigned pass = 0;   // the camera pass whose uniforms it holds
+    };
+    std::unordered_map<int, LitVariant> litVariants;
+    GlShader* currentLit = nullptr;
+    unsigned pass = 0;
+    Mat4 passViewProj;
+    Vec3 passEye;
+    const RenderSettings* passSettings = nullptr;
+    GlShader sky, depth, particles;
+    GLuint whiteTexture = 0, emptyVao = 0, instanceVbo = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
+    int shadowSize = 0;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaSamples = 0, msaaWidth = 0, msaaHeight = 0, maxSamples = 0;
+    unsigned appliedQualityRevision = ~0u;
+    int qualityLevel = -1;
+    int shadowMode = 0;   // 0 none, 1 hard, 2 soft
+    float shadowDistance = 0;
+    float distanceScale = 1;   // of the layers' own cull distances at this quality level
+    float propReach = 1e9f;    // how far small meshes are drawn at this quality level
+    Mat4 lightViewProj;
+    bool shadowsThisFrame = false;
+    float shadowStrength = 1;
+
+    std::unordered_map<const Mesh*, std::unique_ptr<GlMesh>> meshes;
+    std::unordered_map<const Texture*, GLuint> textures;
+    std::unordered_map<const Terrain*, AlphaTexture> alphaTextures;
+    std::unique_ptr<GlMesh> terrainGrid;
+    std::unordered_set<std::string> warned;   // meshes and textures that could not be used, logged once
+    Engine* engine = nullptr;
+    unsigned frame = 0;
+    float time = 0;
+
+    // This frame's scene, gathered once for all cameras.
+    std::vector<Camera*> cameras;
+    std::vector<std::pair<Vec3, Quat>> cameraPoses;
+    std::vector<Renderable> renderables;
+    std::vector<TerrainItem> terrains;
+    std::vector<LightItem> lights;
+    std::vector<ParticleItem> particleSystems;
+    std::vector<DrawItem> opaque, transparent, shadowCasters;
+    std::vector<float> instanceData;
+    Stats frameStats;
+};
+
+}  // namespace hw

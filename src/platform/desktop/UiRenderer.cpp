@@ -1,0 +1,263 @@
+#include "platform/desktop/UiRenderer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_internal.h>   // vertex shading for gradients
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Engine.h"
+
+namespace hw {
+
+namespace {
+
+// The sizes the font is rasterised at; other sizes scale the nearest one.
+constexpr float FontSizes[] = {18, 28, 42, 64, 96};
+
+// A finished load keeps its full bar on screen for a few frames, so a fast load does not
+// flicker; counted in frames, so a run of counted frames draws the same each time.
+constexpr int LoadingLingerFrames = 20;
+
+ImU32 ToImColor(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+bool Readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in.good() && in.peek() != std::ifstream::traits_type::eof();
+}
+
+bool IsPointerDown(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN; }
+bool IsPointerUp(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP; }
+bool IsPointer(const SDL_Event& e) {
+    return IsPointerDown(e) || IsPointerUp(e) || e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION ||
+           e.type == SDL_MOUSEWHEEL || e.type == SDL_MULTIGESTURE;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer()
+    : builder([this](std::string_view text, float pixels, bool isBold) { return Measure(text, pixels, isBold); }) {}
+
+UiRenderer::~UiRenderer() { Shutdown(); }
+
+bool UiRenderer::Init(SDL_Window* sdlWindow, const std::string& fontPath, std::string& error) {
+    Shutdown();
+    if (!sdlWindow) {
+        error = "no window to draw the UI in";
+        return false;
+    }
+    void* context = SDL_GL_GetCurrentContext();
+    if (!context) {
+        error = "the window has no current OpenGL context for the UI";
+        return false;
+    }
+    // Checked here: the font loader stops the program on a file it cannot read.
+    if (!Readable(fontPath)) {
+        error = "cannot read the UI font " + fontPath;
+        return false;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;   // nothing of the UI layer is saved
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+
+    // A bold face beside the regular one when the font's family has it.
+    std::filesystem::path boldPath = std::filesystem::path(fontPath).parent_path() /
+                                     (std::filesystem::path(fontPath).stem().string() + "-Bold.ttf");
+    const bool haveBold = Readable(boldPath.string());
+    io.Fonts->TexDesiredWidth = 4096;
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;   // a third less texture for the same glyphs
+    for (float size : FontSizes) {
+        ImFontConfig config;
+        config.OversampleH = size < 30 ? 2 : 1;
+        config.OversampleV = 1;
+        ImFont* f = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &config);
+        if (!f) {
+            error = "cannot load the UI font " + fontPath;
+            ImGui::DestroyContext();
+            return false;
+        }
+        regular.push_back({size, f});
+        if (haveBold)
+            if (ImFont* b = io.Fonts->AddFontFromFileTTF(boldPath.string().c_str(), size, &config)) bold.push_back({size, b});
+    }
+    if (!io.Fonts->Build()) {
+        error = "cannot build the UI font atlas from " + fontPath;
+        regular.clear();
+        bold.clear();
+        ImGui::DestroyContext();
+        return false;
+    }
+    if (!ImGui_ImplSDL2_InitForOpenGL(sdlWindow, context)) {
+        error = "the UI layer could not attach to the window";
+        regular.clear();
+        bold.clear();
+        ImGui::DestroyContext();
+        return false;
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the UI layer could not start on this OpenGL";
+        ImGui_ImplSDL2_Shutdown();
+        regular.clear();
+        bold.clear();
+        ImGui::DestroyContext();
+        return false;
+    }
+    window = sdlWindow;
+    ready = true;
+    return true;
+}
+
+void UiRenderer::Shutdown() {
+    if (!ready) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    regular.clear();
+    bold.clear();
+    window = nullptr;
+    ready = false;
+}
+
+float UiRenderer::Measure(std::string_view text, float pixels, bool isBold) const {
+    ImFont* f = FontFor(pixels, isBold);
+    if (!f) return static_cast<float>(text.size()) * pixels * 0.5f;
+    return f->CalcTextSizeA(pixels, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+}
+
+ImFont* UiRenderer::FontFor(float points, bool isBold) const {
+    const auto& set = isBold && !bold.empty() ? bold : regular;
+    if (set.empty()) return nullptr;
+    // The smallest face at least as large, so text is scaled down rather than blown up.
+    for (const auto& f : set)
+        if (f.pixels >= points) return f.font;
+    return set.back().font;
+}
+
+std::optional<AdCard> UiRenderer::ShowingCard() const {
+    if (!adSource) return std::nullopt;
+    AdScreen screen = adSource();
+    if (screen.main)
+        if (auto card = screen.main->ShowingCard()) return card;
+    if (screen.fallback)
+        if (auto card = screen.fallback->ShowingCard()) return card;
+    return std::nullopt;
+}
+
+UiDrawList UiRenderer::BuildFrame(Engine& engine, Vec2 size) {
+    swallowReleases = false;   // a new frame: the closing gesture's events have all come
+    UiDrawList list = builder.Build(engine, size);
+    AdScreen screen = adSource ? adSource() : AdScreen{};
+    for (const BannerState& banner : screen.banners) overlay.AddBanner(list, banner, size);
+
+    if (auto progress = engine.scenes().AsyncLoadProgress()) {
+        overlay.AddLoading(list, *progress, size);
+        loadingLinger = LoadingLingerFrames;
+    } else if (loadingLinger > 0) {
+        --loadingLinger;
+        overlay.AddLoading(list, 1.0f, size);
+    }
+
+    std::optional<AdCard> card;
+    if (screen.main) card = screen.main->ShowingCard();
+    if (!card && screen.fallback) card = screen.fallback->ShowingCard();
+    if (card) overlay.AddCard(list, *card, size, closePressed);
+    else closePressed = false;
+    return list;
+}
+
+void UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHeight) {
+    if (!ready || drawableWidth <= 0 || drawableHeight <= 0) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    UiDrawList list = BuildFrame(engine, {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)});
+    // The UI layer counts in window points; on a high-density screen the drawable is larger.
+    const ImGuiIO& io = ImGui::GetIO();
+    float sx = io.DisplaySize.x > 0 ? io.DisplaySize.x / static_cast<float>(drawableWidth) : 1.0f;
+    float sy = io.DisplaySize.y > 0 ? io.DisplaySize.y / static_cast<float>(drawableHeight) : 1.0f;
+    Emit(*ImGui::GetBackgroundDrawList(), list, sx, sy);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, float sy) const {
+    const float s = std::min(sx, sy);
+    for (const UiDrawCommand& c : commands) {
+        ImVec2 a(c.min.x * sx, c.min.y * sy), b(c.max.x * sx, c.max.y * sy);
+        const float rounding = std::min(c.rounding * s, std::min(b.x - a.x, b.y - a.y) * 0.5f);
+        switch (c.kind) {
+            case UiDrawKind::Rect:
+                dl.AddRectFilled(a, b, ToImColor(c.color), rounding);
+                break;
+            case UiDrawKind::Gradient: {
+                // One shape, its vertices shaded top to bottom: no seams where parts would meet.
+                const int first = dl.VtxBuffer.Size;
+                dl.AddRectFilled(a, b, ToImColor(c.color), rounding);
+                ImGui::ShadeVertsLinearColorGradientKeepAlpha(&dl, first, dl.VtxBuffer.Size, a, ImVec2(a.x, b.y),
+                                                              ToImColor(c.color), ToImColor(c.color2));
+                break;
+            }
+            case UiDrawKind::Frame:
+                dl.AddRect(a, b, ToImColor(c.color), rounding, 0, std::max(1.0f, c.thickness * s));
+                break;
+            case UiDrawKind::Circle:
+                dl.AddCircleFilled(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), std::min(b.x - a.x, b.y - a.y) * 0.5f,
+                                   ToImColor(c.color));
+                break;
+            case UiDrawKind::Text: {
+                float points = c.fontPixels * sy;
+                ImFont* f = FontFor(points, c.bold);
+                if (!f || points <= 0) break;
+                dl.AddText(f, points, a, ToImColor(c.color), c.text.data(), c.text.data() + c.text.size());
+                break;
+            }
+        }
+    }
+}
+
+bool UiRenderer::HandleEvent(const SDL_Event& event, Engine& engine, int windowWidth, int windowHeight) {
+    if (!IsPointer(event)) return false;
+    if (swallowReleases && IsPointerUp(event)) return true;
+    std::optional<AdCard> card = ShowingCard();
+    if (!card) {
+        closePressed = false;
+        return false;
+    }
+    // Touches also arrive as mouse events made from them; the finger events are enough.
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.which == SDL_TOUCH_MOUSEID)
+        return true;
+    Vec2 window{static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+    Vec2 at;
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        if (event.button.button != SDL_BUTTON_LEFT) return true;
+        at = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+    } else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP) {
+        at = {event.tfinger.x * window.x, event.tfinger.y * window.y};
+    } else {
+        return true;   // the card takes every pointer movement while it covers the game
+    }
+    OverlayBuilder::CardLayout layout = OverlayBuilder::LayoutCard(window);
+    const bool onClose = layout.close.Contains(at) && OverlayBuilder::CanClose(*card);
+    if (IsPointerDown(event)) {
+        closePressed = onClose;
+        return true;
+    }
+    if (closePressed && onClose) {
+        // The same ending a script's finish gives: completed, as the countdown ran out.
+        AdScreen screen = adSource();
+        if (screen.main && screen.main->ShowingCard()) screen.main->Close();
+        else if (screen.fallback) screen.fallback->Close();
+        swallowReleases = true;
+    }
+    closePressed = false;
+    return true;
+}
+
+}  // namespace hw

@@ -1,0 +1,76 @@
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/FallbackAdNetwork.h"
+#include "platform/ads/MainAdNetwork.h"
+#include "platform/ads/MainAdSimulation.h"
+#include "platform/desktop/OverlayBuilder.h"
+#include "platform/ui/UiDrawBuilder.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace hw {
+
+class Engine;
+
+// The simulated ad networks as the UI draws them, gathered once a frame by the program.
+struct AdScreen {
+    MainAdNetwork* main = nullptr;
+    FallbackAdNetwork* fallback = nullptr;
+    std::vector<BannerState> banners;   // on screen, oldest first
+};
+
+// Draws the game's UI over the 3D frame through the UI layer's draw lists: every canvas's
+// widgets, the banners and test cards of the simulated ad networks, and the loading bar.
+class UiRenderer {
+public:
+    // The ad networks of the run; without a source no ads are drawn.
+    using AdSource = std::function<AdScreen()>;
+
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Sets up ImGui on the window's current GL context and loads the font; false, with `error`, when that fails.
+    bool Init(SDL_Window* window, const std::string& fontPath, std::string& error);
+    void Shutdown();
+    // Draws every UI canvas of the engine over the 3D frame (widgets, test-ad cards, banners, loading overlay).
+    void Draw(Engine& engine, int drawableWidth, int drawableHeight);
+    // Offers an event to the UI layer first (a test-ad card's close button); true when it took it.
+    bool HandleEvent(const SDL_Event& event, Engine& engine, int windowWidth, int windowHeight);
+
+    // Where the ad networks come from (set once by the program's wiring).
+    void SetAdSource(AdSource source) { adSource = std::move(source); }
+    // Everything Draw paints, in drawable pixels, without touching the window (screenshots, tests).
+    UiDrawList BuildFrame(Engine& engine, Vec2 drawableSize);
+    // The full-screen card on show, if any.
+    std::optional<AdCard> ShowingCard() const;
+
+private:
+    struct SizedFont {
+        float pixels = 0;
+        ImFont* font = nullptr;
+    };
+
+    ImFont* FontFor(float points, bool bold) const;
+    void Emit(ImDrawList& list, const UiDrawList& commands, float sx, float sy) const;
+    float Measure(std::string_view text, float pixels, bool bold) const;
+
+    bool ready = false;
+    SDL_Window* window = nullptr;
+    std::vector<SizedFont> regular, bold;
+    UiDrawBuilder builder;
+    OverlayBuilder overlay{builder};
+    AdSource adSource;
+    bool closePressed = false;
+    bool swallowReleases = false;   // the rest of the gesture that closed a card stays with the card
+    int loadingLinger = 0;   // frames the full bar stays after a load has landed
+};
+
+}  // namespace hw
