@@ -28,13 +28,17 @@ bool CarriesCargo(SceneObject& truck) {
     return false;
 }
 
-// The object of the first active component of type T in the level in play.
-template <class T> SceneObject* GoalObject(const Engine& e) {
-    T* c = e.FindObjectOfType<T>();
-    return c ? c->gameObject() : nullptr;
-}
-
 }  // namespace
+
+// The first active component of type T in the level in play, kept between frames.
+template <class T> T* GuideArrow::Goal(Ref<T>& cached) {
+    T* c = cached.Get();
+    if (!c || !c->IsActiveAndEnabled()) {
+        c = engine().FindObjectOfType<T>();
+        cached = Ref<T>(c);
+    }
+    return c;
+}
 
 void GuideArrow::Start() { current = GuideGoal::Loading; }
 
@@ -101,14 +105,15 @@ void GuideArrow::LateUpdate() {
     if (current == GuideGoal::Loading && (StartTrigger::isActive || (truck && CarriesCargo(*truck))))
         current = GuideGoal::Delivery;
     if (current == GuideGoal::Delivery && EndTrigger::isActivee) current = GuideGoal::Finish;
-    if (auto* line = e.FindObjectOfType<FinishLine>(); line && line->passed) current = GuideGoal::Done;
+    if (auto* line = Goal(finish); line && line->passed) current = GuideGoal::Done;
 
     // A level without one of the goals guides to the next one it has.
     SceneObject* target = nullptr;
     while (!target && current != GuideGoal::Done) {
-        if (current == GuideGoal::Loading) target = GoalObject<StartTrigger>(e);
-        else if (current == GuideGoal::Delivery) target = GoalObject<EndTrigger>(e);
-        else target = GoalObject<FinishLine>(e);
+        Component* goal = current == GuideGoal::Loading    ? static_cast<Component*>(Goal(loading))
+                          : current == GuideGoal::Delivery ? static_cast<Component*>(Goal(delivery))
+                                                           : static_cast<Component*>(Goal(finish));
+        target = goal ? goal->gameObject() : nullptr;
         if (!target) current = static_cast<GuideGoal>(static_cast<int>(current) + 1);
     }
 
@@ -123,7 +128,7 @@ void GuideArrow::LateUpdate() {
     Vec3 goalAt = target->transform().position();
     std::vector<Vec3>& route = routeBuffer;   // kept between frames: no allocation while driving
     route.clear();
-    if (auto* r = e.FindObjectOfType<LevelRoute>())
+    if (auto* r = Goal(levelRoute))
         for (const RoutePoint& p : r->points) route.push_back(p.target ? p.target->transform().position() : p.position);
     angle = Bearing(at, truck->transform().forward(), AimPoint(route, at, goalAt, lookAhead));
     metres = GroundDistance(at, goalAt);

@@ -8,6 +8,11 @@
 
 namespace hw {
 
+class StartTrigger;
+class EndTrigger;
+class FinishLine;
+class LevelRoute;
+
 class TypeRegistry;
 class Text;
 
@@ -53,6 +58,13 @@ private:
     GuideGoal writtenGoal = GuideGoal::Done;
     long writtenMetres = -1;
     std::vector<Vec3> routeBuffer;
+    // The level's goals and route as last found: looked up again only once they are gone or
+    // switched off (another level started), not every frame.
+    Ref<StartTrigger> loading;
+    Ref<EndTrigger> delivery;
+    Ref<FinishLine> finish;
+    Ref<LevelRoute> levelRoute;
+    template <class T> T* Goal(Ref<T>& cached);
 };
 
 }  // namespace hw
