@@ -278,6 +278,8 @@ bool GlRenderer::Init(std::string& error) {
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+        softwareGl = std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software");
     ready = true;
     return true;
 }
@@ -357,7 +359,16 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     // cost more than the rest of the frame together, so the levels below spend that on shadows.
     int samples = qualityLevel >= RenderSettings::QualityLevelCount - 1 ? std::min({q.antiAliasing, 4, maxSamples}) : 0;
     if (samples < 2) samples = 0;
-    if (samples != msaaSamples || (samples && (width != msaaWidth || height != msaaHeight))) {
+    // A scaled frame goes through the same offscreen target (a multisampled one cannot be
+    // scaled on its way to the window, so the top level keeps the full size).
+    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.65f, 1.0f};
+    renderScale = softwareGl && !samples ? SoftwareScale[qualityLevel] : 1.0f;
+    if (renderScale < 1) {
+        width = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale));
+        height = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale));
+    }
+    const bool offscreen = samples || renderScale < 1;
+    if (samples != msaaSamples || offscreen != (msaaFbo != 0) || (offscreen && (width != msaaWidth || height != msaaHeight))) {
         if (msaaFbo) {
             glDeleteFramebuffers(1, &msaaFbo);
             glDeleteRenderbuffers(1, &msaaColor);
@@ -367,7 +378,7 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         msaaSamples = samples;
         msaaWidth = width;
         msaaHeight = height;
-        if (samples) {
+        if (offscreen) {
             glGenFramebuffers(1, &msaaFbo);
             glGenRenderbuffers(1, &msaaColor);
             glGenRenderbuffers(1, &msaaDepth);
@@ -654,6 +665,12 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     const RenderSettings& settings = e.renderSettings;
     ApplyQuality(settings, width, height);
     Gather(e);
+    // The size the 3D is drawn at: the window's, or the scaled offscreen target's.
+    const int windowWidth = width, windowHeight = height;
+    if (msaaFbo) {
+        width = msaaWidth;
+        height = msaaHeight;
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : 0);
     glViewport(0, 0, width, height);
@@ -681,8 +698,10 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     if (msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          width == windowWidth && height == windowHeight ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
     }
     glBindVertexArray(0);
     glUseProgram(0);

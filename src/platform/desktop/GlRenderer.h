@@ -146,6 +146,10 @@ private:
     int shadowSize = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int msaaSamples = 0, msaaWidth = 0, msaaHeight = 0, maxSamples = 0;
+    // On a software renderer the 3D is drawn at a fraction of the window's size and scaled up
+    // (the UI stays sharp over it): pixels are what such a renderer pays for.
+    bool softwareGl = false;
+    float renderScale = 1;
     unsigned appliedQualityRevision = ~0u;
     int qualityLevel = -1;
     int shadowMode = 0;   // 0 none, 1 hard, 2 soft
