@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace hw {
@@ -14,30 +15,6 @@ namespace {
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Collects faces; each triangle is wound so that its front faces `outward`.
-struct Faces {
-    Mesh& m;
-    int Vertex(Vec3 p, Vec3 n, Vec2 t) {
-        m.vertices.push_back(p);
-        m.normals.push_back(n);
-        m.uv.push_back(t);
-        return static_cast<int>(m.vertices.size()) - 1;
-    }
-    void Triangle(int a, int b, int c, Vec3 outward) {
-        Vec3 n = Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
-        if (Dot(n, outward) < 0) std::swap(b, c);
-        m.indices.insert(m.indices.end(), {a, b, c});
-    }
-    // Joins two rows of vertices (same length) strip by strip.
-    void Strip(const std::vector<int>& rowA, const std::vector<int>& rowB, Vec3 outwardA, Vec3 outwardB) {
-        for (size_t k = 0; k + 1 < rowA.size(); ++k) {
-            Vec3 out = (outwardA + outwardB).Normalized();
-            Triangle(rowA[k], rowA[k + 1], rowB[k + 1], out);
-            Triangle(rowA[k], rowB[k + 1], rowB[k], out);
-        }
-    }
-};
 
 struct Section {
     Vec3 centre, right, up;
@@ -93,7 +70,7 @@ Mesh RoadMesh::BuildMesh(const RoadMesh& road) {
         sections[i] = {p[i], right / mitre, up, along};
     }
 
-    Faces f{m};
+    MeshBuilder f(m);
     const float half = road.width * 0.5f;
     const float edge = half + road.shoulder;
     // The surface: shoulder, carriageway, shoulder (the u coordinate runs 0..1 over the carriageway).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/MeshBuilder.h"
 
 namespace hw {
 
@@ -19,29 +20,7 @@ constexpr std::array<std::pair<PrimitiveKind, std::string_view>, 6> KindNames{{
     {PrimitiveKind::Quad, "quad"},
 }};
 
-// Collects geometry; every triangle is wound to face `outward`.
-struct Builder {
-    Mesh& m;
-
-    int Vertex(Vec3 p, Vec3 n, Vec2 t) {
-        m.vertices.push_back(p);
-        m.normals.push_back(n);
-        m.uv.push_back(t);
-        return static_cast<int>(m.vertices.size()) - 1;
-    }
-    void Triangle(int a, int b, int c, Vec3 outward) {
-        Vec3 n = Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
-        if (Dot(n, outward) < 0) std::swap(b, c);
-        m.indices.insert(m.indices.end(), {a, b, c});
-    }
-    // a b c d around the quad's edge.
-    void QuadFace(int a, int b, int c, int d, Vec3 outward) {
-        Triangle(a, b, c, outward);
-        Triangle(a, c, d, outward);
-    }
-};
-
-void Cube(Builder& b) {
+void Cube(MeshBuilder& b) {
     const Vec3 axes[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};
     for (int axis = 0; axis < 3; ++axis) {
         for (float sign : {-1.0f, 1.0f}) {
@@ -58,7 +37,7 @@ void Cube(Builder& b) {
     }
 }
 
-void Sphere(Builder& b, int segments) {
+void Sphere(MeshBuilder& b, int segments) {
     int rings = std::max(2, segments / 2);
     for (int r = 0; r <= rings; ++r) {
         float lat = Mathf::Pi * static_cast<float>(r) / static_cast<float>(rings);   // 0 at the top
@@ -72,7 +51,7 @@ void Sphere(Builder& b, int segments) {
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             int a = r * row + s, c = (r + 1) * row + s;
-            Vec3 out = (b.m.vertices[a] + b.m.vertices[c + 1]) * 0.5f;
+            Vec3 out = (b.Position(a) + b.Position(c + 1)) * 0.5f;
             // The rows at the poles collapse to a point: one triangle each there.
             if (r != 0) b.Triangle(a, a + 1, c + 1, out);
             if (r != rings - 1) b.Triangle(a, c + 1, c, out);
@@ -80,7 +59,7 @@ void Sphere(Builder& b, int segments) {
     }
 }
 
-void Cylinder(Builder& b, int segments) {
+void Cylinder(MeshBuilder& b, int segments) {
     for (int s = 0; s < segments; ++s) {
         float a0 = 2 * Mathf::Pi * static_cast<float>(s) / segments;
         float a1 = 2 * Mathf::Pi * static_cast<float>(s + 1) / segments;
@@ -107,7 +86,7 @@ void Cylinder(Builder& b, int segments) {
     }
 }
 
-void Plane(Builder& b) {
+void Plane(MeshBuilder& b) {
     constexpr int Cells = 10;
     for (int z = 0; z <= Cells; ++z)
         for (int x = 0; x <= Cells; ++x)
@@ -120,7 +99,7 @@ void Plane(Builder& b) {
         }
 }
 
-void Quad(Builder& b) {
+void Quad(MeshBuilder& b) {
     Vec3 n{0, 0, -1};
     int i0 = b.Vertex({-0.5f, -0.5f, 0}, n, {0, 0});
     int i1 = b.Vertex({0.5f, -0.5f, 0}, n, {1, 0});
@@ -139,7 +118,7 @@ void Mesh::Generate() {
     normals.clear();
     uv.clear();
     indices.clear();
-    Builder b{*this};
+    MeshBuilder b(*this);
     int seg = std::clamp(segments, 3, 256);
     switch (primitive) {
         case PrimitiveKind::Cube: Cube(b); break;
