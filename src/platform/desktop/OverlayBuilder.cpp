@@ -8,17 +8,6 @@ namespace hw {
 
 namespace {
 
-UiDrawCommand Fill(UiDrawKind kind, const PixelRect& r, Color color, float rounding = 0) {
-    UiDrawCommand c;
-    c.kind = kind;
-    c.min = r.min;
-    c.max = r.max;
-    c.color = color;
-    c.color2 = color;
-    c.rounding = rounding;
-    return c;
-}
-
 PixelRect Inset(const PixelRect& r, float by) { return {{r.min.x + by, r.min.y + by}, {r.max.x - by, r.max.y - by}}; }
 
 PixelRect Band(const PixelRect& r, float top, float height) {
@@ -53,9 +42,9 @@ void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSiz
     const float u = Unit(windowSize);
     const CardLayout l = LayoutCard(windowSize);
     // The ad covers the game completely.
-    out.push_back(Fill(UiDrawKind::Rect, {{0, 0}, windowSize}, {0.06f, 0.06f, 0.09f, 1}));
-    out.push_back(Fill(UiDrawKind::Rect, l.card, {0.93f, 0.93f, 0.95f, 1}, 24 * u));
-    UiDrawCommand edge = Fill(UiDrawKind::Frame, l.card, Warning, 24 * u);
+    out.push_back(FillCommand(UiDrawKind::Rect, {{0, 0}, windowSize}, {0.06f, 0.06f, 0.09f, 1}));
+    out.push_back(FillCommand(UiDrawKind::Rect, l.card, {0.93f, 0.93f, 0.95f, 1}, nullptr, 24 * u));
+    UiDrawCommand edge = FillCommand(UiDrawKind::Frame, l.card, Warning, nullptr, 24 * u);
     edge.thickness = 10 * u;
     out.push_back(edge);
 
@@ -76,7 +65,7 @@ void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSiz
     const bool enabled = CanClose(card);
     Color face = enabled ? (closePressed ? Color{0.12f, 0.45f, 0.2f, 1} : Color{0.18f, 0.62f, 0.28f, 1})
                          : Color{0.6f, 0.6f, 0.63f, 1};
-    out.push_back(Fill(UiDrawKind::Rect, l.close, face, 16 * u));
+    out.push_back(FillCommand(UiDrawKind::Rect, l.close, face, nullptr, 16 * u));
     std::string label = enabled ? "CLOSE" : std::to_string(seconds);
     text.AddText(out, l.close, label, 44 * u, TextAlignment::MiddleCenter, {1, 1, 1, enabled ? 1.0f : 0.85f}, true);
 }
@@ -102,8 +91,8 @@ PixelRect OverlayBuilder::BannerRect(const BannerState& banner, Vec2 windowSize)
 
 void OverlayBuilder::AddBanner(UiDrawList& out, const BannerState& banner, Vec2 windowSize) const {
     PixelRect r = BannerRect(banner, windowSize);
-    out.push_back(Fill(UiDrawKind::Rect, r, Warning));
-    UiDrawCommand edge = Fill(UiDrawKind::Frame, r, Ink);
+    out.push_back(FillCommand(UiDrawKind::Rect, r, Warning));
+    UiDrawCommand edge = FillCommand(UiDrawKind::Frame, r, Ink);
     edge.thickness = std::max(1.0f, r.height() * 0.04f);
     out.push_back(edge);
     std::string size = banner.size.fullWidth ? std::string("smart")
@@ -115,12 +104,12 @@ void OverlayBuilder::AddBanner(UiDrawList& out, const BannerState& banner, Vec2 
 void OverlayBuilder::AddLoading(UiDrawList& out, float progress, Vec2 windowSize) const {
     const float u = Unit(windowSize);
     const float p = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
-    out.push_back(Fill(UiDrawKind::Rect, {{0, 0}, windowSize}, {0, 0, 0, 0.55f}));
+    out.push_back(FillCommand(UiDrawKind::Rect, {{0, 0}, windowSize}, {0, 0, 0, 0.55f}));
     float w = windowSize.x * 0.5f, h = 26 * u;
     float x = (windowSize.x - w) * 0.5f, y = windowSize.y - 140 * u;
     PixelRect bar{{x, y}, {x + w, y + h}};
-    out.push_back(Fill(UiDrawKind::Rect, bar, {0.15f, 0.15f, 0.17f, 0.9f}, h * 0.5f));
-    if (p > 0) out.push_back(Fill(UiDrawKind::Rect, {bar.min, {x + w * p, y + h}}, {0.18f, 0.66f, 0.31f, 1}, h * 0.5f));
+    out.push_back(FillCommand(UiDrawKind::Rect, bar, {0.15f, 0.15f, 0.17f, 0.9f}, nullptr, h * 0.5f));
+    if (p > 0) out.push_back(FillCommand(UiDrawKind::Rect, {bar.min, {x + w * p, y + h}}, {0.18f, 0.66f, 0.31f, 1}, nullptr, h * 0.5f));
     std::string label = "Loading " + std::to_string(static_cast<int>(std::lround(p * 100))) + "%";
     text.AddText(out, {{x, y - 60 * u}, {x + w, y - 8 * u}}, label, 40 * u, TextAlignment::LowerCenter, {1, 1, 1, 1}, true);
 }

@@ -28,17 +28,6 @@ PixelRect ToPixels(const UiRect& r, float scale, Vec2 window) {
     return {{r.min.x * scale, window.y - r.max.y * scale}, {r.max.x * scale, window.y - r.min.y * scale}};
 }
 
-UiDrawCommand Command(UiDrawKind kind, const PixelRect& r, Color color, const Widget* widget) {
-    UiDrawCommand c;
-    c.kind = kind;
-    c.min = r.min;
-    c.max = r.max;
-    c.color = color;
-    c.color2 = color;
-    c.widget = widget;
-    return c;
-}
-
 // The tint a control puts on the graphics of its own object (its pressed and disabled looks).
 // Controls themselves draw nothing there; the image or panel beside them is their face.
 const Selectable* ControlOf(const Widget& graphic) {
@@ -60,6 +49,18 @@ size_t CodePoints(std::string_view text) {
 }
 
 }  // namespace
+
+UiDrawCommand FillCommand(UiDrawKind kind, const PixelRect& r, Color color, const Widget* widget, float rounding) {
+    UiDrawCommand c;
+    c.kind = kind;
+    c.min = r.min;
+    c.max = r.max;
+    c.color = color;
+    c.color2 = color;
+    c.rounding = rounding;
+    c.widget = widget;
+    return c;
+}
 
 UiDrawBuilder::UiDrawBuilder(Measure m) : measure(std::move(m)) {}
 
@@ -122,7 +123,7 @@ void UiDrawBuilder::AddText(UiDrawList& out, const PixelRect& rect, std::string_
             float x = rect.min.x;
             if (col == 1) x = rect.min.x + (rect.width() - w) * 0.5f;
             if (col == 2) x = rect.max.x - w;
-            UiDrawCommand c = Command(UiDrawKind::Text, {{x, y}, {x + w, y + lineHeight}}, color, widget);
+            UiDrawCommand c = FillCommand(UiDrawKind::Text, {{x, y}, {x + w, y + lineHeight}}, color, widget);
             c.text = std::move(line);
             c.fontPixels = fontPixels;
             c.bold = bold;
@@ -172,7 +173,7 @@ void UiDrawBuilder::AddImage(UiDrawList& out, const Image& image, PixelRect r, f
     }
     r.max.x = r.min.x + r.width() * image.fillAmount();
     if (texture && texture->pattern == "gradient") {
-        UiDrawCommand g = Command(UiDrawKind::Gradient, r, c, &image);
+        UiDrawCommand g = FillCommand(UiDrawKind::Gradient, r, c, &image);
         g.color2 = Times(Times(image.color, ControlTint(image)), Times(sprite->color, texture->tint2));
         out.push_back(g);
         return;
@@ -180,20 +181,20 @@ void UiDrawBuilder::AddImage(UiDrawList& out, const Image& image, PixelRect r, f
     if (sprite || ControlOf(image)) {
         // Pictures are made here, not loaded: a soft vertical shade with rounded corners, so
         // buttons and icons read as objects rather than flat boxes.
-        UiDrawCommand g = Command(UiDrawKind::Gradient, r, c, &image);
+        UiDrawCommand g = FillCommand(UiDrawKind::Gradient, r, c, &image);
         g.color = Shade(c, 0.12f);
         g.color2 = Shade(c, -0.15f);
         g.rounding = std::min(std::min(r.width(), r.height()) * 0.2f, 12.0f * scale);
         out.push_back(g);
         return;
     }
-    out.push_back(Command(UiDrawKind::Rect, r, c, &image));
+    out.push_back(FillCommand(UiDrawKind::Rect, r, c, &image));
 }
 
 void UiDrawBuilder::AddPanel(UiDrawList& out, const Panel& panel, PixelRect r, float scale) const {
     Color c = Times(panel.color, ControlTint(panel));
     if (c.a <= 0) return;
-    out.push_back(Command(UiDrawKind::Rect, r, c, &panel));
+    out.push_back(FillCommand(UiDrawKind::Rect, r, c, &panel));
 }
 
 void UiDrawBuilder::AddSlider(UiDrawList& out, const Slider& slider, PixelRect r) const {
@@ -206,13 +207,13 @@ void UiDrawBuilder::AddSlider(UiDrawList& out, const Slider& slider, PixelRect r
     const float left = r.min.x + knob * 0.5f, right = r.max.x - knob * 0.5f;
     const float x = left + std::max(0.0f, right - left) * t;
     PixelRect track{{r.min.x, midY - trackH * 0.5f}, {r.max.x, midY + trackH * 0.5f}};
-    UiDrawCommand back = Command(UiDrawKind::Rect, track, Times({0.15f, 0.15f, 0.15f, 0.85f}, tint), &slider);
+    UiDrawCommand back = FillCommand(UiDrawKind::Rect, track, Times({0.15f, 0.15f, 0.15f, 0.85f}, tint), &slider);
     back.rounding = trackH * 0.5f;
     out.push_back(back);
-    UiDrawCommand fill = Command(UiDrawKind::Rect, {track.min, {x, track.max.y}}, Times({0.18f, 0.66f, 0.31f, 1}, tint), &slider);
+    UiDrawCommand fill = FillCommand(UiDrawKind::Rect, {track.min, {x, track.max.y}}, Times({0.18f, 0.66f, 0.31f, 1}, tint), &slider);
     fill.rounding = trackH * 0.5f;
     if (fill.width() > 0) out.push_back(fill);
-    out.push_back(Command(UiDrawKind::Circle, {{x - knob * 0.5f, r.min.y}, {x + knob * 0.5f, r.max.y}}, Times({1, 1, 1, 1}, tint),
+    out.push_back(FillCommand(UiDrawKind::Circle, {{x - knob * 0.5f, r.min.y}, {x + knob * 0.5f, r.max.y}}, Times({1, 1, 1, 1}, tint),
                           &slider));
 }
 
@@ -220,16 +221,16 @@ void UiDrawBuilder::AddToggle(UiDrawList& out, const Toggle& toggle, PixelRect r
     const Color tint = toggle.CurrentColor();
     const float side = std::min(r.width(), r.height());
     PixelRect box{{r.min.x, r.min.y + (r.height() - side) * 0.5f}, {r.min.x + side, r.min.y + (r.height() + side) * 0.5f}};
-    UiDrawCommand b = Command(UiDrawKind::Rect, box, Times({1, 1, 1, 1}, tint), &toggle);
+    UiDrawCommand b = FillCommand(UiDrawKind::Rect, box, Times({1, 1, 1, 1}, tint), &toggle);
     b.rounding = side * 0.15f;
     out.push_back(b);
-    UiDrawCommand edge = Command(UiDrawKind::Frame, box, Times({0.2f, 0.2f, 0.2f, 1}, tint), &toggle);
+    UiDrawCommand edge = FillCommand(UiDrawKind::Frame, box, Times({0.2f, 0.2f, 0.2f, 1}, tint), &toggle);
     edge.rounding = b.rounding;
     edge.thickness = std::max(1.0f, side * 0.06f);
     out.push_back(edge);
     if (toggle.isOn()) {
         float inset = side * 0.22f;
-        UiDrawCommand check = Command(UiDrawKind::Rect, {{box.min.x + inset, box.min.y + inset}, {box.max.x - inset, box.max.y - inset}},
+        UiDrawCommand check = FillCommand(UiDrawKind::Rect, {{box.min.x + inset, box.min.y + inset}, {box.max.x - inset, box.max.y - inset}},
                                       Times({0.18f, 0.66f, 0.31f, 1}, tint), &toggle);
         check.rounding = side * 0.08f;
         out.push_back(check);

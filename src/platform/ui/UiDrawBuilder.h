@@ -27,6 +27,10 @@ struct PixelRect {
     bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
+// A command of `kind` over `r` in one colour (both ends of a gradient alike).
+UiDrawCommand FillCommand(UiDrawKind kind, const PixelRect& r, Color color, const Widget* widget = nullptr,
+                          float rounding = 0);
+
 // Turns the laid-out UI of every canvas into draw commands in window pixels: panels, images
 // (a sprite's generated look or a plain colour), labels broken into lines and aligned, and
 // the looks of buttons, sliders and toggles in their normal, pressed and non-interactable
