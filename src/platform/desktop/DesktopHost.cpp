@@ -84,6 +84,10 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
         error = problem;
         return false;
     }
+    // Mesa's software renderer has a "linear" shortcut for simple textured rectangles; with
+    // our frames (the scaled 3D stretched over the window, the blended UI) it costs a quarter
+    // of the frame more than its general path. A value the player set is kept.
+    setenv("LP_PERF", "no_rast_linear,no_linear", 0);
     // Joysticks and controllers are opened by the input layer as they come and go.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the window system: ") + SDL_GetError() +

@@ -29,47 +29,25 @@ constexpr int MaxPointLights = 4;
 constexpr int InstanceFloats = 16;   // one model matrix per instance
 constexpr unsigned PruneAfterFrames = 600;
 constexpr float PropRadius = 20;   // bounding radius below which a mesh counts as a prop
+constexpr int MaxTerrainCells = 64;   // per side of a terrain's grid: its alpha map finer than that is smoothed
 
-// Lit surfaces: meshes and the terrain (mode 2 blends two ground layers by the alpha map).
-const char* LitVertex = R"(#version 330 core
+// Lit surfaces: meshes and the terrain (MODE 0 lit, 1 unlit, 2 terrain blending two ground
+// layers by the alpha map; SHADOW 0 none, 1 hard, 2 soft; FOG 0 none, 1 linear, 2 exp, 3 exp2).
+// Both stages are compiled once per variant: a software renderer runs both sides of every
+// branch, so what a surface does not need must not be in its program at all. The light is
+// worked out per vertex (the low-poly faces are flat, so it is the same light as per pixel);
+// only the shadow and the fog, which change across a face, are looked up per pixel.
+const char* LitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vShadow;
-void main() {
-    vec4 world = aModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    // The inverse transpose of turn-and-scale is the turn over the scale: M * S^-2.
-    mat3 m = mat3(aModel);
-    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
-    vUv = aUv;
-    vShadow = uLightViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Compiled once per variant (MODE 0 lit, 1 unlit, 2 terrain; SHADOW 0 none, 1 hard, 2 soft;
-// FOG 0 none, 1 linear, 2 exp, 3 exp2): a software renderer runs both sides of every branch,
-// so what a surface does not need must not be in its program at all.
-const char* LitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vShadow;
-uniform sampler2D uTex;
-uniform sampler2D uTex2;
-uniform sampler2D uAlpha;
-uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
 uniform vec4 uTexST;        // scale xy, offset zw
 uniform vec4 uTerrainTile;  // world units per repeat of layer 0 (xy) and layer 1 (zw)
 uniform vec4 uTerrainRect;  // origin xz, size xz
+uniform sampler2D uAlpha;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;       // towards the sun
 uniform vec3 uSunColor;
@@ -77,58 +55,109 @@ uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
 uniform vec3 uEye;
+out vec2 vUv;
+out vec2 vUv2;
+out vec2 vWeights;
+out vec3 vLight;            // ambient and point lights, and the sun when nothing shadows it
+out vec3 vSun;              // the sun's share a shadow can take away
+out vec3 vShadowPos;        // in the shadow map, the depth already biased
+out vec3 vFromEye;
+void main() {
+    vec4 world = aModel * vec4(aPos, 1.0);
+    vFromEye = world.xyz - uEye;
+#if MODE == 2
+    vUv = world.xz / uTerrainTile.xy;
+    vUv2 = world.xz / uTerrainTile.zw;
+    vWeights = textureLod(uAlpha, (world.xz - uTerrainRect.xy) / uTerrainRect.zw, 0.0).rg;
+#else
+    vUv = aUv * uTexST.xy + uTexST.zw;
+    vUv2 = vec2(0.0);
+    vWeights = vec2(0.0);
+#endif
+#if MODE == 1
+    vLight = vec3(1.0);
+    vSun = vec3(0.0);
+    vShadowPos = vec3(0.0);
+#else
+    // The inverse transpose of turn-and-scale is the turn over the scale: M * S^-2.
+    mat3 m = mat3(aModel);
+    vec3 n = normalize(m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]))));
+    float sun = max(dot(n, uSunDir), 0.0);
+    vec3 light = uAmbient;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - world.xyz;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * fall * fall;
+    }
+#if SHADOW == 0
+    vLight = light + uSunColor * sun;
+    vSun = vec3(0.0);
+    vShadowPos = vec3(0.0);
+#else
+    vLight = light;
+    vSun = uSunColor * sun;
+    vec4 s = uLightViewProj * world;   // an orthographic light: w is 1
+    vShadowPos = s.xyz * 0.5 + 0.5;
+    vShadowPos.z -= max(0.0025 * (1.0 - sun), 0.0008);
+#endif
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* LitFragment = R"(
+in vec2 vUv;
+in vec2 vUv2;
+in vec2 vWeights;
+in vec3 vLight;
+in vec3 vSun;
+in vec3 vShadowPos;
+in vec3 vFromEye;
+uniform sampler2D uTex;
+uniform sampler2D uTex2;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;    // density, start, end
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
-float Shadow(vec3 n) {
-#if SHADOW == 0
-    return 1.0;
-#else
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    float bias = max(0.0025 * (1.0 - dot(n, uSunDir)), 0.0008);
+#if SHADOW != 0
+float Shadow() {
+    vec3 p = vShadowPos;
 #if SHADOW == 1
-    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    float lit = texture(uShadowMap, p);
 #else
     // Four filtered taps apart: sixteen texels of soft edge.
-    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z - bias)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z - bias)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z - bias)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z - bias)));
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z)));
 #endif
     // Outside the map's box: lit (the clamped border reads as far away).
     bool outside = p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0;
     return outside ? 1.0 : mix(1.0, lit, uShadowStrength);
-#endif
 }
+#endif
 
 void main() {
 #if MODE == 2
-    vec2 local = (vWorld.xz - uTerrainRect.xy) / uTerrainRect.zw;
-    vec2 w = texture(uAlpha, local).rg;
-    vec4 a = texture(uTex, vWorld.xz / uTerrainTile.xy);
-    vec4 b = texture(uTex2, vWorld.xz / uTerrainTile.zw);
-    float sum = max(w.r + w.g, 0.001);
-    vec4 base = mix(a, (a * w.r + b * w.g) / sum, step(0.002, w.r + w.g)) * uColor;
+    vec4 a = texture(uTex, vUv);
+    vec4 b = texture(uTex2, vUv2);
+    float sum = max(vWeights.r + vWeights.g, 0.001);
+    vec4 base = mix(a, (a * vWeights.r + b * vWeights.g) / sum, step(0.002, vWeights.r + vWeights.g)) * uColor;
 #else
-    vec4 base = texture(uTex, vUv * uTexST.xy + uTexST.zw) * uColor;
+    vec4 base = texture(uTex, vUv) * uColor;
 #endif
-    vec3 color = base.rgb;
-#if MODE != 1
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 light = uAmbient + uSunColor * (max(dot(n, uSunDir), 0.0) * Shadow(n));
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i].xyz - vWorld;
-        float dist = length(d);
-        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * fall * fall;
-    }
-    color *= light;
+#if SHADOW == 0
+    vec3 color = base.rgb * vLight;
+#else
+    vec3 color = base.rgb * (vLight + vSun * Shadow());
 #endif
 #if FOG != 0
-    float d = distance(vWorld, uEye);
+    float d = length(vFromEye);
 #if FOG == 1
     float f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
 #elif FOG == 2
@@ -193,6 +222,24 @@ void main() {
 }
 )";
 
+// The scaled 3D frame stretched over the window: two triangles of one rectangle, sampled
+// once per window pixel (a software renderer has a fast path for exactly this).
+const char* PresentVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* PresentFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() { fragColor = texture(uFrame, vUv); }
+)";
+
 // Snow and rain: points placed and moved from their index and the time alone, in a box that
 // wraps around the eye, so they cost no buffer upload.
 const char* ParticleVertex = R"(#version 330 core
@@ -235,6 +282,12 @@ Vec3 DefaultSunDirection() { return Vec3{-0.4f, 0.8f, -0.45f}.Normalized(); }
 
 bool IsTransparent(const Material* m) { return m && (m->shader == "transparent" || m->color.a < 0.999f); }
 
+bool BuildLit(GlShader& shader, int mode, int shadows, int fog, std::string& error) {
+    const std::string defines = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHADOW " +
+                                std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n";
+    return shader.Build((defines + LitVertex).c_str(), (defines + LitFragment).c_str(), error);
+}
+
 }  // namespace
 
 bool GlRenderer::Frustum::Sees(Vec3 c, float r) const {
@@ -252,12 +305,12 @@ bool GlRenderer::Init(std::string& error) {
     passSettings = nullptr;
     for (int mode : {0, 1, 2}) {
         auto shader = std::make_unique<GlShader>();
-        std::string fragment = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHADOW 0\n#define FOG 0\n" + LitFragment;
-        if (!shader->Build(LitVertex, fragment.c_str(), error)) return false;
+        if (!BuildLit(*shader, mode, 0, 0, error)) return false;
         litVariants[mode].shader = std::move(shader);
     }
     if (!sky.Build(SkyVertex, SkyFragment, error) ||
-        !depth.Build(DepthVertex, DepthFragment, error) || !particles.Build(ParticleVertex, ParticleFragment, error))
+        !depth.Build(DepthVertex, DepthFragment, error) || !particles.Build(ParticleVertex, ParticleFragment, error) ||
+        !present.Build(PresentVertex, PresentFragment, error))
         return false;
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -294,12 +347,12 @@ void GlRenderer::Shutdown() {
         glDeleteBuffers(1, &gl->ibo);
     }
     meshes.clear();
-    if (terrainGrid) {
-        glDeleteVertexArrays(1, &terrainGrid->vao);
-        glDeleteBuffers(1, &terrainGrid->vbo);
-        glDeleteBuffers(1, &terrainGrid->ibo);
-        terrainGrid.reset();
+    for (auto& [cells, grid] : terrainGrids) {
+        glDeleteVertexArrays(1, &grid->vao);
+        glDeleteBuffers(1, &grid->vbo);
+        glDeleteBuffers(1, &grid->ibo);
     }
+    terrainGrids.clear();
     for (auto& [tex, id] : textures) glDeleteTextures(1, &id);
     textures.clear();
     for (auto& [terrain, a] : alphaTextures) glDeleteTextures(1, &a.texture);
@@ -308,11 +361,7 @@ void GlRenderer::Shutdown() {
     glDeleteTextures(1, &dummyShadow);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (msaaFbo) {
-        glDeleteFramebuffers(1, &msaaFbo);
-        glDeleteRenderbuffers(1, &msaaColor);
-        glDeleteRenderbuffers(1, &msaaDepth);
-    }
+    FreeOffscreen();
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteBuffers(1, &instanceVbo);
     ready = false;
@@ -369,35 +418,46 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     }
     const bool offscreen = samples || renderScale < 1;
     if (samples != msaaSamples || offscreen != (msaaFbo != 0) || (offscreen && (width != msaaWidth || height != msaaHeight))) {
-        if (msaaFbo) {
-            glDeleteFramebuffers(1, &msaaFbo);
-            glDeleteRenderbuffers(1, &msaaColor);
-            glDeleteRenderbuffers(1, &msaaDepth);
-            msaaFbo = msaaColor = msaaDepth = 0;
-        }
+        FreeOffscreen();
         msaaSamples = samples;
         msaaWidth = width;
         msaaHeight = height;
-        if (offscreen) {
-            glGenFramebuffers(1, &msaaFbo);
-            glGenRenderbuffers(1, &msaaColor);
-            glGenRenderbuffers(1, &msaaDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                glDeleteFramebuffers(1, &msaaFbo);
-                glDeleteRenderbuffers(1, &msaaColor);
-                glDeleteRenderbuffers(1, &msaaDepth);
-                msaaFbo = msaaColor = msaaDepth = 0;
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
+        if (offscreen) MakeOffscreen(samples, width, height);
     }
+}
+
+void GlRenderer::MakeOffscreen(int samples, int width, int height) {
+    glGenFramebuffers(1, &msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    if (samples) {
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    } else {
+        // A scaled frame is a texture: it reaches the window as one textured rectangle.
+        glGenTextures(1, &scaledColor);
+        glBindTexture(GL_TEXTURE_2D, scaledColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor, 0);
+    }
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) FreeOffscreen();
+}
+
+void GlRenderer::FreeOffscreen() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    if (scaledColor) glDeleteTextures(1, &scaledColor);
+    msaaFbo = msaaColor = msaaDepth = scaledColor = 0;
 }
 
 void GlRenderer::SetFiltering(GLuint texture) const {
@@ -490,30 +550,32 @@ GlRenderer::GlMesh* GlRenderer::MeshFor(const Mesh* mesh) {
     return &gl;
 }
 
-GlRenderer::GlMesh* GlRenderer::TerrainMesh() {
-    if (terrainGrid) return terrainGrid.get();
-    // A unit grid over x and z in [0, 1], scaled to each terrain's size when drawn.
-    constexpr int N = 16;
+GlRenderer::GlMesh* GlRenderer::TerrainMesh(int alphaResolution) {
+    // A unit grid over x and z in [0, 1], scaled to each terrain's size when drawn, with a
+    // vertex per alpha-map cell corner: the ground layers' weights are read per vertex.
+    const int n = std::clamp(alphaResolution, 16, MaxTerrainCells);
+    if (auto it = terrainGrids.find(n); it != terrainGrids.end()) return it->second.get();
     Mesh grid;
-    for (int z = 0; z <= N; ++z)
-        for (int x = 0; x <= N; ++x) {
-            grid.vertices.push_back({static_cast<float>(x) / N, 0, static_cast<float>(z) / N});
+    const float cells = static_cast<float>(n);
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) {
+            grid.vertices.push_back({static_cast<float>(x) / cells, 0, static_cast<float>(z) / cells});
             grid.normals.push_back(Vec3::Up());
-            grid.uv.push_back({static_cast<float>(x) / N, static_cast<float>(z) / N});
+            grid.uv.push_back({static_cast<float>(x) / cells, static_cast<float>(z) / cells});
         }
-    for (int z = 0; z < N; ++z)
-        for (int x = 0; x < N; ++x) {
-            int a = z * (N + 1) + x, b = a + 1, c = a + N + 1, d = c + 1;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
             // Clockwise seen from above (+y): the game's front-face winding.
             grid.indices.insert(grid.indices.end(), {a, c, b, b, c, d});
         }
     grid.name = "terrain grid";
-    GlMesh* made = MeshFor(&grid);
-    if (!made) return nullptr;
-    terrainGrid = std::move(meshes[&grid]);
+    if (!MeshFor(&grid)) return nullptr;
+    std::unique_ptr<GlMesh>& made = terrainGrids[n];
+    made = std::move(meshes[&grid]);
     meshes.erase(&grid);
-    terrainGrid->data = nullptr;
-    return terrainGrid.get();
+    made->data = nullptr;
+    return made.get();
 }
 
 GLuint GlRenderer::TextureFor(const Texture* texture) {
@@ -695,17 +757,38 @@ void GlRenderer::Render(Engine& e, int width, int height) {
         ++frameStats.cameras;
     }
 
-    if (msaaFbo) {
+    if (scaledColor) {
+        Present(windowWidth, windowHeight);
+    } else if (msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          width == windowWidth && height == windowHeight ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, windowWidth, windowHeight);
     }
     glBindVertexArray(0);
     glUseProgram(0);
     if (frame % 120 == 0) PruneCaches();
+}
+
+void GlRenderer::Present(int windowWidth, int windowHeight) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    present.Use();
+    present.Set("uFrame", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaledColor);
+    // Blocky at the low levels, smooth above: the same split as the scene's own textures.
+    const GLint filter = qualityLevel <= 1 ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot, int width, int height) {
@@ -887,10 +970,8 @@ GlShader& GlRenderer::UseLit(int mode) {
     LitVariant& v = litVariants[key];
     if (!v.shader) {
         v.shader = std::make_unique<GlShader>();
-        std::string fragment = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHADOW " +
-                               std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n" + LitFragment;
         std::string error;
-        if (!v.shader->Build(LitVertex, fragment.c_str(), error) && engine && warned.insert("shader:" + std::to_string(key)).second)
+        if (!BuildLit(*v.shader, mode, shadows, fog, error) && engine && warned.insert("shader:" + std::to_string(key)).second)
             engine->log.Error("renderer: a surface program does not compile: " + error);
     }
     GlShader& shader = *v.shader;
@@ -957,10 +1038,10 @@ void GlRenderer::DrawBatches(GlShader& shader, std::vector<DrawItem>& items, boo
 void GlRenderer::DrawTerrains() {
     if (terrains.empty()) return;
     currentLit = nullptr;
-    GlMesh* grid = TerrainMesh();
-    if (!grid) return;
     for (const TerrainItem& t : terrains) {
         TerrainData& data = t.terrain->terrainData;
+        GlMesh* grid = TerrainMesh(data.alphamapWidth());
+        if (!grid) return;
         Vec3 size = data.size;
         if (size.x <= 0 || size.z <= 0) continue;
         const TerrainLayer* l0 = data.layers.size() > 0 ? &data.layers[0] : nullptr;

@@ -108,6 +108,10 @@ private:
     void Gather(Engine& engine);
     void GatherObject(SceneObject& o, Vec3 pos, Quat rot, Vec3 scale);
     void ApplyQuality(const RenderSettings& settings, int width, int height);
+    void MakeOffscreen(int samples, int width, int height);
+    void FreeOffscreen();
+    // The scaled frame onto the window.
+    void Present(int windowWidth, int windowHeight);
     void DrawCamera(Engine& engine, const Camera& camera, Vec3 eye, Quat rot, int width, int height);
     // `right` and `up` reach the screen's edges from `forward` at unit distance.
     void DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid);
@@ -118,7 +122,7 @@ private:
     void SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye);
     void BindMaterial(GlShader& shader, const Material* material);
     GlMesh* MeshFor(const Mesh* mesh);
-    GlMesh* TerrainMesh();
+    GlMesh* TerrainMesh(int alphaResolution);
     GLuint TextureFor(const Texture* texture);
     GLuint AlphaTextureFor(Terrain& terrain);
     void SetFiltering(GLuint texture) const;
@@ -140,11 +144,11 @@ private:
     Mat4 passViewProj;
     Vec3 passEye;
     const RenderSettings* passSettings = nullptr;
-    GlShader sky, depth, particles;
+    GlShader sky, depth, particles, present;
     GLuint whiteTexture = 0, emptyVao = 0, instanceVbo = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
     int shadowSize = 0;
-    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0, scaledColor = 0;
     int msaaSamples = 0, msaaWidth = 0, msaaHeight = 0, maxSamples = 0;
     // On a software renderer the 3D is drawn at a fraction of the window's size and scaled up
     // (the UI stays sharp over it): pixels are what such a renderer pays for.
@@ -163,7 +167,7 @@ private:
     std::unordered_map<const Mesh*, std::unique_ptr<GlMesh>> meshes;
     std::unordered_map<const Texture*, GLuint> textures;
     std::unordered_map<const Terrain*, AlphaTexture> alphaTextures;
-    std::unique_ptr<GlMesh> terrainGrid;
+    std::unordered_map<int, std::unique_ptr<GlMesh>> terrainGrids;   // by cells per side
     std::unordered_set<std::string> warned;   // meshes and textures that could not be used, logged once
     Engine* engine = nullptr;
     unsigned frame = 0;
