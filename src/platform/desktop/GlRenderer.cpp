@@ -375,8 +375,9 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         appliedQualityRevision = settings.qualityRevision;
         qualityLevel = std::clamp(settings.qualityLevel, 0, RenderSettings::QualityLevelCount - 1);
         // The sun's shadow map is drawn only at the high levels (soft shadows allowed): it is
-        // the single most expensive pass on a software renderer.
-        shadowMode = q.shadows >= 2 ? 2 : 0;
+        // the single most expensive pass on a software renderer. One filtered look-up (a
+        // texel of soft edge) below the top level, four there.
+        shadowMode = q.shadows >= 2 ? (qualityLevel >= RenderSettings::QualityLevelCount - 1 ? 2 : 1) : 0;
         shadowDistance = std::max(q.shadowDistance, 10.0f);
         // Props thin out towards the low levels; the level's ground and roads stay.
         distanceScale = std::clamp(0.4f + 0.4f * q.lodBias, 0.5f, 1.0f);
@@ -462,12 +463,13 @@ void GlRenderer::FreeOffscreen() {
 
 void GlRenderer::SetFiltering(GLuint texture) const {
     glBindTexture(GL_TEXTURE_2D, texture);
-    // Low levels: blocky nearest texels; medium: bilinear; high: trilinear. No anisotropic
-    // filtering: on a software renderer it costs more than the rest of the frame together.
+    // Low levels: blocky nearest texels; medium and high: bilinear; the top level: trilinear
+    // (twice the look-ups). No anisotropic filtering: on a software renderer it costs more
+    // than the rest of the frame together.
     if (qualityLevel <= 1) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    } else if (qualityLevel <= 2) {
+    } else if (qualityLevel < RenderSettings::QualityLevelCount - 1) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
