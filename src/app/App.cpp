@@ -91,9 +91,10 @@ int RunApp(int argc, char** argv, const WindowEntry* window) {
         if (options.scriptFile) game.CaptureLog(true);
         game.Boot();
         if (options.level) StartInLevel(game, *options.level);
-        int status = options.autoplay   ? Autoplay::Main(game, options, std::cout, std::cerr)
-                     : options.headless ? RunHeadless(game, options)
-                                        : window->run(game, options);
+        // Without --headless the autoplay plays in the window, where it can be watched.
+        int status = !options.headless  ? window->run(game, options)
+                     : options.autoplay ? Autoplay::Main(game, options, std::cout, std::cerr)
+                                        : RunHeadless(game, options);
         game.Shutdown();
         return status;
     } catch (const BootError& e) {

@@ -61,13 +61,21 @@ float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 Autoplay::Autoplay(Game& game, Options options) : game(game), opts(std::move(options)) {}
 
-double Autoplay::SimulatedSeconds() const { return frames * static_cast<double>(Game::FrameSeconds); }
-
 // --- the player's hands -------------------------------------------------------------------
 
 void Autoplay::Frame() {
-    game.Frame();
+    if (opts.maxFrames && frames >= *opts.maxFrames)
+        throw Stop("the run used up its " + std::to_string(*opts.maxFrames) + " frames (--frames)");
+    if (!opts.frameStep) {
+        game.Frame();
+    } else if (!opts.frameStep()) {
+        windowClosed = true;
+        throw Stop("the game window was closed");
+    }
     ++frames;
+    // Waits count the seconds the frames stood for: the fixed step headless, the measured
+    // frame time in the window.
+    elapsed += game.engine().time.unscaledDeltaTime;
     CloseAds();
     AnswerRatePopup();
 }
@@ -95,8 +103,9 @@ void Autoplay::AnswerRatePopup() {
 }
 
 void Autoplay::WaitFor(const std::function<bool()>& done, double seconds, const std::string& what) {
-    long limit = std::lround(seconds / Game::FrameSeconds);
-    for (long i = 0; i < limit; ++i) {
+    // Half a frame short, so the fixed step runs the same whole number of frames each time.
+    const double until = elapsed + seconds - Game::FrameSeconds / 2.0;
+    while (elapsed < until) {
         if (done()) return;
         Frame();
     }
@@ -289,9 +298,9 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
     bool echoSeen = false;
     double swerveFor = 0;
     // A level ends by its own timer; this only guards against a game whose time stands still.
-    long frameLimit = std::lround((r.limit + 120.0) * 4 / Game::FrameSeconds);
+    const double giveUpAt = elapsed + (r.limit + 120.0) * 4;
 
-    for (long f = 0;; ++f) {
+    for (;;) {
         Frame();
         if (crossedAt < 0 && finish && finish->passed) crossedAt = levelTime();
         if (ActiveRef(completePanel)) {
@@ -341,7 +350,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
             fail("time");
             break;
         }
-        if (f > frameLimit) {
+        if (elapsed > giveUpAt) {
             fail("the level did not end");
             break;
         }
@@ -522,7 +531,8 @@ AutoplayReport Autoplay::Run() {
     return report;
 }
 
-int Autoplay::Main(Game& game, const AppOptions& options, std::ostream& out, std::ostream& err) {
+int Autoplay::Main(Game& game, const AppOptions& options, std::ostream& out, std::ostream& err,
+                   std::function<bool()> frameStep) {
     Options o;
     if (options.autoplayLevels) {
         o.first = options.autoplayLevels->first;
@@ -537,10 +547,15 @@ int Autoplay::Main(Game& game, const AppOptions& options, std::ostream& out, std
         o.checks.expectRevive = true;
     }
     o.lines = &out;
+    o.frameStep = std::move(frameStep);
+    o.maxFrames = options.frames;
     Autoplay autoplay(game, o);
     AutoplayReport report = autoplay.Run();
     out << report.Summary() << std::endl;
-    (void)err;
+    if (autoplay.WindowClosed()) {
+        err << "haulway: the game window was closed; the autoplay stopped before it ended\n";
+        return 1;
+    }
     return report.Passed() ? 0 : 1;
 }
 

@@ -30,6 +30,11 @@ public:
         std::optional<double> swerveAfter;    // seconds of loaded driving before a swerve off the road
         int maxRevives = 2;                   // revives taken per level before it counts as failed
         std::ostream* lines = nullptr;        // each level's line as soon as it is known
+        // One frame as the run is watched (the window: its events, the frame, the picture);
+        // false once the player closed the window, which ends the run. Unset: one frame of the
+        // fixed step, headless.
+        std::function<bool()> frameStep;
+        std::optional<long> maxFrames;        // --frames: the run stops once this many frames ran
     };
 
     Autoplay(Game& game, Options options);
@@ -37,13 +42,17 @@ public:
     // Plays the plan on the booted game; the report holds one entry per planned level.
     AutoplayReport Run();
 
-    // Frames run so far, at the game's fixed step.
+    // Frames run so far.
     long Frames() const { return frames; }
-    // Seconds of game time the frames stand for (unscaled: held or not).
-    double SimulatedSeconds() const;
+    // Seconds of game time the frames stood for (unscaled: held or not).
+    double SimulatedSeconds() const { return elapsed; }
+    // Whether the player closed the watched game's window, which ended the run.
+    bool WindowClosed() const { return windowClosed; }
 
     // --autoplay: plays, prints each level's line and the summary; 0 when the run passed.
-    static int Main(Game& game, const AppOptions& options, std::ostream& out, std::ostream& err);
+    // `frameStep` plays each frame in the window (see Options); headless without it.
+    static int Main(Game& game, const AppOptions& options, std::ostream& out, std::ostream& err,
+                    std::function<bool()> frameStep = {});
 
 private:
     void Frame();
@@ -70,6 +79,8 @@ private:
     Game& game;
     Options opts;
     long frames = 0;
+    double elapsed = 0;   // unscaled seconds of the frames run
+    bool windowClosed = false;
     int adsClosed = 0;
     Ref<Autopilot> pilot;
     Ref<SceneObject> truck;

@@ -62,15 +62,19 @@ std::string CommandLine::Usage() {
            "  --assets DIR       the asset folder (default: " HAULWAY_SOURCE_ASSETS ")\n"
            "  --script FILE      run a scenario script, exit 0 when every line passed; without\n"
            "                     --headless it runs in the window, clicks and keys as real events\n"
-           "  --frames N         run N frames, then quit (in the window at a fixed 1/60 s too)\n"
+           "  --frames N         run N frames, then quit (in the window at a fixed 1/60 s too);\n"
+           "                     with --autoplay: at most N frames, at the fixed step in the\n"
+           "                     window too (a run that needs more stops and fails)\n"
            "  --screenshot FILE  with --frames N, in the window: write frame N as a PNG, then quit\n"
            "  --level N          start in level N (1-15 summer, 16-30 winter), chosen through\n"
            "                     the menu as a player would; then --frames or --script as usual\n"
            "  --check-levels     check all 30 levels of the assets, print each problem, exit 0\n"
            "                     when every level passes (needs no --headless)\n"
            "  --autoplay         play the game through as a player would, the truck driven by its\n"
-           "                     autopilot (headless): one line per level, then a summary; exit 0\n"
-           "                     when every level was completed. Level 1 unless --levels says\n"
+           "                     autopilot: one line per level, then a summary; exit 0 when every\n"
+           "                     level was completed. Level 1 unless --levels says. In the window\n"
+           "                     you watch it at real time (closing the window stops it, exit 1);\n"
+           "                     with --headless it runs as fast as it can\n"
            "  --levels A-B       with --autoplay: the levels to play, in order (or --levels N).\n"
            "                     A level still locked on this save is led into: the levels that\n"
            "                     open it are played first, from the first one not yet completed,\n"
@@ -79,6 +83,7 @@ std::string CommandLine::Usage() {
            "                     of its time left, without a revive\n"
            "  --swerve S         with --autoplay (tests): S seconds after the cargo is on, swerve\n"
            "                     off the road; the level passes only once lost and revived\n"
+
            "  --verbose          copy the diagnostic log to stderr\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
@@ -193,8 +198,10 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     if (!r.options.autoplay && (r.options.autoplayLevels || r.options.autoplaySpare || r.options.autoplaySwerve))
         return fail(std::string(r.options.autoplayLevels ? "--levels" : r.options.autoplaySpare ? "--spare" : "--swerve") +
                     " only goes with --autoplay");
-    if (r.options.autoplay && (r.options.level || r.options.frames || r.options.scriptFile || r.options.checkLevels))
-        return fail("--autoplay cannot be combined with --level, --frames, --script or --check-levels (use --levels)");
+    if (r.options.autoplay && (r.options.level || r.options.scriptFile || r.options.checkLevels))
+        return fail("--autoplay cannot be combined with --level, --script or --check-levels (use --levels)");
+    if (r.options.autoplay && r.options.frames && *r.options.frames < 1)
+        return fail("--frames with --autoplay needs 1 or more: the most frames the run may take");
     return r;
 }
 

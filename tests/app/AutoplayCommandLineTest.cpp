@@ -21,6 +21,7 @@ TEST(AutoplayCommandLineTest, RangesAndTestChecks) {
         int first, last;     // 0: no --levels
         double spare;        // -1: no --spare
         double swerve;       // -1: no --swerve
+        long frames = -1;    // -1: no --frames (no cap on the run)
     };
     const Case cases[] = {
         {{"--headless", "--autoplay"}, 0, 0, -1, -1},
@@ -29,6 +30,9 @@ TEST(AutoplayCommandLineTest, RangesAndTestChecks) {
         {{"--levels", "16-16", "--autoplay"}, 16, 16, -1, -1},
         {{"--autoplay", "--levels", "3", "--spare", "25"}, 3, 3, 25, -1},
         {{"--autoplay", "--swerve", "4.5", "--spare=0"}, 0, 0, 0, 4.5},
+        // A frame budget; in the window it also sets the fixed step.
+        {{"--autoplay", "--levels", "1", "--frames", "9000"}, 1, 1, -1, -1, 9000},
+        {{"--headless", "--autoplay", "--frames=1"}, 0, 0, -1, -1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Shown(c.args));
@@ -44,6 +48,7 @@ TEST(AutoplayCommandLineTest, RangesAndTestChecks) {
         }
         EXPECT_EQ(r.options.autoplaySpare.value_or(-1), c.spare);
         EXPECT_EQ(r.options.autoplaySwerve.value_or(-1), c.swerve);
+        EXPECT_EQ(r.options.frames.value_or(-1), c.frames);
     }
 }
 
@@ -65,7 +70,9 @@ TEST(AutoplayCommandLineTest, BadRangesAndCombinationsNameTheProblem) {
         {{"--autoplay=yes"}, "--autoplay takes no value"},
         {{"--autoplay", "--level", "3"}, "--autoplay cannot be combined"},
         {{"--autoplay", "--script", "a.hws"}, "--autoplay cannot be combined"},
-        {{"--autoplay", "--frames", "10"}, "--autoplay cannot be combined"},
+        {{"--autoplay", "--check-levels"}, "--autoplay cannot be combined"},
+        {{"--autoplay", "--frames", "0"}, "--frames with --autoplay needs 1 or more"},
+        {{"--autoplay", "--frames", "10", "--screenshot", "a.png"}, "--screenshot cannot be combined"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(Shown(args));

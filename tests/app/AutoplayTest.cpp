@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -133,6 +134,76 @@ TEST_F(AutoplayTest, ALockedLevelIsLedIntoFromTheFirstLevelNotDone) {
     EXPECT_FALSE(report.levels[1].leadIn);
     EXPECT_EQ(report.levels[1].outcome, AutoplayReport::Outcome::Failed);
     EXPECT_EQ(report.Summary().rfind("autoplay: 0 of 1 level passed (not passed: 2)", 0), 0u) << report.Summary();
+}
+
+// The run as it is watched in the window, with the window's part played by a frame step here:
+// the step runs every frame the autoplay takes, at whatever frame time the display gives.
+TEST_F(AutoplayTest, AWatchedRunDrivesEveryFrameThroughItsStepAtTheDisplaysPace) {
+    Boot();
+    long steps = 0;
+    Autoplay::Options o;
+    // A display slower than the fixed step and uneven: 1/50 s and 1/40 s in turn.
+    o.frameStep = [&] {
+        game->Frame(++steps % 2 ? 1.0f / 50.0f : 1.0f / 40.0f);
+        return true;
+    };
+    o.first = o.last = 1;
+    o.lines = &lines;
+    Autoplay autoplay(*game, o);
+    AutoplayReport report = autoplay.Run();
+    EXPECT_TRUE(report.Passed()) << lines.str();
+    EXPECT_EQ(steps, autoplay.Frames()) << "no frame ran behind the window's back";
+    EXPECT_NEAR(autoplay.SimulatedSeconds(), steps / 2 * (1.0 / 50 + 1.0 / 40) + steps % 2 / 50.0, 0.01);
+}
+
+// What ends a run before its plan: the player closing the window at each stage of the run, and
+// a frame budget running out. Whatever was played is reported, nothing is lost from the save,
+// and the run fails.
+TEST_F(AutoplayTest, ClosingTheWindowOrRunningOutOfFramesEndsTheRunWithALine) {
+    struct Case {
+        const char* what;
+        long closeAfter;   // frames the window shows before it is closed; -1: never
+        long budget;       // -1: no --frames
+        const char* line;  // in the report
+    } cases[] = {
+        {"closed on the age gate", 3, -1, "level 1: not played (the game did not reach the menu: the game window was closed)"},
+        {"closed in the level", 600, -1, "level 1: failed (the game did not go on: the game window was closed) after "},
+        {"out of frames", -1, 600, "level 1: failed (the game did not go on: the run used up its 600 frames (--frames)) after "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        game.reset();
+        fs::remove_all(data.path);
+        fs::create_directories(data.path);
+        Boot();
+        AppOptions options = Options();
+        options.autoplay = true;
+        if (k.budget > 0) options.frames = k.budget;
+        long shown = 0;
+        std::function<bool()> step;
+        if (k.closeAfter >= 0)
+            step = [&] {
+                if (shown == k.closeAfter) return false;
+                ++shown;
+                game->Frame();
+                return true;
+            };
+        std::ostringstream out, err;
+        int status = Autoplay::Main(*game, options, out, err, step);
+        EXPECT_EQ(status, 1) << out.str();
+        EXPECT_NE(out.str().find(k.line), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("autoplay: 0 of 1 level passed"), std::string::npos) << out.str();
+        bool closed = k.closeAfter >= 0;
+        EXPECT_EQ(err.str().find("the game window was closed") != std::string::npos, closed) << err.str();
+        if (closed) EXPECT_EQ(shown, k.closeAfter) << "no frame runs after the window is gone";
+    }
+}
+
+TEST_F(AutoplayTest, WithoutAWindowTheAutoplayAsksForHeadless) {
+    auto run = RunWith({"--autoplay", "--assets", assets.dir.path, "--data-dir", data.path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

@@ -8,17 +8,8 @@ haulway=$1
 checker=$2
 script=$3
 work=$4
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "skipped: xvfb-run is missing (scripts/setup installs it)"
-    exit 77
-fi
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
+. "$(dirname "$0")/window_test_env.sh"
 args=$(sed -n 's/^#args //p' "$script")
-# No sound card on a test machine; Mesa's and X's own allocations are no leaks of the game's.
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # shellcheck disable=SC2086
 xvfb-run -a -s "-screen 0 1280x720x24" "$haulway" --data-dir "$work/data" $args --script "$script"
 status=$?

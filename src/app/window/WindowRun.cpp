@@ -5,6 +5,7 @@
 
 #include "ads/AdServices.h"
 #include "ads/AdsManager.h"
+#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/window/WindowScript.h"
 #include "platform/desktop/DesktopHost.h"
@@ -38,7 +39,21 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
     });
 
     int status = 0;
-    if (options.scriptFile) {
+    if (options.autoplay) {
+        // The autoplay watched: each of its frames pumps the window's events, runs and shows.
+        // At real time, one frame per display frame; with --frames at the fixed step, so the
+        // run drives as it does headless, frame for frame.
+        const bool counted = options.frames.has_value();
+        auto step = [&] {
+            if (host.attached() != &game.engine()) host.Attach(game.engine());
+            if (!host.PumpEvents()) return false;
+            float seconds = host.FrameTime();
+            game.Frame(counted ? Game::FrameSeconds : seconds);
+            host.Present();
+            return true;
+        };
+        status = Autoplay::Main(game, options, std::cout, std::cerr, step);
+    } else if (options.scriptFile) {
         WindowScript script(game, host, std::cout, std::cerr);
         status = script.RunFile(*options.scriptFile);
     } else {

@@ -14,6 +14,8 @@ public:
     virtual void Update(AudioSource& source) = 0;   // volume, mute, pause changed
     // One play of `clip` over whatever the source plays, at the source's volume (popup sounds).
     virtual void PlayOneShot(AudioSource& source, AudioClip& clip) {}
+    // A button took a click: the UI's tick, at the effects volume, unless the sound is off.
+    virtual void ButtonClicked() {}
 };
 
 // The global audio state: the pause that silences every source (the sound toggle).

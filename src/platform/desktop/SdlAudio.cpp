@@ -233,6 +233,8 @@ void SdlAudio::PlayOneShot(AudioSource& source, AudioClip& clip) {
     StartVoice(source, clip, false, true);
 }
 
+void SdlAudio::ButtonClicked() { PlayEffect("ui_click"); }
+
 bool SdlAudio::PlayEffect(std::string_view clipName) {
     if (!engine || engine->audio.paused) return false;
     AudioClip* clip = engine->assets.Find<AudioClip>(clipName);

@@ -43,6 +43,8 @@ public:
     void Stop(AudioSource& source) override;
     void Update(AudioSource& source) override;
     void PlayOneShot(AudioSource& source, AudioClip& clip) override;
+    // Every button's click plays the "ui_click" clip.
+    void ButtonClicked() override;
 
     // Brings the channels in line with their sources and the global pause; runs every frame.
     void Sync();

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -16,8 +17,11 @@ void Button::Click() {
 void Button::RunClick() {
     // Checked when the event runs: the panel may have closed since the click was queued.
     if (!IsInteractable()) return;
-    onClick.Invoke(engine());
+    Engine& e = engine();
+    onClick.Invoke(e);
     clickListeners.Invoke();
+    // After the handlers: a click that turns the sound off (or pauses the game) is not heard.
+    if (AudioBackend* audio = e.audio.backend) audio->ButtonClicked();
 }
 
 void Button::Reflect(TypeRegistry& types) {

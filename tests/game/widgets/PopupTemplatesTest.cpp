@@ -1,4 +1,8 @@
+#include <fstream>
+
 #include "game/widgets/SceneFixture.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "widgets/GenericPopup.h"
@@ -14,6 +18,11 @@ class PopupTemplatesTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
+        // The sounds the game declares, so a template can only name a clip that exists.
+        std::ifstream declared(std::string(HAULWAY_SOURCE_ASSETS) + "/assets.json");
+        const json assets = json::parse(declared);
+        for (const auto& [name, sound] : assets.at("sounds").items())
+            engine.assets.Add<AudioClip>(name)->music = sound.value("music", false);
         SceneLoader loader(engine.types, engine.assets);
         for (const char* name : {"GenericPopup", "RateUsPopup"})
             engine.assets.AddTemplate(name, loader.LoadTemplate(std::string(HAULWAY_SOURCE_ASSETS) + "/templates/" + name + ".json"));
@@ -46,6 +55,20 @@ TEST_F(PopupTemplatesTest, TheMessageBoxShowsCompleteAndClosesOnOk) {
     EXPECT_NE(engine.Find("GenericPopup/CompletePopup/Box/Shine"), nullptr);
     Click("GenericPopup/CompletePopup/Box/Ok");
     EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(PopupTemplatesTest, TheMessageBoxChimesWhenItShowsWithPopupSoundOn) {
+    GenericPopup* popup = GenericPopup::instance.Get();
+    ASSERT_NE(popup, nullptr);
+    auto* source = popup->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(popup->startAudioSource.Get(), source);
+    prefs.SetInt("Sound", 1);
+    ASSERT_TRUE(popup->ShowPopup("complete", "CONGRATULATIONS", "Free Cash Rewarded Successfully", false));
+    AudioClip* chime = source->lastOneShot;
+    ASSERT_NE(chime, nullptr) << "the popup shows without a sound";
+    EXPECT_EQ(chime->name, "popup_chime");
+    EXPECT_FALSE(chime->music) << "a chime plays at the effects volume";
 }
 
 TEST_F(PopupTemplatesTest, TheRatePromptAsksAndItsButtonsWork) {

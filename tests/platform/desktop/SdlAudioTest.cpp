@@ -10,6 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/desktop/SdlAudio.h"
+#include "platform/ui/Button.h"
 
 namespace hw::test {
 namespace {
@@ -109,6 +110,40 @@ TEST_F(SdlAudioTest, TheGlobalPauseHoldsEveryChannelAndNewSounds) {
     EXPECT_FALSE(audio.StateOf(*source).paused);
     EXPECT_FALSE(audio.StateOf(*horn).paused);
     EXPECT_TRUE(audio.StateOf(*horn).onChannel);
+}
+
+// A button's click, as a player's click reaches it: the tick plays on the first free channel at
+// the effects volume, and not at all while the sound is off. The channel's volume outlives its
+// short sound, so the check does not race the mixer.
+TEST_F(SdlAudioTest, AButtonsClickTicksAtTheEffectsVolumeUnlessTheSoundIsOff) {
+    ASSERT_TRUE(audio.Open(engine));
+    auto* button = engine.CreateObject("PlayButton")->AddComponent<Button>();
+    Frames(1);
+    constexpr int Untouched = 7;
+    struct Case {
+        const char* what;
+        bool paused;
+        float effects;
+        int volume;   // of the first channel after the click
+    } cases[] = {
+        {"sound on", false, 1.0f, MIX_MAX_VOLUME},
+        {"effects turned down", false, 0.25f, MIX_MAX_VOLUME / 4},
+        {"effects silent", false, 0.0f, 0},
+        {"sound switched off", true, 1.0f, Untouched},
+    };
+    for (const Case& k : cases) {
+        Mix_HaltChannel(-1);
+        Mix_Volume(-1, Untouched);
+        engine.audio.paused = k.paused;
+        engine.audio.effectsVolume = k.effects;
+        Frames(1);
+        button->Click();
+        Frames(1);
+        EXPECT_EQ(Mix_Volume(0, -1), k.volume) << k.what;
+        for (int ch = 1; ch < SdlAudio::Channels; ++ch) EXPECT_EQ(Mix_Volume(ch, -1), Untouched) << k.what << ": one channel per click";
+    }
+    engine.audio.paused = false;
+    engine.audio.effectsVolume = 1.0f;
 }
 
 TEST_F(SdlAudioTest, ChannelsFollowSourcesThatGoAway) {

@@ -1,15 +1,33 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
 namespace hw::test {
 namespace {
 
+// Hears what the UI asks of the sound: the clicks that buttons took, and what had run by then.
+class ClickEar : public AudioBackend {
+public:
+    void Play(AudioSource&) override {}
+    void Stop(AudioSource&) override {}
+    void Update(AudioSource&) override {}
+    void ButtonClicked() override {
+        ++clicks;
+        if (heardAfter) callsBefore.push_back(heardAfter->size());
+    }
+    int clicks = 0;
+    const std::vector<std::string>* heardAfter = nullptr;
+    std::vector<size_t> callsBefore;
+};
+
 class ButtonTest : public EngineFixture {
 protected:
+    ~ButtonTest() override { engine.audio.backend = nullptr; }
     ButtonTest() {
+        engine.audio.backend = &ear;
         canvas = engine.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         panel = engine.CreateObject("Panel", canvas);
@@ -20,6 +38,7 @@ protected:
         button->onClick.Add(target, "Recorder", "Hit");
     }
 
+    ClickEar ear;
     SceneObject* canvas;
     SceneObject* panel;
     SceneObject* buttonObject;
@@ -57,6 +76,7 @@ TEST_P(ButtonGateTest, ClickIsCheckedWhenItRuns) {
     GetParam().change(*this, buttonObject, panel, button);
     Frame();
     EXPECT_EQ(recorder->calls.size(), GetParam().reaches ? 1u : 0u);
+    EXPECT_EQ(ear.clicks, GetParam().reaches ? 1 : 0) << "a click is heard exactly when the button takes it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +105,25 @@ public:
     }
 };
 
+TEST_F(ButtonTest, TheClickIsHeardOncePerClickAfterItsHandlers) {
+    ear.heardAfter = &recorder->calls;
+    std::vector<int> heardByListener;
+    button->clickListeners.Add([&] { heardByListener.push_back(ear.clicks); });
+    button->Click();
+    button->Click();
+    Frame();
+    EXPECT_EQ(ear.clicks, 2);
+    EXPECT_EQ(ear.callsBefore, (std::vector<size_t>{1, 2})) << "each sound follows its own click's bindings";
+    EXPECT_EQ(heardByListener, (std::vector<int>{0, 1})) << "and its code listeners";
+
+    // With no sound output at all (headless) a click still works.
+    engine.audio.backend = nullptr;
+    button->Click();
+    Frame();
+    EXPECT_EQ(recorder->calls.size(), 3u);
+    EXPECT_EQ(ear.clicks, 2);
+}
+
 TEST_F(ButtonTest, ClickOnAButtonDestroyedBeforeItsUiStepIsDropped) {
     engine.types.Component<LateClicker>("LateClicker");
     auto* clicker = engine.CreateObject("Clicker")->AddComponent<LateClicker>();
@@ -94,6 +133,7 @@ TEST_F(ButtonTest, ClickOnAButtonDestroyedBeforeItsUiStepIsDropped) {
     ASSERT_EQ(panel->childCount(), 0);
     Frame();
     EXPECT_TRUE(recorder->calls.empty());
+    EXPECT_EQ(ear.clicks, 0);
 }
 
 TEST_F(ButtonTest, CodeListenersRunAfterTheBindingsAndAreNotCopied) {
