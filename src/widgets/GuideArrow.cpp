@@ -121,6 +121,7 @@ void GuideArrow::LateUpdate() {
     if (!truck || !target) {
         if (Text* t = label.Get()) t->text = current == GuideGoal::Done ? "" : "-";
         writtenMetres = -1;
+        aiming = false;
         if (dial) dial->SetActive(false);
         return;
     }
@@ -132,6 +133,7 @@ void GuideArrow::LateUpdate() {
         for (const RoutePoint& p : r->points) route.push_back(p.target ? p.target->transform().position() : p.position);
     angle = Bearing(at, truck->transform().forward(), AimPoint(route, at, goalAt, lookAhead));
     metres = GroundDistance(at, goalAt);
+    aiming = true;
 
     if (Text* t = label.Get()) {
         long whole = std::lround(metres);
@@ -150,12 +152,45 @@ void GuideArrow::LateUpdate() {
     }
 }
 
+void GuideArrow::Paint(UiDrawList& out, const PixelRect& r, float scale) const {
+    const Vec2 centre{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+    const float radius = std::min(r.width(), r.height()) * 0.5f;
+    const float rim = std::clamp(rimWidth * scale, 0.0f, radius);
+    if (rim > 0 && rimColor.a > 0) out.push_back(CircleCommand(centre, radius, rimColor, this));
+    if (dialColor.a > 0 && radius - rim > 0) out.push_back(CircleCommand(centre, radius - rim, dialColor, this));
+    if (!aiming || !std::isfinite(angle)) return;
+
+    // Window pixels run down: ahead (bearing 0) is up the screen, a right turn to the right.
+    const float rad = angle * Mathf::Deg2Rad;
+    const Vec2 dir{std::sin(rad), -std::cos(rad)};
+    const float line = std::max(0.0f, needleWidth * scale * 0.5f);
+    const float reach = std::clamp(dialRadius * scale, 0.0f, std::max(0.0f, radius - line));   // the tip's round end stays on the dial
+    const float head = std::clamp(headLength * scale, 0.0f, reach);
+    const float halfWidth = headWidth * scale * 0.5f;
+    const Vec2 tip{centre.x + dir.x * reach, centre.y + dir.y * reach};
+    // A bold line arrow: the shaft from the hub out to the tip, and two barbs back from the tip.
+    const Vec2 back{tip.x - dir.x * head, tip.y - dir.y * head};
+    const Vec2 side{-dir.y * halfWidth, dir.x * halfWidth};
+    AddLine(out, centre, tip, line * 2, arrowColor, this);
+    AddLine(out, tip, {back.x + side.x, back.y + side.y}, line * 2, arrowColor, this);
+    AddLine(out, tip, {back.x - side.x, back.y - side.y}, line * 2, arrowColor, this);
+    out.push_back(CircleCommand(centre, line * 1.8f, arrowColor, this));   // the hub it turns on
+}
+
 void GuideArrow::Reflect(TypeRegistry& types) {
     types.Component<GuideArrow>("GuideArrow")
+        .Base<Widget>(Widget::BaseType(types))
         .Field("label", &GuideArrow::label)
         .Field("pointer", &GuideArrow::pointer)
         .Field("dialRadius", &GuideArrow::dialRadius)
         .Field("lookAhead", &GuideArrow::lookAhead)
+        .Field("dialColor", &GuideArrow::dialColor)
+        .Field("rimColor", &GuideArrow::rimColor)
+        .Field("rimWidth", &GuideArrow::rimWidth)
+        .Field("arrowColor", &GuideArrow::arrowColor)
+        .Field("needleWidth", &GuideArrow::needleWidth)
+        .Field("headLength", &GuideArrow::headLength)
+        .Field("headWidth", &GuideArrow::headWidth)
         .Property<int>("goal", [](const GuideArrow& g) { return static_cast<int>(g.goal()); })
         .Property<float>("bearing", [](const GuideArrow& g) { return g.bearing(); })
         .Property<float>("distance", [](const GuideArrow& g) { return g.distance(); });

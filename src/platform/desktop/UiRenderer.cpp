@@ -211,6 +211,15 @@ void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, floa
                 dl.AddCircleFilled(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), std::min(b.x - a.x, b.y - a.y) * 0.5f,
                                    ToImColor(c.color));
                 break;
+            case UiDrawKind::Line: {
+                // The ends are the command's two points; round caps so joined bars meet cleanly.
+                const float width = std::max(1.0f, c.thickness * s);
+                const ImU32 color = ToImColor(c.color);
+                dl.AddLine(a, b, color, width);
+                dl.AddCircleFilled(a, width * 0.5f, color);
+                dl.AddCircleFilled(b, width * 0.5f, color);
+                break;
+            }
             case UiDrawKind::Text: {
                 float points = c.fontPixels * sy;
                 ImFont* f = FontFor(points, c.bold);

@@ -62,6 +62,27 @@ UiDrawCommand FillCommand(UiDrawKind kind, const PixelRect& r, Color color, cons
     return c;
 }
 
+UiDrawCommand CircleCommand(Vec2 centre, float radius, Color color, const Widget* widget) {
+    return FillCommand(UiDrawKind::Circle, {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}},
+                       color, widget);
+}
+
+void AddLine(UiDrawList& out, Vec2 from, Vec2 to, float width, Color color, const Widget* widget) {
+    auto finite = [](float v) { return std::isfinite(v); };
+    if (!finite(from.x) || !finite(from.y) || !finite(to.x) || !finite(to.y) || !finite(width) || width <= 0 ||
+        color.a <= 0)
+        return;
+    UiDrawCommand c;
+    c.kind = UiDrawKind::Line;
+    c.min = from;
+    c.max = to;
+    c.color = color;
+    c.color2 = color;
+    c.thickness = width;
+    c.widget = widget;
+    out.push_back(std::move(c));
+}
+
 UiDrawBuilder::UiDrawBuilder(Measure m) : measure(std::move(m)) {}
 
 float UiDrawBuilder::TextWidth(std::string_view text, float fontPixels, bool bold) const {
@@ -146,6 +167,7 @@ void UiDrawBuilder::AddItem(UiDrawList& out, const UiDrawItem& item, Vec2 window
     const PixelRect r = ToPixels(item.rect, scale, windowSize);
     if (r.width() <= 0 || r.height() <= 0) return;
     const Widget* w = item.widget;
+    if (auto* painted = dynamic_cast<const PaintedWidget*>(w)) return painted->Paint(out, r, scale);
     if (auto* image = dynamic_cast<const Image*>(w)) return AddImage(out, *image, r, scale);
     if (auto* panel = dynamic_cast<const Panel*>(w)) return AddPanel(out, *panel, r, scale);
     if (auto* text = dynamic_cast<const Text*>(w)) {

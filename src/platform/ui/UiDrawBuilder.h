@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/Widget.h"
 
 namespace hw {
 
@@ -30,6 +31,21 @@ struct PixelRect {
 // A command of `kind` over `r` in one colour (both ends of a gradient alike).
 UiDrawCommand FillCommand(UiDrawKind kind, const PixelRect& r, Color color, const Widget* widget = nullptr,
                           float rounding = 0);
+
+// A filled circle of `radius` pixels about `centre`.
+UiDrawCommand CircleCommand(Vec2 centre, float radius, Color color, const Widget* widget = nullptr);
+
+// A bar with round ends from `from` to `to`, `width` pixels wide, turned any way. Nothing is
+// added for ends or a width that are not numbers, or a width of zero or less.
+void AddLine(UiDrawList& out, Vec2 from, Vec2 to, float width, Color color, const Widget* widget = nullptr);
+
+// A widget that draws its own shapes (a dial, a gauge) rather than a plain panel, image or
+// label: the builder hands it its rectangle in window pixels and the canvas scale (pixels
+// per canvas unit), and it appends what it shows, back to front.
+class PaintedWidget : public Widget {
+public:
+    virtual void Paint(UiDrawList& out, const PixelRect& rect, float scale) const = 0;
+};
 
 // Turns the laid-out UI of every canvas into draw commands in window pixels: panels, images
 // (a sprite's generated look or a plain colour), labels broken into lines and aligned, and

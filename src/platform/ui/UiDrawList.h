@@ -14,6 +14,7 @@ enum class UiDrawKind {
     Gradient,   // a filled rectangle from `color` at the top to `color2` at the bottom
     Frame,      // a rectangle's outline, `thickness` pixels wide
     Circle,     // a filled circle inside the rectangle
+    Line,       // a round-ended bar from `min` to `max` (its two ends, not a box), `thickness` wide
     Text,       // one line of `text`, its top-left corner at `min`
 };
 

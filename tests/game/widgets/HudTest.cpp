@@ -1,3 +1,6 @@
+#include <cmath>
+#include <functional>
+
 #include "game/widgets/SceneFixture.h"
 #include "gameplay/FinishLine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -6,6 +9,7 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiDrawBuilder.h"
 #include "widgets/GuideArrow.h"
 #include "widgets/HoldButton.h"
 #include "widgets/Speedometer.h"
@@ -130,7 +134,9 @@ TEST(GuideArrowMath, BearingIsTheTurnFromTheHeading) {
                           Case{{0, 0, 1}, {-50, 0, 0}, -90}, Case{{0, 0, 1}, {0, 30, -10}, 180},
                           Case{{1, 0, 0}, {0, 0, 10}, -90}, Case{{0, 0, 1}, {0, 0, 0}, 0}}) {
         EXPECT_NEAR(std::fabs(GuideArrow::Bearing({0, 0, 0}, c.forward, c.target)), std::fabs(c.bearing), 1e-3);
-        if (std::fabs(c.bearing) < 179) EXPECT_NEAR(GuideArrow::Bearing({0, 0, 0}, c.forward, c.target), c.bearing, 1e-3);
+        if (std::fabs(c.bearing) < 179) {
+            EXPECT_NEAR(GuideArrow::Bearing({0, 0, 0}, c.forward, c.target), c.bearing, 1e-3);
+        }
     }
 }
 
@@ -255,6 +261,101 @@ TEST_F(GuideArrowTest, NoTruckShowsADash) {
     LoadScene(scene, 2);
     Frames(1);
     EXPECT_EQ(Label(), "-");
+}
+
+// What the guide draws at the reference window size (a canvas unit is a pixel): its default
+// 100 x 100 rectangle in the middle of the canvas, a dial of 50 around (960, 540).
+TEST_F(GuideArrowTest, TheDialIsRoundAndTheArrowPointsTheWayToTurn) {
+    LoadScene(GoalsScene(false), 2);
+    GuideArrow* guide = Guide();
+    const Vec2 centre{960, 540};
+    auto draw = [&] {
+        UiDrawList all = UiDrawBuilder().Build(engine, {1920, 1080});
+        UiDrawList mine;
+        for (const auto& c : all)
+            if (c.widget == guide) mine.push_back(c);
+        return mine;
+    };
+    // The arrow's tip: the point of its arrow-coloured shapes farthest from the middle (a
+    // bar's round end reaches half its width past the end's point).
+    auto tip = [&](const UiDrawList& list) {
+        Vec2 best = centre;
+        float far = -1;
+        auto reach = [&](Vec2 m, float r) {
+            float d = std::hypot(m.x - centre.x, m.y - centre.y);
+            if (d <= 0) return;
+            if (d + r > far) far = d + r, best = {m.x + (m.x - centre.x) / d * r, m.y + (m.y - centre.y) / d * r};
+        };
+        for (const auto& c : list) {
+            if (!(c.color == guide->arrowColor)) continue;
+            if (c.kind == UiDrawKind::Circle) reach({(c.min.x + c.max.x) / 2, (c.min.y + c.max.y) / 2}, c.width() / 2);
+            if (c.kind == UiDrawKind::Line) {
+                reach(c.min, c.thickness / 2);
+                reach(c.max, c.thickness / 2);
+            }
+        }
+        return best;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Vec2 towards;   // the way the tip lies from the middle, in window pixels (y down)
+    };
+    const float diag = std::sqrt(0.5f);
+    const Step steps[] = {
+        {"the loading point straight ahead: up", [] {}, {0, -1}},
+        {"the delivery point ahead and to the right", [] { StartTrigger::isActive = true; }, {diag, -diag}},
+        {"the finish line to the right", [] { StartTrigger::isActive = false; EndTrigger::isActivee = true; }, {1, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Frames(1);
+        UiDrawList list = draw();
+        ASSERT_GE(list.size(), 3u);
+        // Back to front: the dial's ring and disc first, round and centred.
+        EXPECT_EQ(list[0].kind, UiDrawKind::Circle);
+        EXPECT_EQ(list[0].color, guide->rimColor);
+        EXPECT_NEAR(list[0].min.x, 910, 0.01f);
+        EXPECT_NEAR(list[0].max.y, 590, 0.01f);
+        EXPECT_EQ(list[1].kind, UiDrawKind::Circle);
+        EXPECT_EQ(list[1].color, guide->dialColor);
+        EXPECT_NEAR(list[1].width(), 100 - 2 * guide->rimWidth, 0.01f);
+        Vec2 t = tip(list);
+        // Out to the dial's edge (the fixture's dial radius is the dial's own).
+        EXPECT_NEAR(t.x, centre.x + step.towards.x * 50, 1.0f);
+        EXPECT_NEAR(t.y, centre.y + step.towards.y * 50, 1.0f);
+        for (const auto& c : list) EXPECT_NE(c.kind, UiDrawKind::Text);
+    }
+    EndTrigger::isActivee = false;
+
+    // Nothing left to aim at: the dial stays, the arrow goes.
+    engine.Find("FinishLine")->GetComponent<FinishLine>()->passed = true;
+    Frames(1);
+    UiDrawList done = draw();
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[1].color, guide->dialColor);
+}
+
+TEST_F(GuideArrowTest, TheDialLetsTapsThroughAndItsLookComesFromTheScene) {
+    json scene = GoalsScene(false);
+    json& guide = scene["objects"][4]["children"][2]["components"][0];
+    guide["arrowColor"] = "#ff0000";
+    guide["dialRadius"] = 500.0;   // more than the dial: the tip stays on it
+    guide["rect"] = {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"sizeDelta", {200, 200}}};
+    LoadScene(scene, 2);
+    Frames(1);
+    EXPECT_FALSE(Guide()->raycastTarget);
+    EXPECT_EQ(Guide()->arrowColor, (Color{1, 0, 0, 1}));
+    float top = 1e9f;
+    for (const auto& c : UiDrawBuilder().Build(engine, {1920, 1080})) {
+        if (c.widget != Guide() || !(c.color == Guide()->arrowColor)) continue;
+        // A bar's ends are its two points; its round end reaches half its width further.
+        const float edge = c.kind == UiDrawKind::Line ? std::min(c.min.y, c.max.y) - c.thickness / 2 : c.min.y;
+        top = std::min(top, edge);
+    }
+    EXPECT_NEAR(top, 540 - 100, 1.0f) << "the tip reaches the rim, not beyond";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "DesktopTestSupport.h"
@@ -276,6 +278,79 @@ TEST_F(UiDrawBuilderTest, ImagesFillFromTheLeftAndSpritesGetAGeneratedLook) {
 
     bar->SetFillAmount(0);
     EXPECT_TRUE(CommandsOf(builder.Build(engine, Reference), bar).empty());
+}
+
+TEST(UiLine, ABarRunsBetweenItsEndsAsWideAsAskedOrNotAtAll) {
+    const Color yellow{1, 0.8f, 0.2f, 1};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        Vec2 from, to;
+        float width;
+        Color color;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a level line", {100, 100}, {160, 100}, 8, yellow, true},
+        {"a line going up and left", {300, 300}, {260, 250}, 6, yellow, true},
+        {"no length: a round dot", {10, 10}, {10, 10}, 12, yellow, true},
+        {"no width", {0, 0}, {50, 0}, 0, yellow, false},
+        {"a negative width", {0, 0}, {50, 0}, -3, yellow, false},
+        {"an end that is not a number", {0, 0}, {nan, 0}, 3, yellow, false},
+        {"an end at infinity", {0, 0}, {inf, 0}, 3, yellow, false},
+        {"a width that is not a number", {0, 0}, {50, 0}, nan, yellow, false},
+        {"an invisible colour", {0, 0}, {50, 0}, 3, {1, 1, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiDrawList out;
+        AddLine(out, c.from, c.to, c.width, c.color);
+        ASSERT_EQ(out.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn) continue;
+        // Its two ends, in the order given, not a box around them.
+        EXPECT_EQ(out[0].kind, UiDrawKind::Line);
+        EXPECT_EQ(out[0].min, c.from);
+        EXPECT_EQ(out[0].max, c.to);
+        EXPECT_FLOAT_EQ(out[0].thickness, c.width);
+        EXPECT_EQ(out[0].color, c.color);
+    }
+}
+
+// A widget that paints one dot in the middle of its rectangle, sized with the canvas.
+class DotWidget : public PaintedWidget {
+public:
+    void Paint(UiDrawList& out, const PixelRect& r, float scale) const override {
+        painted = r;
+        paintedScale = scale;
+        out.push_back(CircleCommand({(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2}, 10 * scale, {0, 1, 0, 1}, this));
+    }
+    mutable PixelRect painted;
+    mutable float paintedScale = 0;
+};
+
+TEST_F(UiDrawBuilderTest, PaintedWidgetsDrawTheirOwnShapesInPlaceAndOrder) {
+    engine.types.Component<DotWidget>("DotWidget").Base<hw::Widget>(hw::Widget::BaseType(engine.types));
+    LoadObjects(CanvasWith({{{"name", "Back"}, {"components", {{{"type", "Image"}, {"color", "#202020"}, {"rect", Rect(0, 0, 400, 400)}}}}},
+                            {{"name", "Dot"}, {"components", {{{"type", "DotWidget"}, {"rect", Rect(300, 0, 200, 100)}}}}},
+                            {{"name", "Front"}, {"components", {{{"type", "Image"}, {"color", "#ffffff"}, {"rect", Rect(0, 0, 10, 10)}}}}}}));
+    auto* dot = Widget<DotWidget>("Dot");
+    UiDrawList list = builder.Build(engine, {1280, 720});
+    const float s = 720.0f / 1080.0f;
+    EXPECT_NEAR(dot->paintedScale, s, 1e-4f);
+    EXPECT_NEAR(dot->painted.min.x, 640 + (300 - 100) * s, 0.01f);
+    EXPECT_NEAR(dot->painted.min.y, 360 - 50 * s, 0.01f);
+    EXPECT_NEAR(dot->painted.width(), 200 * s, 0.01f);
+    ASSERT_EQ(CommandsOf(list, dot).size(), 1u);
+    // Drawn between the widgets before and after it, like any other.
+    auto at = [&](const hw::Widget* w) {
+        return std::find_if(list.begin(), list.end(), [w](const UiDrawCommand& c) { return c.widget == w; }) - list.begin();
+    };
+    EXPECT_LT(at(Widget<Image>("Back")), at(dot));
+    EXPECT_LT(at(dot), at(Widget<Image>("Front")));
+
+    Widget<DotWidget>("Dot")->gameObject()->SetActive(false);
+    EXPECT_TRUE(CommandsOf(builder.Build(engine, Reference), dot).empty());
 }
 
 }  // namespace
