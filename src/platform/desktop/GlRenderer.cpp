@@ -411,7 +411,7 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     if (samples < 2) samples = 0;
     // A scaled frame goes through the same offscreen target (a multisampled one cannot be
     // scaled on its way to the window, so the top level keeps the full size).
-    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.65f, 1.0f};
+    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.6f, 1.0f};
     renderScale = softwareGl && !samples ? SoftwareScale[qualityLevel] : 1.0f;
     if (renderScale < 1) {
         width = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale));
