@@ -759,6 +759,7 @@ void GlRenderer::Render(Engine& e, int width, int height) {
         ++frameStats.cameras;
     }
 
+    HandOver();
     if (scaledColor) {
         Present(windowWidth, windowHeight);
     } else if (msaaFbo) {
@@ -771,6 +772,12 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     glBindVertexArray(0);
     glUseProgram(0);
     if (frame % 120 == 0) PruneCaches();
+}
+
+void GlRenderer::HandOver() const {
+    // A software renderer draws a pass on its worker threads once it is handed over; without
+    // this it waits for the end of the frame while this thread sets up the next passes.
+    if (softwareGl) glFlush();
 }
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {
@@ -864,6 +871,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     if (shadowMode && sunShadows && camera.clearFlags != CameraClearFlags::Depth) {
         RenderShadowMap(sun ? *sun : defaultSun, eye, forward, shadowDistance);
         shadowsThisFrame = true;
+        HandOver();
         shadowStrength = sun ? std::clamp(sun->light->shadowStrength, 0.0f, 1.0f) : 0.65f;
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : 0);
         glViewport(0, 0, width, height);
@@ -890,11 +898,13 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         return a.distance < b.distance;
     });
     DrawBatches(depth, opaque, false);
+    HandOver();
     // The ground after what stands on it, pushed back a little so roads laid on it win.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     DrawTerrains();
     glDisable(GL_POLYGON_OFFSET_FILL);
+    HandOver();
 
     // The sky last among the opaque: it only fills what nothing else covered.
     if (camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor) {

@@ -110,6 +110,8 @@ private:
     void ApplyQuality(const RenderSettings& settings, int width, int height);
     void MakeOffscreen(int samples, int width, int height);
     void FreeOffscreen();
+    // Lets the drawing of the passes so far start (a software renderer's threads).
+    void HandOver() const;
     // The scaled frame onto the window.
     void Present(int windowWidth, int windowHeight);
     void DrawCamera(Engine& engine, const Camera& camera, Vec3 eye, Quat rot, int width, int height);
