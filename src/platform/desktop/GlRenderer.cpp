@@ -762,6 +762,7 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     HandOver();
     if (scaledColor) {
         Present(windowWidth, windowHeight);
+        HandOver();   // drawn while the UI is laid out
     } else if (msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
