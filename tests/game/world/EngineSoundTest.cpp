@@ -2,44 +2,27 @@
 
 #include <memory>
 
-#include "gameplay/GameplayTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/TestRoad.h"
 #include "platform/physics/TestTruck.h"
 #include "platform/physics/VehicleController.h"
 #include "world/EngineSound.h"
-#include "world/WorldTypes.h"
+
+#include "ProvingGroundFixture.h"
 
 namespace hw::test {
 namespace {
 
 // The test truck on the proving ground with an engine hum on it.
-class EngineSoundTest : public ::testing::Test {
+class EngineSoundTest : public ProvingGroundFixture {
 protected:
-    Log log;
-    MemoryPrefsStore prefs;
-    std::unique_ptr<Engine> engine;
     SceneObject* truck = nullptr;
     VehicleController* vehicle = nullptr;
     AudioSource* source = nullptr;
     EngineSound* hum = nullptr;
 
     void SetUp() override {
-        log.SetCapture(true);
-        engine = std::make_unique<Engine>(log, prefs);
-        engine->strictCalls = true;
-        RegisterPlatformTypes(engine->types, engine->assets);
-        RegisterPhysicsTypes(engine->types);
-        RegisterGameplayTypes(engine->types);
-        RegisterWorldTypes(engine->types);
-        engine->SetPhysics(std::make_unique<PhysicsWorld>(*engine));
-        TestRoad road = TestRoad::Build(*engine);
+        ProvingGroundFixture::SetUp();
         truck = TestTruck::Build(*engine, road.start + Vec3{0, 0.6f, 0});
         vehicle = truck->GetComponent<VehicleController>();
         source = truck->AddComponent<AudioSource>();
@@ -47,11 +30,7 @@ protected:
         hum = truck->AddComponent<EngineSound>();
         Run(1.0f);
     }
-    void TearDown() override { engine.reset(); }
 
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine->Frame(1.0f / 60.0f);
-    }
     void Drive(DrivingControls c, float seconds) {
         engine->input.driving = c;
         Run(seconds);

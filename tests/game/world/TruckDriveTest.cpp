@@ -7,48 +7,30 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/GameplayTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LoadContext.h"
-#include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsTypes.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/TestRoad.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/render/MeshRenderer.h"
 #include "world/CargoHold.h"
 #include "world/TruckLoadScript.h"
-#include "world/WorldTypes.h"
+
+#include "ProvingGroundFixture.h"
 
 namespace hw::test {
 namespace {
 
 constexpr int TruckCount = 5;
-constexpr float Frame = 1.0f / 60.0f;
 
 // The five store trucks as the game ships them (assets.json and the templates), driven on the
 // proving ground: flat ground, a straight, a 30 m bend, a straight with a hill.
-class TruckDrive : public ::testing::Test {
+class TruckDrive : public ProvingGroundFixture {
 protected:
-    Log log;
-    MemoryPrefsStore prefs;
-    std::unique_ptr<Engine> engine;
-    TestRoad road;
-
     void SetUp() override {
-        log.SetCapture(true);
-        engine = std::make_unique<Engine>(log, prefs);
-        engine->strictCalls = true;
-        RegisterPlatformTypes(engine->types, engine->assets);
-        RegisterPhysicsTypes(engine->types);
-        RegisterGameplayTypes(engine->types);
-        RegisterWorldTypes(engine->types);
-        engine->SetPhysics(std::make_unique<PhysicsWorld>(*engine));
+        ProvingGroundFixture::SetUp();
         std::string root = HAULWAY_SOURCE_ASSETS;
         std::ifstream in(root + "/assets.json");
         nlohmann::json doc = nlohmann::json::parse(in);
@@ -60,9 +42,7 @@ protected:
             std::string name = "Truck" + std::to_string(i);
             engine->assets.AddTemplate(name, loader.LoadTemplate(root + "/templates/" + name + ".json"));
         }
-        road = TestRoad::Build(*engine);
     }
-    void TearDown() override { engine.reset(); }
 
     // Truck `index` at the road's start as a level places it (origin 0.6 above the road), settled.
     SceneObject* Spawn(int index, bool loaded = false, std::string_view kind = "block") {
@@ -76,9 +56,6 @@ protected:
         return truck;
     }
 
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / Frame + 0.5f); ++i) engine->Frame(Frame);
-    }
     // Fixed controls for up to `seconds`, stopping early once `until` holds; false on timeout.
     template <class Pred>
     bool Drive(DrivingControls c, float seconds, Pred until) {

@@ -1,0 +1,47 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gameplay/GameplayTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MemoryPrefsStore.h"
+#include "platform/core/PlatformTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TestRoad.h"
+#include "world/WorldTypes.h"
+
+namespace hw::test {
+
+// An engine with physics and the game's world parts, on the proving ground: flat ground, a
+// straight, a 30 m bend, a straight with a hill. The trucks' tests drive on it.
+class ProvingGroundFixture : public ::testing::Test {
+protected:
+    static constexpr float Frame = 1.0f / 60.0f;
+
+    Log log;
+    MemoryPrefsStore prefs;
+    std::unique_ptr<Engine> engine;
+    TestRoad road;
+
+    void SetUp() override {
+        log.SetCapture(true);
+        engine = std::make_unique<Engine>(log, prefs);
+        engine->strictCalls = true;
+        RegisterPlatformTypes(engine->types, engine->assets);
+        RegisterPhysicsTypes(engine->types);
+        RegisterGameplayTypes(engine->types);
+        RegisterWorldTypes(engine->types);
+        engine->SetPhysics(std::make_unique<PhysicsWorld>(*engine));
+        road = TestRoad::Build(*engine);
+    }
+    void TearDown() override { engine.reset(); }
+
+    // `seconds` of frames at the game's fixed 1/60 s.
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / Frame + 0.5f); ++i) engine->Frame(Frame);
+    }
+};
+
+}  // namespace hw::test
