@@ -3,10 +3,13 @@
 #include <limits>
 
 #include "cameras/CamMovement.h"
+#include "frontend/StoreManager.h"
 #include "game/frontend/MenuFixture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 
@@ -194,6 +197,36 @@ TEST_F(ShowroomViewTest, TheMenuHasItsOwnCameraOnTheShowroomAndHandsOverToTheSto
     drawing = DrawingCameras();
     ASSERT_EQ(drawing.size(), 1u);
     EXPECT_EQ(drawing[0]->gameObject()->name, "MainCamera");
+}
+
+// The colour swatches under the first truck repaint its body: the store's truck at once, and
+// the same body material is the one the levels' first truck wears.
+TEST_F(ShowroomViewTest, TheColourSwatchesRepaintTheFirstTruck) {
+    LoadMenu();
+    Click("Canvas/MenuPanel/PlayButton");
+    Frames(1);
+    ASSERT_TRUE(Store().truckmaterial) << "the store has no body material to paint";
+    EXPECT_EQ(Store().truckmaterial->name, "truck/body0");
+    // The body the store shows wears that material.
+    bool worn = false;
+    std::vector<MeshRenderer*> renderers;
+    Collect(*Store().truck1.Get(), renderers);
+    for (MeshRenderer* r : renderers) worn = worn || r->sharedMaterial() == Store().truckmaterial;
+    EXPECT_TRUE(worn) << "no part of the first truck wears the painted material";
+
+    const char* paints[] = {"truck/paint_red", "truck/paint_blue", "truck/paint_green", "truck/paint_yellow"};
+    // Out of order, so a swatch that repaints with its neighbour's colour shows.
+    for (int swatch : {2, 1, 3, 0}) {
+        SCOPED_TRACE(swatch);
+        Click("Canvas/StorePanel/Colours/Colour" + std::to_string(swatch));
+        Frames(1);
+        ASSERT_TRUE(Store().truckmaterial->mainTexture);
+        EXPECT_EQ(Store().truckmaterial->mainTexture->name, paints[swatch]);
+    }
+    // A different colour each: four swatches, four paints.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_FALSE(engine->assets.Find<Texture>(paints[a])->tint == engine->assets.Find<Texture>(paints[b])->tint);
 }
 
 }  // namespace
