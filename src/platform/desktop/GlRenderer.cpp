@@ -223,7 +223,7 @@ void main() {
 )";
 
 // The scaled 3D frame stretched over the window: two triangles of one rectangle, sampled
-// once per window pixel (a software renderer has a fast path for exactly this).
+// once per window pixel (cheaper than a framebuffer blit on a software renderer).
 const char* PresentVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
