@@ -418,18 +418,18 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         height = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale));
     }
     const bool offscreen = samples || renderScale < 1;
-    if (samples != msaaSamples || offscreen != (msaaFbo != 0) || (offscreen && (width != msaaWidth || height != msaaHeight))) {
+    if (samples != offscreenSamples || offscreen != (offscreenFbo != 0) || (offscreen && (width != offscreenWidth || height != offscreenHeight))) {
         FreeOffscreen();
-        msaaSamples = samples;
-        msaaWidth = width;
-        msaaHeight = height;
+        offscreenSamples = samples;
+        offscreenWidth = width;
+        offscreenHeight = height;
         if (offscreen) MakeOffscreen(samples, width, height);
     }
 }
 
 void GlRenderer::MakeOffscreen(int samples, int width, int height) {
-    glGenFramebuffers(1, &msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glGenFramebuffers(1, &offscreenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo);
     if (samples) {
         glGenRenderbuffers(1, &msaaColor);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
@@ -444,21 +444,21 @@ void GlRenderer::MakeOffscreen(int samples, int width, int height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor, 0);
     }
-    glGenRenderbuffers(1, &msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glGenRenderbuffers(1, &offscreenDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) FreeOffscreen();
 }
 
 void GlRenderer::FreeOffscreen() {
-    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (offscreenFbo) glDeleteFramebuffers(1, &offscreenFbo);
     if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
-    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    if (offscreenDepth) glDeleteRenderbuffers(1, &offscreenDepth);
     if (scaledColor) glDeleteTextures(1, &scaledColor);
-    msaaFbo = msaaColor = msaaDepth = scaledColor = 0;
+    offscreenFbo = msaaColor = offscreenDepth = scaledColor = 0;
 }
 
 void GlRenderer::SetFiltering(GLuint texture) const {
@@ -731,12 +731,12 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     Gather(e);
     // The size the 3D is drawn at: the window's, or the scaled offscreen target's.
     const int windowWidth = width, windowHeight = height;
-    if (msaaFbo) {
-        width = msaaWidth;
-        height = msaaHeight;
+    if (offscreenFbo) {
+        width = offscreenWidth;
+        height = offscreenHeight;
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo ? offscreenFbo : 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -763,8 +763,8 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     if (scaledColor) {
         Present(windowWidth, windowHeight);
         HandOver();   // drawn while the UI is laid out
-    } else if (msaaFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    } else if (offscreenFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -874,7 +874,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         shadowsThisFrame = true;
         HandOver();
         shadowStrength = sun ? std::clamp(sun->light->shadowStrength, 0.0f, 1.0f) : 0.65f;
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo ? offscreenFbo : 0);
         glViewport(0, 0, width, height);
     }
 
@@ -884,7 +884,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    if (msaaFbo) glEnable(GL_MULTISAMPLE);
+    if (offscreenFbo) glEnable(GL_MULTISAMPLE);
 
     ++pass;
     passViewProj = viewProj;

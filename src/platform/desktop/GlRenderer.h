@@ -150,8 +150,10 @@ private:
     GLuint whiteTexture = 0, emptyVao = 0, instanceVbo = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
     int shadowSize = 0;
-    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0, scaledColor = 0;
-    int msaaSamples = 0, msaaWidth = 0, msaaHeight = 0, maxSamples = 0;
+    // The 3D's own target when it is multisampled (colour in `msaaColor`) or scaled (colour in
+    // the texture `scaledColor`); none when it draws straight into the window.
+    GLuint offscreenFbo = 0, msaaColor = 0, offscreenDepth = 0, scaledColor = 0;
+    int offscreenSamples = 0, offscreenWidth = 0, offscreenHeight = 0, maxSamples = 0;
     // On a software renderer the 3D is drawn at a fraction of the window's size and scaled up
     // (the UI stays sharp over it): pixels are what such a renderer pays for.
     bool softwareGl = false;
