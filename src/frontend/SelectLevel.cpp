@@ -3,6 +3,7 @@
 #include "frontend/MenuScene.h"
 #include "frontend/MenuUi.h"
 #include "frontend/ServiceLink.h"
+#include "gameplay/OwnedContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Texture.h"
@@ -38,7 +39,10 @@ void SelectLevel::UnlockWinterMode() {
 void SelectLevel::Update() {
     Button* offer = MenuUi::FirstButton(AllLevelsButton);
     if (!offer) return;
-    offer->SetInteractable(engine().prefs.GetString("AllLevels") != "true");
+    // Every level open, however it came about: nothing left to buy.
+    bool owned = OwnedContent::AllLevels(engine().prefs);
+    offer->SetInteractable(!owned);
+    if (owned) OwnedContent::ShowOwned(AllLevelsButton.Get());
 }
 
 int SelectLevel::LastOpenWinterButton(int levels2) {

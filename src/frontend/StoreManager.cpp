@@ -8,6 +8,7 @@
 #include "frontend/MenuUi.h"
 #include "frontend/SelectLevel.h"
 #include "frontend/ServiceLink.h"
+#include "gameplay/OwnedContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
@@ -70,6 +71,19 @@ void StoreManager::Start() {
     _TotalCash = static_cast<float>(CoinBalance::Read(e, 100));
     RefreshLabels();
     ShowStoreElement();
+    offerButtons = OwnedContent::OfferButtons(e);
+    OwnedContent::ShowOwnedOffers(prefs, offerButtons);
+}
+
+bool StoreManager::AlreadyOwned(bool owned, const char* offer) {
+    if (!owned) return false;
+    // Nothing to sell: no coin is taken, and a question left open on it closes.
+    engine().log.Info(std::string("offer already owned, nothing charged: ") + offer);
+    if (MenuScene* menu = MenuScene::instance.Get()) {
+        MenuUi::SetActive(menu->confermationForTrucks, false);
+        MenuUi::SetActive(menu->confermationForLevels, false);
+    }
+    return true;
 }
 
 void StoreManager::RefreshLabels() {
@@ -238,6 +252,8 @@ void StoreManager::Update() {
         if (menu) MenuUi::SetInteractable(menu->allLevelsButton, false);
     }
     if (prefs.GetString("AllTruckButton") == "true") MenuUi::SetInteractable(alltrucksButoon, false);
+    // Whatever the save already holds is shown as owned, on every screen of the menu.
+    OwnedContent::ShowOwnedOffers(prefs, offerButtons);
 }
 
 SceneObject* StoreManager::ShopChild(int index) const {
@@ -287,10 +303,12 @@ void StoreManager::OpenWinter() {
 }
 
 void StoreManager::UnlockAllTruckPanel() {
+    if (AlreadyOwned(OwnedContent::AllTrucks(engine().prefs), "all trucks")) return;
     if (MenuScene* menu = MenuScene::instance.Get()) MenuUi::SetActive(menu->confermationForTrucks, true);
 }
 
 void StoreManager::UnLockalllevelsPanel() {
+    if (AlreadyOwned(OwnedContent::AllLevels(engine().prefs), "all levels")) return;
     if (MenuScene* menu = MenuScene::instance.Get()) MenuUi::SetActive(menu->confermationForLevels, true);
 }
 
@@ -298,6 +316,7 @@ void StoreManager::UnlockAllTruck() {
     Engine& e = engine();
     PrefsStore& prefs = e.prefs;
     MenuScene* menu = MenuScene::instance.Get();
+    if (AlreadyOwned(OwnedContent::AllTrucks(prefs), "all trucks")) return;
     if (!ChargeFromCache(AllTrucksPrice)) {
         if (menu) MenuUi::SetActive(menu->confermationForTrucks, false);
         e.log.Info("Not Enough Coins!");
@@ -326,6 +345,7 @@ void StoreManager::UnlockPair(int first, int second, int price, int shopChild) {
     Engine& e = engine();
     PrefsStore& prefs = e.prefs;
     MenuScene* menu = MenuScene::instance.Get();
+    if (AlreadyOwned(OwnedContent::TruckPair(prefs, first, second), "truck pair")) return;
     if (!ChargeFromCache(static_cast<float>(price))) {
         e.log.Info("Not Enough Coins!");
         if (menu) MenuUi::SetActive(menu->NotEnoughCoins, true);
@@ -355,6 +375,7 @@ void StoreManager::UnLockAllLevels() {
     PrefsStore& prefs = e.prefs;
     MenuScene* menu = MenuScene::instance.Get();
     SelectLevel* levels = SelectLevel::instance.get();
+    if (AlreadyOwned(OwnedContent::AllLevels(prefs), "all levels")) return;
     int saved = CoinBalance::Read(e, 0);
     if (saved < AllLevelsPrice) {
         if (menu) {
@@ -388,6 +409,7 @@ void StoreManager::UnLockSummerMode() {
     PrefsStore& prefs = e.prefs;
     MenuScene* menu = MenuScene::instance.Get();
     SelectLevel* levels = SelectLevel::instance.get();
+    if (AlreadyOwned(OwnedContent::SummerSet(prefs), "summer set")) return;
     int saved = CoinBalance::Read(e, 0);
     if (saved < SummerModePrice) {
         if (menu) MenuUi::SetActive(menu->NotEnoughCoins, true);
@@ -412,6 +434,7 @@ void StoreManager::UnLockWinterMode() {
     PrefsStore& prefs = e.prefs;
     MenuScene* menu = MenuScene::instance.Get();
     SelectLevel* levels = SelectLevel::instance.get();
+    if (AlreadyOwned(OwnedContent::WinterSet(prefs), "winter set")) return;
     int saved = CoinBalance::Read(e, 0);
     if (saved < WinterModePrice) {
         if (menu) MenuUi::SetActive(menu->NotEnoughCoins, true);
@@ -436,6 +459,7 @@ void StoreManager::UnLockWinterMode() {
 void StoreManager::UnLockWinterlock() {
     Engine& e = engine();
     MenuScene* menu = MenuScene::instance.Get();
+    if (AlreadyOwned(OwnedContent::WinterMode(e.prefs), "winter mode")) return;
     int saved = CoinBalance::Read(e, 0);
     if (saved < WinterLockPrice) {
         if (menu) MenuUi::SetActive(menu->NotEnoughCoins, true);

@@ -112,8 +112,12 @@ private:
     void UnlockPair(int first, int second, int price, int shopChild);
     bool PriceValid(float price) const;
     SceneObject* ShopChild(int index) const;
+    // True (with a log line) when the save already holds what an offer sells.
+    bool AlreadyOwned(bool owned, const char* offer);
 
     std::vector<RoutineId> dialogueRoutines;
+    // Every offer button of the menu, shown as owned once the save holds its content.
+    std::vector<Ref<Button>> offerButtons;
 };
 
 }  // namespace hw

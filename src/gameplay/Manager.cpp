@@ -4,6 +4,7 @@
 
 #include "frontend/SelectLevel.h"
 #include "gameplay/Constants.h"
+#include "gameplay/OwnedContent.h"
 #include "gameplay/SharedServices.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -112,11 +113,12 @@ void Manager::DressEnvironment(int level) {
 
 void Manager::ApplyOfferButtons() {
     Engine& e = engine();
-    if (e.prefs.GetString("AllLevels") == "true")
+    // An offer whose content the save holds (bought, or played through) is not offered.
+    if (OwnedContent::AllLevels(e.prefs))
         if (auto* o = e.FindWithTag("AllLevels")) o->SetActive(false);
-    if (e.prefs.GetString("lockwinter") == "FalsButton")
+    if (OwnedContent::WinterMode(e.prefs))
         if (auto* o = e.FindWithTag("lockwinter")) o->SetActive(false);
-    if (e.prefs.GetString("alltrucks") == "true")
+    if (OwnedContent::AllTrucks(e.prefs))
         if (auto* o = e.FindWithTag("alltrucks")) o->SetActive(false);
 }
 
@@ -155,7 +157,7 @@ void Manager::Update() {
 
 void Manager::DisableBoughtTruckButtons() {
     Engine& e = engine();
-    if (e.prefs.GetString("alltrucks") != "true") return;
+    if (!OwnedContent::AllTrucks(e.prefs)) return;
     auto disable = [](SceneObject* o) {
         if (!o) return;
         if (Button* b = o->GetComponentInChildren<Button>(true)) b->SetInteractable(false);

@@ -1,6 +1,9 @@
 #include "MenuFixture.h"
 
+#include <algorithm>
 #include <functional>
+
+#include "gameplay/OwnedContent.h"
 
 namespace hw::test {
 
@@ -117,12 +120,11 @@ TEST_F(UnlockOffersTest, AllLevelsBoughtThroughTheMenuOpensEveryLevelAndDisables
     EXPECT_FALSE(Active("Canvas/ConfirmAllLevels"));
     EXPECT_FALSE(Levels().WinterMode->GetChild(0)->activeSelf());
 
+    // Owned from the next frame on, every button that sells it.
     Frames(1);
     EXPECT_FALSE(Interactable(ShopChild(2)));
     EXPECT_FALSE(Interactable(ShopChild(3)));
     EXPECT_FALSE(Interactable(Levels().AllLevelsButton));
-    EXPECT_TRUE(Interactable(Menu().allLevelsButton));   // the tagged button goes 3 s later
-    Seconds(3.0f);
     EXPECT_FALSE(Interactable(Menu().allLevelsButton));
 
     Restart();
@@ -195,19 +197,124 @@ TEST_F(UnlockOffersTest, APairBoughtWhileTruckFourIsOnShowUnlocksItToo) {
     EXPECT_FALSE(Interactable(ShopChild(0)));
 }
 
-TEST_F(UnlockOffersTest, APairOfferIsOnSaleAgainAfterARestartAndChargesAgain) {
+// What the save holds, however it came about, and which offers that makes owned.
+struct HeldCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> flags;
+    std::vector<std::pair<const char*, int>> ints;
+    std::vector<const char*> owned;   // offers below that must show as owned
+};
+
+const HeldCase HeldCases[] = {
+    {"all levels bought",
+     {{"AllLevels", "true"}, {"lockwinter", "FalsButton"}},
+     {{"levels", 14}, {"levels2", 30}},
+     {"menu all levels", "level screen all levels", "summer set", "winter set", "winter lock", "store winter"}},
+    {"both sets bought",
+     {{"AllLevelsButton", "true"}, {"AllLevelsButton2", "true"}, {"lockwinter", "FalsButton"}},
+     {{"levels", 14}, {"levels2", 30}},
+     {"menu all levels", "level screen all levels", "summer set", "winter set", "winter lock", "store winter"}},
+    {"every level played", {}, {{"levels", 15}, {"levels2", 30}},
+     {"menu all levels", "level screen all levels", "summer set", "winter set", "winter lock", "store winter"}},
+    {"summer played", {}, {{"levels", 14}}, {"summer set", "winter lock"}},
+    {"winter lock bought", {{"lockwinter", "FalsButton"}}, {}, {"winter lock"}},
+    {"first pair bought", {{"AllTruckButton", "true"}}, {{"PlayerLock1", 1}, {"PlayerLock2", 1}}, {"first pair"}},
+    {"every truck bought singly", {},
+     {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}},
+     {"first pair", "last pair", "menu all trucks", "store all trucks"}},
+    {"all trucks bought", {{"alltrucks", "true"}},
+     {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}},
+     {"first pair", "last pair", "menu all trucks", "store all trucks"}},
+};
+
+// Every offer button of the menu, with what its click buys.
+struct OfferButton {
+    const char* name;
+    std::function<SceneObject*()> button;
+    std::vector<void (StoreManager::*)()> buys;   // the click, and the question's yes where there is one
+};
+
+TEST_F(UnlockOffersTest, AnOfferTheSaveHoldsIsOwnedAndChargesNothingNowAndAfterARestart) {
+    const std::vector<OfferButton> buttons = {
+        {"menu all levels", [this] { return Menu().allLevelsButton.Get(); },
+         {&StoreManager::UnLockalllevelsPanel, &StoreManager::UnLockAllLevels}},
+        {"level screen all levels", [this] { return Levels().AllLevelsButton.Get(); },
+         {&StoreManager::UnLockalllevelsPanel, &StoreManager::UnLockAllLevels}},
+        {"menu all trucks", [this] { return Menu().allTrucksButton.Get(); },
+         {&StoreManager::UnlockAllTruckPanel, &StoreManager::UnlockAllTruck}},
+        {"store all trucks", [this] { return Store().alltrucksButoon.Get(); },
+         {&StoreManager::UnlockAllTruckPanel, &StoreManager::UnlockAllTruck}},
+        {"store winter", [this] { return Store().winterBtn.Get(); }, {&StoreManager::UnLockWinterMode}},
+        {"first pair", [this] { return ShopChild(0); }, {&StoreManager::UnLock1st2Trucks}},
+        {"last pair", [this] { return ShopChild(1); }, {&StoreManager::UnLocklast2Trucks}},
+        {"summer set", [this] { return ShopChild(2); }, {&StoreManager::UnLockSummerMode}},
+        {"winter set", [this] { return ShopChild(3); }, {&StoreManager::UnLockWinterMode}},
+        {"winter lock", [this] { return ShopChild(4); }, {&StoreManager::UnLockWinterlock}},
+    };
+    auto label = [](SceneObject* o) {
+        Text* t = o->GetComponentInChildren<Text>(true);
+        return t ? t->text : std::string();
+    };
+    for (const HeldCase& c : HeldCases) {
+        prefs = MemoryPrefsStore();
+        for (auto [key, value] : c.flags) prefs.SetString(key, value);
+        for (auto [key, value] : c.ints) prefs.SetInt(key, value);
+        prefs.SetInt("TotalCash", 99999);
+        prefs.SetInt("PlayerLock0", 1);   // a save that has been to the store
+        for (int start = 0; start < 2; ++start) {
+            Restart();
+            for (const OfferButton& b : buttons) {
+                const bool owned = std::find_if(c.owned.begin(), c.owned.end(), [&](const char* n) {
+                                       return std::string(n) == b.name;
+                                   }) != c.owned.end();
+                SCOPED_TRACE(std::string(c.name) + ", start " + std::to_string(start + 1) + ": " + b.name);
+                SceneObject* o = b.button();
+                ASSERT_NE(o, nullptr);
+                const std::string text = label(o);
+                EXPECT_EQ(text.size() >= 5 && text.substr(text.size() - 5) == "OWNED", owned) << text;
+                if (!owned) continue;
+                EXPECT_FALSE(Interactable(o));
+                // Reached anyway (a binding, a script): nothing is charged, no question stays open.
+                for (auto buy : b.buys) (Store().*buy)();
+                Seconds(3.5f);
+                EXPECT_EQ(Cash(), 99999);
+                EXPECT_FALSE(Active("Canvas/ConfirmAllLevels"));
+                EXPECT_FALSE(Active("Canvas/ConfirmAllTrucks"));
+                EXPECT_FALSE(Active("Canvas/CongratsPanel"));
+            }
+        }
+    }
+}
+
+TEST_F(UnlockOffersTest, APairOwnedStaysOwnedAfterARestart) {
     LoadMenu();
     SetCash(20000);
     Store().UnLock1st2Trucks();
     EXPECT_EQ(Cash(), 15000);
     EXPECT_FALSE(Interactable(ShopChild(0)));
     Restart();
-    EXPECT_TRUE(Interactable(ShopChild(0)));
-    Frames(1);
-    EXPECT_FALSE(Interactable(Store().alltrucksButoon));
-    EXPECT_FALSE(Interactable(Menu().allTrucksButton));
+    EXPECT_FALSE(Interactable(ShopChild(0)));
+    EXPECT_TRUE(Interactable(ShopChild(1)));
     Store().UnLock1st2Trucks();
-    EXPECT_EQ(Cash(), 10000);
+    EXPECT_EQ(Cash(), 15000);
+    // The other pair is still for sale, and with it every truck is owned.
+    Store().UnLocklast2Trucks();
+    EXPECT_EQ(Cash(), 5000);
+    Frames(1);
+    EXPECT_FALSE(Interactable(Menu().allTrucksButton));
+    Store().UnlockAllTruck();
+    EXPECT_EQ(Cash(), 5000);
+}
+
+TEST(OwnedLabelTest, ThePriceGivesWayToOwned) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ALL LEVELS 30000", "ALL LEVELS OWNED"},
+        {"TRUCKS 1 AND 2 - 5000", "TRUCKS 1 AND 2 - OWNED"},
+        {"ALL LEVELS", "ALL LEVELS OWNED"},
+        {"WINTER OWNED", "WINTER OWNED"},
+        {"", "OWNED"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(OwnedContent::OwnedLabel(in), out) << in;
 }
 
 }  // namespace hw::test

@@ -229,6 +229,39 @@ TEST_F(PanelFlowTest, BoughtTrucksDisableTheTruckOfferButton) {
     EXPECT_FALSE(offer->interactable());
 }
 
+// The level's offers are not put up for what the save already holds, however it got there.
+TEST_F(PanelFlowTest, HudOffersTheSaveHoldsAreNotOffered) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> flags;
+        std::vector<std::pair<const char*, int>> ints;
+        bool levelsOffered, winterOffered, trucksOffered;
+    };
+    const Case cases[] = {
+        {"fresh save", {}, {}, true, true, true},
+        {"all levels bought", {{"AllLevels", "true"}, {"lockwinter", "FalsButton"}}, {}, false, false, true},
+        {"both sets bought", {{"AllLevelsButton", "true"}, {"AllLevelsButton2", "true"}, {"lockwinter", "FalsButton"}},
+         {{"levels", 14}, {"levels2", 30}}, false, false, true},
+        {"summer played", {}, {{"levels", 14}}, true, false, true},
+        {"trucks bought singly", {}, {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}},
+         true, true, false},
+        {"one pair bought", {{"AllTruckButton", "true"}}, {{"PlayerLock1", 1}, {"PlayerLock2", 1}}, true, true, true},
+    };
+    extraObjects = R"({"name": "LevelsOffer", "tag": "AllLevels", "components": [{"type": "Button"}]},
+                      {"name": "WinterOffer", "tag": "lockwinter", "components": [{"type": "Button"}]},
+                      {"name": "TrucksOffer", "tag": "alltrucks", "components": [{"type": "Button"}]},)";
+    for (const Case& c : cases) {
+        prefs = MemoryPrefsStore();
+        for (auto [key, value] : c.flags) prefs.SetString(key, value);
+        for (auto [key, value] : c.ints) prefs.SetInt(key, value);
+        PlayLevel(1);
+        Frames(2);
+        EXPECT_EQ(engine.Find("LevelsOffer") != nullptr, c.levelsOffered) << c.name;
+        EXPECT_EQ(engine.Find("WinterOffer") != nullptr, c.winterOffered) << c.name;
+        EXPECT_EQ(engine.Find("TrucksOffer") != nullptr, c.trucksOffered) << c.name;
+    }
+}
+
 TEST_F(PanelFlowTest, UnsetPanelsAreReportedOnceAndSkipped) {
     PlayLevel(1);
     manager().PausePanel = nullptr;
