@@ -40,6 +40,11 @@ void AdServices::Tick() {
     UpdatePause();
 }
 
+void AdServices::DescribeNextReward(const std::string& description) {
+    main->Simulation().SetNextRewardText(description);
+    fallback->SetNextRewardText(description);
+}
+
 bool AdServices::IsShowingFullScreen() const { return main->IsShowingFullScreen() || fallback->IsShowingFullScreen(); }
 
 void AdServices::UpdatePause() {

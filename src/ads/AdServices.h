@@ -38,6 +38,9 @@ public:
     // Ticks both networks by the frame's unscaled time; every main-network callback of the
     // frame has posted its work when this returns.
     void Tick() override;
+    // What the game pays for the next rewarded video shown, on either network, for its card;
+    // empty when it pays nothing.
+    void DescribeNextReward(const std::string& description);
     // Stops or restarts game time to match whether a full-screen ad is on screen.
     void UpdatePause();
     bool IsShowingFullScreen() const;

@@ -460,6 +460,9 @@ void AdsManager::ShowMainInterstitial() {
 
 void AdsManager::ShowVeltoInterstitial() {
     if (!services) return;
+    // A loaded placement is used up by its show: it is not ready again until it has reloaded.
+    VeltoInterAdsReady = false;
+    ++veltoInterShowsOpen;
     services->Fallback().Show(InterstitialPlacementID, this);
     CoverGame();
 }
@@ -576,6 +579,7 @@ bool AdsManager::ShowRewardedAd(std::string rewardType, int reward) {
     _reward = reward;
     if (RewardedLoaded()) {
         rewardedOnScreen = rewardedAd;
+        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
         rewardedAd->Show();
         CoverGame();
         RequestAndLoadRewardedAd();
@@ -630,6 +634,7 @@ void AdsManager::RewardUser() {
 
 void AdsManager::ShowRewardedAd() {
     if (rewardedAd) {
+        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
         rewardedAd->Show();
         CoverGame();
     } else {
@@ -639,6 +644,7 @@ void AdsManager::ShowRewardedAd() {
 
 void AdsManager::KorvaRewardedAd() {
     if (RewardedLoaded()) {
+        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
         rewardedAd->Show();
         CoverGame();
     } else {
@@ -689,6 +695,8 @@ void AdsManager::ShowRewardedInterstitialAd() {
         Status("Rewarded ad is not ready yet.");
         return;
     }
+    // The game pays nothing for this format, and its card says so by naming no reward.
+    if (services) services->DescribeNextReward("");
     ad->Show([this](const Reward& reward) {
         double amount = reward.amount;
         Post([this, amount] { Status("User Rewarded: " + FormatAmount(amount)); });
@@ -713,9 +721,21 @@ void AdsManager::LoadAdRewarded() {
 
 void AdsManager::ShowVeltoRewarded() {
     if (!services) return;
+    VeltoRewardedAdsReady = false;
     ++veltoRewardedShowsOpen;
+    services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
     services->Fallback().Show(RewardedPlacementID, this);
     CoverGame();
+}
+
+void AdsManager::ReloadAfterShow(const std::string& placementId) {
+    if (placementId == InterstitialPlacementID && veltoInterShowsOpen > 0) {
+        --veltoInterShowsOpen;
+        LoadAdInterstitial();
+    } else if (placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0) {
+        --veltoRewardedShowsOpen;
+        LoadAdRewarded();
+    }
 }
 
 void AdsManager::showVeltoAd() {
@@ -761,7 +781,10 @@ void AdsManager::OnAdFailedToLoad(const std::string& placementId, FallbackLoadEr
 void AdsManager::OnShowFailure(const std::string& placementId, FallbackShowError error, const std::string& message) {
     engine().log.Info("Error showing Ad Unit " + placementId + ": " + std::string(FallbackShowErrorName(error)) +
                       " - " + message);
-    if (placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0) --veltoRewardedShowsOpen;
+    // A rewarded video the player asked for and will not see: told as when none was there.
+    const bool askedForVideo = placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0;
+    ReloadAfterShow(placementId);
+    if (askedForVideo) ShowPopup("ERROR", "Ad Not Available");
 }
 
 void AdsManager::OnShowStart(const std::string&) {}
@@ -769,11 +792,11 @@ void AdsManager::OnShowStart(const std::string&) {}
 void AdsManager::OnShowClick(const std::string&) {}
 
 void AdsManager::OnShowComplete(const std::string& placementId, ShowCompletion state) {
-    if (placementId != RewardedPlacementID) return;
-    // Only a show this manager asked for pays, and each one once.
-    if (veltoRewardedShowsOpen == 0) return;
-    --veltoRewardedShowsOpen;
-    if (state == ShowCompletion::Completed) RewardUser();
+    // Only a show this manager asked for pays, and each one once; then the placement loads again.
+    const bool pays = placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0 &&
+                      state == ShowCompletion::Completed;
+    ReloadAfterShow(placementId);
+    if (pays) RewardUser();
 }
 
 // --- Reflection -----------------------------------------------------------------------

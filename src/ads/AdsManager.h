@@ -182,6 +182,8 @@ private:
     void ShowMainInterstitial();
     void ShowVeltoInterstitial();
     void ShowVeltoRewarded();
+    // A fallback show this manager asked for has ended (or failed): its placement loads again.
+    void ReloadAfterShow(const std::string& placementId);
     void ShowPopup(const std::string& heading, const std::string& text);
     // Hides the game behind a full-screen ad at once, not a frame later.
     void CoverGame();
@@ -192,7 +194,9 @@ private:
     std::unique_ptr<AdServices> services;
     std::shared_ptr<MainThreadExecutor> executor;
     mutable std::mutex handleMutex;
-    // Rewarded-placement shows asked for and not yet ended: each grants at most one reward.
+    // Fallback shows asked for and not yet ended: each rewarded one grants at most one reward,
+    // and each one's end loads its placement again.
+    int veltoInterShowsOpen = 0;
     int veltoRewardedShowsOpen = 0;
 };
 

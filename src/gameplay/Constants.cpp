@@ -1,5 +1,7 @@
 #include "gameplay/Constants.h"
 
+#include <algorithm>
+
 #include "frontend/BuyCoins.h"
 #include "frontend/StoreManager.h"
 #include "widgets/GenericPopup.h"
@@ -69,11 +71,27 @@ int Constants::UnlockedLevels(const PrefsStore& prefs) { return prefs.GetInt("un
 
 void Constants::SetUnlockedLevels(PrefsStore& prefs, int value) { prefs.SetInt("unlocked", value); }
 
+std::string Constants::RewardDescription(Engine& engine, const std::string& rewardType, int reward) {
+    if (rewardType == "freecash") return std::to_string(FreeCashReward) + " coins";
+    if (rewardType == "cash") return std::to_string(reward) + " cash";
+    if (rewardType == "inApp") {
+        BuyCoins* coins = BuyCoins::instance.Get();
+        const int pack = coins ? coins->currentClicked : -1;
+        if (!coins || pack < 0 || pack >= coins->PackCount()) return "";
+        const int needed = coins->videoPrice[static_cast<size_t>(pack)];
+        const int watched = std::max(0, engine.prefs.GetInt("AdCount" + std::to_string(pack), 0));
+        return "video " + std::to_string(std::min(watched + 1, needed)) + " of " + std::to_string(needed) +
+               " towards " + std::to_string(coins->reward[static_cast<size_t>(pack)]) + " coins";
+    }
+    // "level" and "truck" are counted when the video starts; the rest pay nothing.
+    return "";
+}
+
 void Constants::RewardedAd(Engine& engine, const std::string& _rewardType, int) {
     if (_rewardType == "inApp") {
         if (BuyCoins* coins = BuyCoins::instance.Get()) coins->RewardVideo();
     } else if (_rewardType == "freecash") {
-        engine.prefs.SetInt("TotalCash", engine.prefs.GetInt("TotalCash", 100) + 200);
+        engine.prefs.SetInt("TotalCash", engine.prefs.GetInt("TotalCash", 100) + FreeCashReward);
         if (StoreManager* store = StoreManager::instance.Get()) store->UpdateCash();
         if (GenericPopup* popup = GenericPopup::instance.Get())
             popup->ShowPopup("complete", "CONGRATULATIONS", "Free Cash Rewarded Successfully", false);

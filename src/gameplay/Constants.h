@@ -19,6 +19,8 @@ public:
     enum class Scene { Splash = 0, MainMenu = 1, Gameplay = 2 };
 
     static constexpr int defaultCoins = 100;
+    // Coins a "freecash" video pays.
+    static constexpr int FreeCashReward = 200;
     static constexpr int isSound = 1;
     static constexpr const char* levelPref = "Level";
     static constexpr int totalStars = 3;
@@ -59,6 +61,9 @@ public:
     // What a rewarded video watched to the end grants, by its reward type; always puts game
     // time back to normal speed last. The amount is not used here.
     static void RewardedAd(Engine& engine, const std::string& _rewardType, int _reward);
+    // What a video of this reward type will pay when watched to the end, as the ad's card
+    // tells it ("200 coins"); empty when it pays nothing of its own.
+    static std::string RewardDescription(Engine& engine, const std::string& rewardType, int reward);
 
     // Key notation: literal followed by the decimal number ("Level7", "star-2").
     static std::string Key(const char* prefix, int n);

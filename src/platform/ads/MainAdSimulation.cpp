@@ -154,6 +154,8 @@ void MainAdSimulation::Answer(double due, std::function<void(const LoadOutcome&)
 void MainAdSimulation::Show(const std::shared_ptr<SimulatedFullScreenAd>& ad, FullScreenAd::RewardCallback onReward) {
     std::lock_guard lock(mutex);
     shows.push_back({ad->Id(), ad->Format(), ad->UnitId(), now});
+    // The app's word on the reward holds for this show only, whether or not it happens.
+    std::optional<std::string> rewardText = std::exchange(nextRewardText, std::nullopt);
     if (ad->IsDestroyed()) {
         if (log) log->Warn("main ad network: show of a released ad ignored");
         return;
@@ -169,11 +171,17 @@ void MainAdSimulation::Show(const std::shared_ptr<SimulatedFullScreenAd>& ad, Fu
                       behaviour.scripted,
                       format.ends,
                       Reward{format.rewardType, format.rewardAmount},
-                      std::move(onReward)};
+                      std::move(onReward),
+                      std::move(rewardText)};
     std::optional<AdValue> paid = PaidFor(ad->Format());
     schedule.At(now, [ad, paid] {
         if (FireIfHeld(*ad, ad->Opened) && FireIfHeld(*ad, ad->Impression) && paid) FireIfHeld(*ad, ad->Paid, *paid);
     });
+}
+
+void MainAdSimulation::SetNextRewardText(std::string text) {
+    std::lock_guard lock(mutex);
+    nextRewardText = std::move(text);
 }
 
 void MainAdSimulation::FailShow(const std::shared_ptr<SimulatedFullScreenAd>& ad, AdErrorCode code) {
@@ -221,7 +229,8 @@ std::optional<AdCard> MainAdSimulation::ShowingCard() const {
     card.kind = AdFormatName(showing->ad->Format());
     card.unitId = showing->ad->UnitId();
     card.secondsRemaining = std::max(0.0, showing->started + showing->seconds - now);
-    if (IsRewardedFormat(showing->ad->Format())) card.rewardText = RewardText(showing->reward);
+    if (IsRewardedFormat(showing->ad->Format()))
+        card.rewardText = showing->rewardText ? *showing->rewardText : RewardText(showing->reward);
     return card;
 }
 

@@ -78,6 +78,10 @@ public:
     void LoadFullScreen(const std::shared_ptr<SimulatedFullScreenAd>& ad, const AdRequest& request);
     void Show(const std::shared_ptr<SimulatedFullScreenAd>& ad, FullScreenAd::RewardCallback onReward);
 
+    // What the app will pay for the next full-screen ad shown, for its card in place of the
+    // network's own reward; an empty text shows no reward. Used up by that show.
+    void SetNextRewardText(std::string text);
+
     // Moves the clock on; returns the callbacks that fell due, in due order.
     std::vector<Delivery> Advance(double seconds);
 
@@ -128,6 +132,7 @@ private:
         AdShowEnd ends = AdShowEnd::Completed;
         Reward reward;
         FullScreenAd::RewardCallback onReward;
+        std::optional<std::string> rewardText;   // what the app pays, when it said so
     };
 
     void StartLoad(AdFormat format, std::uint64_t adId, const std::string& unitId,
@@ -148,6 +153,7 @@ private:
     std::vector<WaitingLoad> waiting;                               // oldest first
     std::array<std::deque<LoadOutcome>, AdFormatCount> scripted;   // for loads not made yet
     std::optional<Showing> showing;
+    std::optional<std::string> nextRewardText;
     std::vector<std::weak_ptr<SimulatedBannerView>> banners;
 
     std::vector<RecordedAdRequest> requests;

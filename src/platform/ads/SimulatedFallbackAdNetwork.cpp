@@ -74,6 +74,8 @@ void SimulatedFallbackAdNetwork::Answer(double due, std::string placementId, Hel
 
 void SimulatedFallbackAdNetwork::Show(const std::string& placementId, FallbackShowListener* listener) {
     shows.push_back({placementId, now});
+    // The game's word on the reward holds for this show only, whether or not it happens.
+    std::optional<std::string> rewardText = std::exchange(nextRewardText, std::nullopt);
     Held<FallbackShowListener> held(listener);
     const FallbackPlacementBehaviour& placement = behaviour.For(placementId);
     if (placementId.empty()) return FailShow(placementId, held, FallbackShowError::InvalidArgument);
@@ -84,7 +86,7 @@ void SimulatedFallbackAdNetwork::Show(const std::string& placementId, FallbackSh
 
     loaded.erase(placementId);
     showing = Showing{placementId, held, now, placement.showSeconds, behaviour.scripted, placement.ends,
-                      placement.rewardText};
+                      rewardText ? *rewardText : placement.rewardText};
     schedule.At(now, [placementId, held] {
         if (auto* l = held.Get()) l->OnShowStart(placementId);
     });

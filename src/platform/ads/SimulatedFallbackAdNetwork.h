@@ -63,6 +63,9 @@ public:
     void SetBehaviour(const FallbackAdBehaviour& newBehaviour) { behaviour = newBehaviour; }
     // The behaviour in force.
     const FallbackAdBehaviour& Behaviour() const { return behaviour; }
+    // What the game will pay for the next placement shown, for its card in place of the
+    // placement's own reward text; an empty text shows no reward. Used up by the next show.
+    void SetNextRewardText(std::string text) { nextRewardText = std::move(text); }
     // Decides the oldest load of a placement still waiting (scripted): no failure fills;
     // with none waiting, the next load of that placement, in either mode.
     void Resolve(const std::string& placementId, std::optional<FallbackLoadError> failure);
@@ -127,6 +130,7 @@ private:
     std::vector<std::pair<std::string, std::optional<FallbackLoadError>>> scripted;   // for loads not made yet
     std::set<std::string> loaded;
     std::optional<Showing> showing;
+    std::optional<std::string> nextRewardText;
 
     std::vector<RecordedFallbackInit> initializations;
     std::vector<RecordedMetaData> metaData;

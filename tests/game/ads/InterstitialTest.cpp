@@ -63,23 +63,46 @@ TEST_P(InterstitialChoiceTest, PicksTheNetworkByItsRule) {
 INSTANTIATE_TEST_SUITE_P(Rules, InterstitialChoiceTest, ::testing::ValuesIn(ChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AdsFixture, ShownFallbackInterstitialKeepsBeingChosen) {
+TEST_F(AdsFixture, AShownFallbackInterstitialIsUsedUpAndLoadsAgain) {
     BootReady();
     ResolveMain(AdFormat::Interstitial);
     Ads()->LoadAdInterstitial();
     ResolveFallback("Inter");
     Ads()->ShowVeltoVideoAd();
+    EXPECT_FALSE(Ads()->VeltoInterAdsReady);   // used up by its show
+    EXPECT_EQ(FallbackLoads("Inter"), 1u);
     Fallback().Finish(ShowCompletion::Completed);
     Frames(1);
     EXPECT_EQ(engine.time.timeScale, 1.0f);
-    EXPECT_TRUE(Ads()->VeltoInterAdsReady);
-    EXPECT_EQ(FallbackLoads("Inter"), 1u);   // no load follows a show
+    EXPECT_EQ(FallbackLoads("Inter"), 2u);     // and loads again once it has ended
 
+    // Not ready again yet: the fallback-first rule goes on to the main network.
     Ads()->ShowVeltoVideoAd();
+    EXPECT_EQ(ShowsOf(AdFormat::Interstitial), 1u);
+    Sim().Finish(AdShowEnd::Completed);
+    Frames(1);
+    ResolveFallback("Inter");
+    EXPECT_TRUE(Ads()->VeltoInterAdsReady);
+    Ads()->ShowVeltoVideoAd();
+    Fallback().Finish(ShowCompletion::Completed);
     Frames(1);
     EXPECT_EQ(FallbackShows("Inter"), 2u);
-    EXPECT_EQ(ShowsOf(AdFormat::Interstitial), 0u);
-    EXPECT_EQ(LogCount("Error showing Ad Unit Inter: NOT_READY"), 1);
+    EXPECT_EQ(LogCount("Error showing Ad Unit"), 0);
+    EXPECT_EQ(FallbackLoads("Inter"), 3u);
+}
+
+TEST_F(AdsFixture, AFallbackInterstitialThatCannotShowLoadsAgain) {
+    adNetworks["fallback"]["placements"] = {{"Inter", {{"showError", "NO_CONNECTION"}}}};
+    BootReady();
+    Ads()->LoadAdInterstitial();
+    ResolveFallback("Inter");
+    Ads()->ShowKorvaInterstetial();
+    Frames(1);
+    EXPECT_EQ(LogCount("Error showing Ad Unit Inter: NO_CONNECTION"), 1);
+    EXPECT_FALSE(Ads()->VeltoInterAdsReady);
+    EXPECT_EQ(FallbackLoads("Inter"), 2u);
+    EXPECT_FALSE(PopupShown());   // an interstitial nobody asked for is not missed
+    EXPECT_EQ(engine.time.timeScale, 1.0f);
 }
 
 TEST_F(AdsFixture, MainOnlyInterstitialOperations) {

@@ -179,6 +179,101 @@ TEST_F(AdsFixture, FallbackCompletionReportedTwicePaysOnce) {
     EXPECT_EQ(prefs.GetInt("TotalCash", 0), 1200);
 }
 
+TEST_F(AdsFixture, TwoFallbackVideosInARowEachPayOnce) {
+    BootReady();
+    ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
+    MakeFallbackReady();
+    prefs.SetInt("TotalCash", 1000);
+    for (int video = 1; video <= 2; ++video) {
+        SCOPED_TRACE("video " + std::to_string(video));
+        ASSERT_TRUE(Ads()->ShowRewardedAd("freecash", 0));
+        EXPECT_FALSE(Ads()->VeltoRewardedAdsReady);   // used up by its show
+        Fallback().Finish(ShowCompletion::Completed);
+        Frames(2);
+        EXPECT_EQ(prefs.GetInt("TotalCash", 0), 1000 + 200 * video);
+        EXPECT_EQ(FallbackLoads("Reward"), 1u + video);   // it loads again after every show
+        ASSERT_TRUE(PopupShown());
+        EXPECT_EQ(PopupHeading(), "CONGRATULATIONS");
+        engine.Find("AdsManager/Popups/Popup")->SetActive(false);
+        ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
+        // Asked for again before the placement has reloaded: nothing to show, and it says so.
+        if (video == 1) {
+            EXPECT_FALSE(Ads()->ShowRewardedAd("freecash", 0));
+            EXPECT_EQ(PopupText(), "Ad Not Available");
+            engine.Find("AdsManager/Popups/Popup")->SetActive(false);
+            ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
+        }
+        ResolveFallback("Reward");
+    }
+    EXPECT_EQ(FallbackShows("Reward"), 2u);
+    EXPECT_EQ(LogCount("Error showing Ad Unit"), 0);
+}
+
+TEST_F(AdsFixture, AFallbackVideoThatCannotShowSaysSoAndLoadsAgain) {
+    adNetworks["fallback"]["placements"] = {{"Reward", {{"showError", "VIDEO_PLAYER_ERROR"}}}};
+    BootReady();
+    ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
+    MakeFallbackReady();
+    prefs.SetInt("TotalCash", 1000);
+    Ads()->ShowRewardedAd("freecash", 0);
+    Frames(2);
+    EXPECT_EQ(PopupHeading(), "ERROR");
+    EXPECT_EQ(PopupText(), "Ad Not Available");
+    EXPECT_FALSE(Ads()->VeltoRewardedAdsReady);
+    EXPECT_EQ(FallbackLoads("Reward"), 2u);
+    EXPECT_EQ(prefs.GetInt("TotalCash", 0), 1000);
+    // The failed show owes nothing: a later report of its end pays nothing either.
+    Ads()->OnShowComplete("Reward", ShowCompletion::Completed);
+    EXPECT_EQ(prefs.GetInt("TotalCash", 0), 1000);
+}
+
+// The test card tells what the game pays for the video on show, not what the network's own
+// settings name.
+TEST_F(AdsFixture, RewardedCardsTellWhatTheGamePays) {
+    menuObjects.push_back({{"name", "Packs"},
+                           {"components", {{{"type", "BuyCoins"}, {"videoPrice", {3}}, {"reward", {500}}, {"countDisplayer", {"@count"}}}}},
+                           {"children", {Text("count", "Count")}}});
+    adNetworks["fallback"]["placements"] = {{"Reward", {{"rewardText", "10 gems"}}}};
+    prefs.SetInt("isConsentYes", 1);
+    prefs.SetInt("AdCount0", 1);
+    BootReady();
+    Seconds(5.2f);
+    ASSERT_EQ(engine.scenes().ActiveScene()->name, "MainMenu");
+    struct Case {
+        const char* type;
+        int amount;
+        const char* card;
+    };
+    const Case cases[] = {{"freecash", 0, "200 coins"},
+                          {"cash", 50, "50 cash"},
+                          {"inApp", 0, "video 2 of 3 towards 500 coins"},
+                          {"level", 0, ""}};
+    for (Network network : {Network::Main, Network::Fallback}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.type) + (network == Network::Main ? " main" : " fallback"));
+            if (network == Network::Main) {
+                ResolveMain(AdFormat::Rewarded);
+            } else {
+                ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
+                if (!Ads()->VeltoRewardedAdsReady) ResolveFallback("Reward");
+            }
+            ASSERT_TRUE(Ads()->ShowRewardedAd(c.type, c.amount));
+            std::optional<AdCard> card = network == Network::Main ? Main().ShowingCard() : Fallback().ShowingCard();
+            ASSERT_TRUE(card);
+            EXPECT_EQ(card->rewardText, c.card);
+            network == Network::Main ? (void)Sim().Finish(AdShowEnd::Skipped)
+                                     : (void)Fallback().Finish(ShowCompletion::Skipped);
+            Frames(2);
+        }
+    }
+    // The rewarded interstitial pays nothing in the game.
+    Ads()->RequestAndLoadRewardedInterstitialAd();
+    ResolveMain(AdFormat::RewardedInterstitial);
+    Ads()->ShowRewardedInterstitialAd();
+    ASSERT_TRUE(Main().ShowingCard());
+    EXPECT_EQ(Main().ShowingCard()->rewardText, "");
+}
+
 TEST_F(AdsFixture, FallbackRewardedButtonPaysTheLastRequest) {
     BootReady();
     ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
