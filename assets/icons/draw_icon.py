@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the game's window icon, haulway.png (256 x 256), the same picture as haulway.svg:
-a cargo truck on a green road side under a blue sky, on a rounded square.
+"""Draws the game's icon, the same picture as haulway.svg: a cargo truck on a green road side
+under a blue sky, on a rounded square. Writes the window's icon, haulway.png (256 x 256), and
+the 48, 64 and 128 pixel sizes the desktop's menus use (dist/icons/).
 Run it from anywhere: python3 assets/icons/draw_icon.py"""
 import math
 import os
@@ -42,19 +43,23 @@ def colour_at(x, y):
     return c + (255,)
 
 
-def main():
+def draw(size):
+    """The icon at size x size pixels as PNG bytes, sampled from the 256-pixel drawing."""
+    scale = SIZE / size
+    samples = max(2, int(2 * scale))                          # more samples a pixel when smaller
+    offsets = [(i + 0.5) / samples for i in range(samples)]
     rows = []
-    for y in range(SIZE):
+    for y in range(size):
         row = bytearray([0])
-        for x in range(SIZE):
-            # Four samples a pixel for smooth edges.
+        for x in range(size):
             acc = [0, 0, 0, 0]
-            for sx, sy in ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75)):
-                c = colour_at(x + sx, y + sy)
-                for i in range(3):
-                    acc[i] += c[i] * c[3]
-                acc[3] += c[3]
-            a = acc[3] / 4
+            for sy in offsets:
+                for sx in offsets:
+                    c = colour_at((x + sx) * scale, (y + sy) * scale)
+                    for i in range(3):
+                        acc[i] += c[i] * c[3]
+                    acc[3] += c[3]
+            a = acc[3] / (samples * samples)
             row += bytes([int(acc[i] / acc[3]) if acc[3] else 0 for i in range(3)] + [int(a)])
         rows.append(bytes(row))
     raw = zlib.compress(b"".join(rows), 9)
@@ -62,11 +67,19 @@ def main():
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", raw) + chunk(b"IEND", b"")
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "haulway.png")
-    with open(out, "wb") as f:
-        f.write(png)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    return png + chunk(b"IDAT", raw) + chunk(b"IEND", b"")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    # The window's icon, and the smaller sizes the desktop's menus show (installed with the game).
+    outputs = {256: os.path.join(here, "haulway.png")}
+    for size in (48, 64, 128):
+        outputs[size] = os.path.join(here, "..", "..", "dist", "icons", "haulway-%d.png" % size)
+    for size, out in outputs.items():
+        with open(out, "wb") as f:
+            f.write(draw(size))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetLocation.h"
 #include "app/Autoplay.h"
 #include "app/BootError.h"
 #include "app/CommandLine.h"
@@ -60,16 +61,22 @@ int RunApp(int argc, char** argv, const WindowEntry* window) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine::Result parsed = CommandLine::Parse(args);
     if (!parsed.ok()) {
-        std::cerr << "haulway: " << parsed.error << "\n\n" << CommandLine::Usage();
+        // One line, as desktop programs answer a mistyped flag; the whole text is one flag away.
+        std::cerr << "haulway: " << parsed.error << "\nTry 'haulway --help' for the options.\n";
         return 2;
     }
-    const AppOptions& options = parsed.options;
+    AppOptions options = parsed.options;
+    const AssetLocation assets = AssetLocation::Find(
+        options.assetsDir, AssetLocation::ProgramPath(argc > 0 ? argv[0] : nullptr), CommandLine::DefaultAssetsDir());
+    options.assetsDir = assets.dir;
+    options.assetsSource = assets.source;
     if (options.help) {
         std::cout << CommandLine::Usage();
         return 0;
     }
     if (options.version) {
-        std::cout << "haulway " << HAULWAY_VERSION << "\n";
+        std::cout << "haulway " << HAULWAY_VERSION << "\n"
+                  << "assets: " << options.assetsDir << " (" << options.assetsSource << ")\n";
         return 0;
     }
     if (options.checkLevels) return LevelCheck::Main(options.assetsDir, std::cout);

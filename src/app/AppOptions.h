@@ -18,7 +18,10 @@ struct AppOptions {
     std::optional<long> frames;                // --frames: run this many frames, then quit
     std::optional<std::string> screenshotFile;   // --screenshot: the window's frame `frames` as a PNG
     std::optional<int> level;                  // --level: start straight in this level (1 to 30)
-    std::string assetsDir;                     // --assets: the asset root
+    std::string assetsDir;                     // --assets: the asset root ("" until found: see AssetLocation)
+    std::string assetsSource;                  // how the asset root was found, for --version and the log
+    std::optional<std::pair<int, int>> windowSize;   // --size WxH: the window's size for this run
+    std::optional<bool> fullscreen;            // --fullscreen / --windowed: for this run
     bool autoplay = false;                     // --autoplay: play the game through by autopilot
     std::optional<std::pair<int, int>> autoplayLevels;   // --levels A-B (or N): the levels to autoplay
     std::optional<double> autoplaySpare;       // --spare PCT: a level passes only with PCT % of its time left

@@ -41,6 +41,22 @@ bool ParseLevelRange(const std::string& text, std::pair<int, int>& out, std::str
     return true;
 }
 
+// The window sizes --size accepts, as the window itself clamps them.
+constexpr long MinWindowSide = 320;
+constexpr long MaxWindowSide = 16384;
+
+// "WxH", e.g. "1600x900".
+bool ParseWindowSize(const std::string& text, std::pair<int, int>& out) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long w = 0, h = 0;
+    if (!ParseCount(text.substr(0, x), w, MinWindowSide, MaxWindowSide) ||
+        !ParseCount(text.substr(x + 1), h, MinWindowSide, MaxWindowSide))
+        return false;
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
 // A number from `low` to `high` (a fraction allowed).
 bool ParseNumber(const std::string& text, double& out, double low, double high) {
     if (text.empty()) return false;
@@ -59,7 +75,11 @@ std::string CommandLine::Usage() {
            "  --headless         run without window or sound, at a fixed 1/60 s per frame\n"
            "  --data-dir DIR     keep the save (and the log) in DIR\n"
            "  --settings FILE    read settings from FILE instead of <assets>/settings.json\n"
-           "  --assets DIR       the asset folder (default: " HAULWAY_SOURCE_ASSETS ")\n"
+           "  --assets DIR       the asset folder (default: share/haulway beside the installed\n"
+           "                     program, else the source tree it was built from)\n"
+           "  --fullscreen       open the window full screen (this run only)\n"
+           "  --windowed         open the window in a window (this run only)\n"
+           "  --size WxH         open the window at W by H (this run only), e.g. --size 1600x900\n"
            "  --script FILE      run a scenario script, exit 0 when every line passed; without\n"
            "                     --headless it runs in the window, clicks and keys as real events\n"
            "  --frames N         run N frames, then quit (in the window at a fixed 1/60 s too);\n"
@@ -85,8 +105,8 @@ std::string CommandLine::Usage() {
            "                     off the road; the level passes only once lost and revived\n"
 
            "  --verbose          copy the diagnostic log to stderr\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n"
+           "  -h, --help         show this text\n"
+           "  -v, --version      show the version and where the assets are\n"
            "\n"
            "Headless without --frames or --script runs until the game quits, at most one hour of\n"
            "game frames.\n";
@@ -94,7 +114,6 @@ std::string CommandLine::Usage() {
 
 CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     Result r;
-    r.options.assetsDir = DefaultAssetsDir();
     auto fail = [&r](std::string message) {
         r.error = std::move(message);
         return r;
@@ -121,6 +140,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         };
         auto noValue = [&]() { return !inlineValue; };
 
+        if (a == "-h") flag = "--help";
+        if (a == "-v") flag = "--version";
         if (flag == "--headless" && noValue()) {
             r.options.headless = true;
         } else if (flag == "--verbose" && noValue()) {
@@ -150,6 +171,16 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             long n = 0;
             if (!ParseCount(v, n, 1, LevelCount)) return fail("--level expects a level number from 1 to 30, got '" + v + "'");
             r.options.level = static_cast<int>(n);
+        } else if ((flag == "--fullscreen" || flag == "--windowed") && noValue()) {
+            r.options.fullscreen = flag == "--fullscreen";
+        } else if (flag == "--size") {
+            std::string v;
+            if (!takeValue(v)) return fail("--size needs a value");
+            std::pair<int, int> size;
+            if (!ParseWindowSize(v, size))
+                return fail("--size expects WIDTHxHEIGHT, each from " + std::to_string(MinWindowSide) + " to " +
+                            std::to_string(MaxWindowSide) + ", got '" + v + "'");
+            r.options.windowSize = size;
         } else if (flag == "--check-levels" && noValue()) {
             r.options.checkLevels = true;
         } else if (flag == "--autoplay" && noValue()) {
@@ -172,7 +203,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                 r.options.autoplaySwerve = x;
             }
         } else if (flag == "--headless" || flag == "--verbose" || flag == "--help" || flag == "--version" ||
-                   flag == "--check-levels" || flag == "--autoplay") {
+                   flag == "--check-levels" || flag == "--autoplay" || flag == "--fullscreen" || flag == "--windowed") {
             return fail(flag + " takes no value");
         } else if (a.rfind("-", 0) == 0) {
             return fail("unknown option '" + a + "'");
@@ -181,6 +212,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         }
     }
     if (r.options.help || r.options.version) return r;
+    if (r.options.headless && (r.options.windowSize || r.options.fullscreen))
+        return fail(std::string(r.options.windowSize ? "--size" : *r.options.fullscreen ? "--fullscreen" : "--windowed") +
+                    " is for the game window; it cannot be combined with --headless");
     if (r.options.frames && r.options.scriptFile)
         return fail("--frames and --script cannot be combined (a script sets its own pace)");
     // A screenshot is of the window's frame N; a script takes its own with `screenshot FILE`.

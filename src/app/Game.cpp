@@ -56,6 +56,7 @@ void Game::Boot() {
             logLines.Warn("cannot write the log file " + logFile.string());
     }
     logLines.Info(std::string("haulway ") + HAULWAY_VERSION + " starting");
+    if (!opts.assetsSource.empty()) logLines.Info("assets: " + opts.assetsDir + " (" + opts.assetsSource + ")");
     try {
         StartEngine();
     } catch (const BootError& err) {

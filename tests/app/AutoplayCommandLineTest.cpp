@@ -82,13 +82,13 @@ TEST(AutoplayCommandLineTest, BadRangesAndCombinationsNameTheProblem) {
     }
 }
 
-TEST(AutoplayCommandLineTest, ABadRangeExitsTwoWithTheUsage) {
+TEST(AutoplayCommandLineTest, ABadRangeExitsTwoWithAHint) {
     for (const char* range : {"0-3", "5-2", "x"}) {
         SCOPED_TRACE(range);
         auto run = RunWith({"--headless", "--autoplay", "--levels", range});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("--levels"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("usage: haulway"), std::string::npos);
+        EXPECT_NE(run.err.find("Try 'haulway --help'"), std::string::npos) << run.err;
     }
     auto alone = RunWith({"--headless", "--levels", "2"});
     EXPECT_EQ(alone.status, 2);

@@ -44,14 +44,23 @@ TEST(CommandLineTest, GoodCommandLinesFillTheOptions) {
         EXPECT_EQ(r.options.settingsFile.value_or("<none>"), c.settings ? c.settings : "<none>");
         EXPECT_EQ(r.options.scriptFile.value_or("<none>"), c.script ? c.script : "<none>");
         EXPECT_EQ(r.options.frames.value_or(-1), c.frames);
-        EXPECT_EQ(r.options.assetsDir, c.assets ? c.assets : CommandLine::DefaultAssetsDir());
+        // Not given: found later from where the program is (see AssetLocation).
+        EXPECT_EQ(r.options.assetsDir, c.assets ? c.assets : "");
     }
 }
 
 TEST(CommandLineTest, BadCommandLinesNameTheProblem) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"--fullscreen"}, "unknown option '--fullscreen'"},
-        {{"-h"}, "unknown option '-h'"},
+        {{"--full-screen"}, "unknown option '--full-screen'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--size"}, "--size needs a value"},
+        {{"--size", "1280"}, "--size expects WIDTHxHEIGHT"},
+        {{"--size", "100x100"}, "got '100x100'"},
+        {{"--size", "1280x720x3"}, "got '1280x720x3'"},
+        {{"--size=-1280x720"}, "--size expects"},
+        {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+        {{"--headless", "--size", "800x600"}, "--size is for the game window"},
+        {{"--headless", "--windowed"}, "--windowed is for the game window"},
         {{"level3"}, "unexpected argument 'level3'"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--settings="}, "--settings needs a value"},
@@ -86,6 +95,37 @@ TEST(CommandLineTest, ScreenshotNamesTheFileAndTheFrame) {
     EXPECT_FALSE(r.options.headless);
 }
 
+TEST(CommandLineTest, WindowFlagsAreForThisRun) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;   // -1: not given
+        int fullscreen;      // -1: not given, 0 windowed, 1 full screen
+    };
+    const Case cases[] = {
+        {{}, -1, -1, -1},
+        {{"--size", "800x600"}, 800, 600, -1},
+        {{"--size=2560X1080", "--fullscreen"}, 2560, 1080, 1},
+        {{"--fullscreen", "--windowed"}, -1, -1, 0},   // the last one wins
+        {{"--windowed", "--level", "3"}, -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        auto r = CommandLine::Parse(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.windowSize ? r.options.windowSize->first : -1, c.width);
+        EXPECT_EQ(r.options.windowSize ? r.options.windowSize->second : -1, c.height);
+        EXPECT_EQ(r.options.fullscreen ? int(*r.options.fullscreen) : -1, c.fullscreen);
+    }
+}
+
+TEST(CommandLineTest, ShortHelpAndVersion) {
+    EXPECT_TRUE(CommandLine::Parse({"-h"}).options.help);
+    EXPECT_TRUE(CommandLine::Parse({"-v"}).options.version);
+    EXPECT_FALSE(CommandLine::Parse({"-hv"}).ok());   // no bundled short flags
+    for (const char* flag : {"-h, --help", "-v, --version", "--fullscreen", "--windowed", "--size WxH", "--level N",
+                             "--check-levels"})
+        EXPECT_NE(CommandLine::Usage().find(flag), std::string::npos) << flag;
+}
+
 TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
     auto r = CommandLine::Parse({"--help", "--frames", "10", "--script", "x.hws"});
     ASSERT_TRUE(r.ok()) << r.error;
@@ -98,18 +138,19 @@ TEST(CommandLineTest, ProgramExitStatuses) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 
-    auto version = RunWith({"--version"});
+    auto version = RunWith({"-v"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("haulway ") + HAULWAY_VERSION + "\n");
+    EXPECT_EQ(version.out.rfind(std::string("haulway ") + HAULWAY_VERSION + "\nassets: ", 0), 0u) << version.out;
 
+    // A mistake is answered in one line naming it, and a hint where the options are.
     auto bad = RunWith({"--headless", "--speed", "3"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("unknown option '--speed'"), std::string::npos);
-    EXPECT_NE(bad.err.find("usage: haulway"), std::string::npos);
+    EXPECT_EQ(bad.err, "haulway: unknown option '--speed'\nTry 'haulway --help' for the options.\n");
 
     auto missing = RunWith({"--headless", "--frames"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("usage: haulway"), std::string::npos);
+    EXPECT_NE(missing.err.find("--frames needs a value"), std::string::npos);
+    EXPECT_EQ(missing.err.find("usage: haulway"), std::string::npos);
 
     // A program built without the window: say so, name the way that works, and fail.
     auto windowed = RunWith({"--frames", "1"});

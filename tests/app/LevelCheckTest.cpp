@@ -298,7 +298,7 @@ TEST(LevelCheckTest, LevelAndCheckFlagsParse) {
         EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
         auto run = RunWith(args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("usage: haulway"), std::string::npos);
+        EXPECT_NE(run.err.find("Try 'haulway --help'"), std::string::npos) << run.err;
     }
 
     auto r = CommandLine::Parse({"--headless", "--level=30", "--frames", "5"});

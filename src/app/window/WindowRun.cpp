@@ -16,7 +16,14 @@ std::string WindowRun::DisplayProblem() { return DesktopHost::DisplayProblem(); 
 
 int WindowRun::Main(Game& game, const AppOptions& options) {
     DesktopHost host;
-    // Attached before the window opens, so it opens at the size the save asks for.
+    // Attached before the window opens, so it opens at the size the save asks for, or the one
+    // the command line asks for this run (the save keeps the player's own choice).
+    DisplaySettings& display = game.engine().system.display;
+    if (options.windowSize) {
+        display.width = options.windowSize->first;
+        display.height = options.windowSize->second;
+    }
+    if (options.fullscreen) display.fullscreen = *options.fullscreen;
     host.Attach(game.engine());
     DesktopHost::Options hostOptions;
     hostOptions.iconPath = (std::filesystem::path(options.assetsDir) / "icons" / "haulway.png").string();
@@ -26,6 +33,7 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
         return 2;
     }
     game.log().Info("window: " + host.glDescription());
+    if (!host.fontDescription().empty()) game.log().Info("window: UI font " + host.fontDescription());
     // The ad networks live with the game's ad manager, which comes and goes with the scenes.
     host.SetAdSource([] {
         DesktopHost::AdNetworks screen;

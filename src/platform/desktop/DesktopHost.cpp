@@ -10,6 +10,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "platform/desktop/FontFinder.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlInput.h"
@@ -65,6 +66,19 @@ void DesktopHost::SetAdSource(std::function<AdNetworks()> source) {
     });
 }
 
+namespace {
+
+// Names the display that was tried and did not answer.
+std::string UnansweredDisplay() {
+    std::string named;
+    if (const char* x = std::getenv("DISPLAY"); x && *x) named = std::string("DISPLAY=") + x;
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w)
+        named += (named.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY=") + w;
+    return "the display " + named + " does not answer (is its server running, and may this user use it?)";
+}
+
+}  // namespace
+
 std::string DesktopHost::DisplayProblem() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     std::string forced = driver ? driver : "";
@@ -90,15 +104,20 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
     setenv("LP_PERF", "no_rast_linear,no_linear", 0);
     // Joysticks and controllers are opened by the input layer as they come and go.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the window system: ") + SDL_GetError() +
+        error = (std::getenv("SDL_VIDEODRIVER") ? std::string("cannot start the window system")
+                                                : UnansweredDisplay()) +
+                ": " + SDL_GetError() +
                 "\n  Try: haulway --headless, or xvfb-run -a haulway";
         return false;
     }
     videoStarted = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        error = std::string("the only video driver here is '") + driver +
-                "', which shows no window\n  Try: haulway --headless, or xvfb-run -a haulway";
+        // Nobody asked for a windowless driver: the display named in the environment did not
+        // answer, and the window system fell back to one that shows nothing.
+        error = std::getenv("SDL_VIDEODRIVER") ? std::string("the video driver '") + driver + "' shows no window"
+                                               : UnansweredDisplay();
+        error += "\n  Try: haulway --headless, or xvfb-run -a haulway";
         Close();
         return false;
     }
@@ -157,7 +176,18 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
         return false;
     }
     std::string uiError;
-    parts->uiReady = parts->ui.Init(sdlWindow, opts.fontPath, uiError);
+    std::string fontPath = opts.fontPath;
+    if (fontPath.empty()) {
+        FontFinder::Found font = FontFinder::FindUiFont();
+        if (font.path.empty()) {
+            error = "the UI cannot start: no DejaVu Sans font found (install fonts-dejavu-core)";
+            Close();
+            return false;
+        }
+        fontPath = font.path;
+        fontSource = font.path + " (from " + font.source + ")";
+    }
+    parts->uiReady = parts->ui.Init(sdlWindow, fontPath, uiError);
     if (!parts->uiReady) {
         error = "the UI cannot start: " + uiError;
         Close();

@@ -28,7 +28,7 @@ public:
     struct Options {
         std::string title = "Haulway";
         std::string iconPath;   // a PNG; none when empty or unreadable
-        std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::string fontPath;   // the UI's font file; found through the font configuration when empty
         bool sound = true;
     };
 
@@ -85,6 +85,8 @@ public:
     SDL_Window* window() const { return sdlWindow; }
     // The GL renderer and version of the context, for the log.
     const std::string& glDescription() const { return glInfo; }
+    // The UI font in use and how it was found (empty when the caller named the file).
+    const std::string& fontDescription() const { return fontSource; }
 
 private:
     void HandleHostEvent(const SDL_Event& event, bool& consumed);
@@ -101,6 +103,7 @@ private:
     int appliedRevision = -1;
     std::uint64_t lastCounter = 0;
     std::string glInfo;
+    std::string fontSource;
     Options opts;
 };
 

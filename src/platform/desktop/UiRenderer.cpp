@@ -1,9 +1,8 @@
 #include "platform/desktop/UiRenderer.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
+#include HAULWAY_IMGUI_SDL_BACKEND   // the SDL2 backend header: its name changed between releases
 #include <imgui.h>
-#include <imgui_internal.h>   // vertex shading for gradients
 
 #include <algorithm>
 #include <cfloat>
@@ -24,6 +23,22 @@ constexpr float FontSizes[] = {18, 28, 42, 64, 96};
 constexpr int LoadingLingerFrames = 20;
 
 ImU32 ToImColor(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+// Shades the vertices [first, end) of `dl` from `top` at `from` to `bottom` at `to`, keeping
+// each vertex's own alpha (so a rounded shape's smoothed edge stays smooth).
+void ShadeVertsLinear(ImDrawList& dl, int first, int end, ImVec2 from, ImVec2 to, Color top, Color bottom) {
+    const ImVec2 d(to.x - from.x, to.y - from.y);
+    const float length2 = d.x * d.x + d.y * d.y;
+    const float inv = length2 > 0.0f ? 1.0f / length2 : 0.0f;
+    for (int i = first; i < end; ++i) {
+        ImDrawVert& v = dl.VtxBuffer[i];
+        float t = ((v.pos.x - from.x) * d.x + (v.pos.y - from.y) * d.y) * inv;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float alpha = static_cast<float>((v.col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+        const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t, alpha};
+        v.col = ToImColor(c);
+    }
+}
 
 bool Readable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -200,8 +215,7 @@ void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, floa
                 // One shape, its vertices shaded top to bottom: no seams where parts would meet.
                 const int first = dl.VtxBuffer.Size;
                 dl.AddRectFilled(a, b, ToImColor(c.color), rounding);
-                ImGui::ShadeVertsLinearColorGradientKeepAlpha(&dl, first, dl.VtxBuffer.Size, a, ImVec2(a.x, b.y),
-                                                              ToImColor(c.color), ToImColor(c.color2));
+                ShadeVertsLinear(dl, first, dl.VtxBuffer.Size, a, ImVec2(a.x, b.y), c.color, c.color2);
                 break;
             }
             case UiDrawKind::Frame:
