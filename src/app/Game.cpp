@@ -13,6 +13,7 @@
 #include "frontend/SettingsPanel.h"
 #include "gameplay/GameplayTypes.h"
 #include "platform/core/LoadContext.h"
+#include "platform/core/LogRotation.h"
 #include "platform/core/PlatformTypes.h"
 #include "platform/core/SaveLocation.h"
 #include "platform/core/SceneLoader.h"
@@ -51,9 +52,12 @@ void Game::Boot() {
         std::error_code ec;
         fs::path logFile = LogPath();
         fs::create_directories(logFile.parent_path(), ec);
+        // Each start its own log; the last few starts' logs are kept beside it.
+        std::string rotated = ec ? std::string() : LogRotation::Rotate(logFile, LogRotation::Kept);
         // Without a log file the game still runs; the lines still reach --verbose and tests.
         if (ec || !logLines.OpenFile(logFile.string()))
             logLines.Warn("cannot write the log file " + logFile.string());
+        if (!rotated.empty()) logLines.Warn(rotated);
     }
     logLines.Info(std::string("haulway ") + HAULWAY_VERSION + " starting");
     if (!opts.assetsSource.empty()) logLines.Info("assets: " + opts.assetsDir + " (" + opts.assetsSource + ")");
