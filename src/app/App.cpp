@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ int RunApp(int argc, char** argv, const WindowEntry* window) {
         options.assetsDir, AssetLocation::ProgramPath(argc > 0 ? argv[0] : nullptr), CommandLine::DefaultAssetsDir());
     options.assetsDir = assets.dir;
     options.assetsSource = assets.source;
+    // A file-size limit (ulimit -f) makes writes past it fail like a full disk, which the save
+    // reports and survives, instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (options.help) {
         std::cout << CommandLine::Usage();
         return 0;

@@ -8,6 +8,7 @@
 #include "ads/AdsTypes.h"
 #include "app/BootError.h"
 #include "app/GameSettings.h"
+#include "app/SaveNotices.h"
 #include "cameras/CameraTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "frontend/SettingsPanel.h"
@@ -75,8 +76,14 @@ void Game::StartEngine() {
     // Settings first: a broken file stops the boot before the save is even opened.
     nlohmann::json settings = GameSettings::Read(SettingsPath(), logLines);
 
-    prefsStore = SqlitePrefsStore::Open(SavePath(), logLines);
+    auto store = SqlitePrefsStore::Open(SavePath(), logLines);
+    if (!store->FolderProblem().empty() && opts.headless)
+        throw BootError(store->FolderProblem() + "; nothing would be saved (--data-dir DIR names another folder)");
+    savedStore = store.get();
+    prefsStore = std::move(store);
+    saveNotices = std::make_unique<SaveNotices>(*savedStore);
     auto e = std::make_unique<Engine>(logLines, *prefsStore);
+    e->AddFrameService(saveNotices.get());
     e->settings = settings;
     e->strictCalls = strictCalls;
     e->system.applicationId = settings.value("applicationId", "");
@@ -101,12 +108,16 @@ void Game::StartEngine() {
         e->scenes().LoadNow(0);
     } catch (const SceneLoadError& err) {
         e.reset();
+        saveNotices.reset();
+        savedStore = nullptr;
         prefsStore->Flush();
         prefsStore.reset();
         throw BootError(err.what());
     } catch (const std::exception& err) {
         // A type registered twice and the like: a programming error, but still no crash.
         e.reset();
+        saveNotices.reset();
+        savedStore = nullptr;
         prefsStore->Flush();
         prefsStore.reset();
         throw BootError(std::string("cannot start the game: ") + err.what());
@@ -157,7 +168,9 @@ void Game::Shutdown() {
     auto resets = engineInstance->types.TakeRestartResets();
     engineInstance.reset();
     for (auto& reset : resets) reset();
+    saveNotices.reset();
     prefsStore->Flush();
+    savedStore = nullptr;
     prefsStore.reset();
 }
 

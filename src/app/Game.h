@@ -11,6 +11,8 @@
 namespace hw {
 
 class TypeRegistry;
+class SqlitePrefsStore;
+class SaveNotices;
 
 // The running game: the log, the save and the engine with the three scenes. Boot reads the
 // settings, opens the save, registers every type, reads the assets and templates and loads
@@ -34,7 +36,8 @@ public:
     bool strictCalls = false;
 
     // Starts the game on scene 0. Throws BootError naming the file and key at fault; a failed
-    // boot leaves nothing running and the save untouched.
+    // boot leaves nothing running and the save untouched. A save folder that cannot be used
+    // stops a headless boot too (nothing it does would be kept); the window plays on unsaved.
     void Boot();
     // Ends the game as a quit does: every object destroyed, the save flushed and closed.
     void Shutdown();
@@ -67,6 +70,8 @@ private:
     AppOptions opts;
     Log logLines;
     std::unique_ptr<PrefsStore> prefsStore;
+    SqlitePrefsStore* savedStore = nullptr;       // prefsStore, as the store it is
+    std::unique_ptr<SaveNotices> saveNotices;     // what the player is told about the save
     std::unique_ptr<Engine> engineInstance;   // declared after the store: it is destroyed first
 };
 

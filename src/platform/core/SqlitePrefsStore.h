@@ -9,22 +9,44 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace hw {
 
+// How a session keeps the player's progress.
+enum class SaveMode {
+    Saving,       // written to the save file
+    ReadOnly,     // read from the save file, which cannot be written: progress is not saved
+    MemoryOnly,   // no save file could be used: the session starts empty and nothing is saved
+};
+
+// Something the player must be told about the save, on screen (the log has the details).
+struct SaveNotice {
+    std::string heading;
+    std::string text;
+};
+
 // The player's progress in one SQLite file. Reads come from an in-memory cache; the writes of a
 // frame are queued and committed as one transaction at EndFrame() (WAL, synchronous=FULL), so a
 // crash loses at most the frame in flight. Main thread only: a commit measured about 0.15 ms
 // median and 0.3 ms at the 99th percentile (bench_prefs), inside the 1 ms a frame allows it, so
 // there is no writer thread. Only frames that changed something commit at all.
+//
+// At each clean start the save is copied to `prefs.db.bak` (older copies move on to .bak.1 and
+// .bak.2); a damaged or missing save is replaced from the newest good copy.
 class SqlitePrefsStore : public PrefsStore {
 public:
-    // Opens the save at `path` (creating its folder). Never fails: a damaged save is moved aside
-    // and the last good backup restored or a new save begun; if nothing on disk can be used the
-    // session runs from memory. Each step is reported in one log line. `log` must outlive the store.
+    // How many backups of clean starts are kept.
+    static constexpr int BackupGenerations = 3;
+
+    // Opens the save at `path` (creating its folder). Never fails: a damaged or missing save is
+    // replaced from the newest good backup (or a new save begins) with the damaged file kept
+    // aside; a save that cannot be written is played from without saving (ReadOnly); if nothing
+    // on disk can be used the session runs from memory. Each step is reported in one log line,
+    // and what the player must know in Notices(). `log` must outlive the store.
     static std::unique_ptr<SqlitePrefsStore> Open(const std::string& path, Log& log);
 
     SqlitePrefsStore(const SqlitePrefsStore&) = delete;
@@ -44,10 +66,16 @@ public:
 
     // The save file.
     const std::string& Path() const { return path; }
-    // False when the save could not be opened and this session's progress stays in memory.
-    bool IsPersistent() const { return persistent; }
+    SaveMode Mode() const { return mode; }
+    // True while progress reaches the save file (Mode() is Saving).
+    bool IsPersistent() const { return mode == SaveMode::Saving; }
+    // Why the save folder could not be created or written (and held no save to play from), or
+    // "" when it could.
+    const std::string& FolderProblem() const { return folderProblem; }
     // Writes queued but not yet on disk (they stay queued while the disk refuses them).
     std::size_t PendingWrites() const { return pending.size(); }
+    // What the player has not been shown yet, oldest first; each notice is handed out once.
+    std::vector<SaveNotice> TakeNotices();
 
 private:
     struct KeyHash {
@@ -60,7 +88,7 @@ private:
     // Key -> value to write, or nullopt to delete it.
     using Pending = std::map<std::string, std::optional<PrefValue>, std::less<>>;
 
-    SqlitePrefsStore(sqlite3* db, std::string path, bool persistent, Cache cache, Log& log);
+    SqlitePrefsStore(sqlite3* db, std::string path, SaveMode mode, Cache cache, Log& log);
     void Set(std::string_view key, PrefValue value);
     bool Commit();
     std::string WritePending();   // "" on success, else why the disk refused
@@ -68,8 +96,10 @@ private:
     Log& log;
     std::string path;
     sqlite3* db;
-    bool persistent;
-    bool writeFailing = false;   // the failure was logged; stay quiet until a commit succeeds
+    SaveMode mode;
+    std::string folderProblem;
+    bool writeFailing = false;   // the failure was reported; stay quiet until a commit succeeds
+    std::vector<SaveNotice> notices;
     sqlite3_stmt* beginStmt = nullptr;
     sqlite3_stmt* commitStmt = nullptr;
     sqlite3_stmt* rollbackStmt = nullptr;

@@ -3,6 +3,8 @@
 // (or from a new save when there is none).
 #include "platform/core/SqlitePrefsStore.h"
 
+#include "platform/core/SaveFiles.h"
+
 #include "platform/core/PrefsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 namespace hw {
@@ -260,7 +263,7 @@ TEST_F(PrefsRecoveryTest, DamagedBackupIsSetAsideTooAndANewSaveBegins) {
     {
         auto store = SqlitePrefsStore::Open(path, log);
         ASSERT_EQ(log.Captured().size(), 1u) << testing::PrintToString(log.Captured());
-        EXPECT_TRUE(log.Contains("the backup was damaged too"));
+        EXPECT_TRUE(log.Contains("prefs.db.bak was damaged too"));
         EXPECT_TRUE(log.Contains("a new save begins"));
         ExpectOutcome(*store, Outcome::Fresh);
     }
@@ -292,7 +295,7 @@ TEST_F(PrefsRecoveryTest, LeftoverJournalWithoutASaveIsNotReplayedIntoANewOne) {
         fs::copy_file(path + "-wal", dir.File("journal"));
     }
     fs::remove(path);
-    fs::remove(path + ".bak");
+    for (const char* bak : {".bak", ".bak.1", ".bak.2"}) fs::remove(path + bak);
     fs::rename(dir.File("journal"), path + "-wal");
     log.ClearCaptured();
     auto store = SqlitePrefsStore::Open(path, log);
@@ -300,6 +303,125 @@ TEST_F(PrefsRecoveryTest, LeftoverJournalWithoutASaveIsNotReplayedIntoANewOne) {
     EXPECT_TRUE(log.Contains("leftover journal"));
     ExpectOutcome(*store, Outcome::Fresh);
     EXPECT_EQ(dir.Entries("prefs.db.corrupt-").size(), 1u);
+}
+
+// Whatever took the save's name away, the newest good backup comes back in its place, the
+// player is told from when, and the start after that is an ordinary one.
+TEST_F(PrefsRecoveryTest, MissingSaveComesBackFromTheNewestBackup) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> loseIt;
+        const char* logSays;
+    };
+    const Case cases[] = {
+        {"deleted", [](const std::string& path) { fs::remove(path); }, "is missing"},
+        {"dangling link",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_symlink(path + ".elsewhere", path);
+         },
+         "which does not exist"},
+        // A kill while the backup was being copied into place the last time.
+        {"half-copied restore left over",
+         [](const std::string& path) {
+             fs::remove(path);
+             test::WriteBytes(path + ".restore", test::ReadBytes(path + ".bak").substr(0, 1000));
+         },
+         "is missing"},
+        {"journal without its save",
+         [](const std::string& path) {
+             test::WriteBytes(path + "-wal", RandomBytes(4096, 9));
+             fs::remove(path);
+         },
+         "leftover journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Clear();
+        PlayTwoSessions(true);
+        c.loseIt(path);
+        {
+            auto store = SqlitePrefsStore::Open(path, log);
+            EXPECT_TRUE(store->IsPersistent());
+            ASSERT_EQ(log.Captured().size(), 1u) << testing::PrintToString(log.Captured());
+            EXPECT_TRUE(log.Contains(c.logSays));
+            EXPECT_TRUE(log.Contains("restored the backup from " + savefiles::ModifiedTime(path + ".bak")));
+            ExpectOutcome(*store, Outcome::Backup);
+            const auto notices = store->TakeNotices();
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].heading, "SAVE RESTORED");
+            EXPECT_NE(notices[0].text.find(savefiles::ModifiedTime(path + ".bak")), std::string::npos) << notices[0].text;
+            EXPECT_TRUE(store->TakeNotices().empty()) << "told once";
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_FALSE(fs::exists(path + ".restore"));
+        log.ClearCaptured();
+        auto store = SqlitePrefsStore::Open(path, log);
+        EXPECT_TRUE(log.Contains("Loaded the saved progress")) << testing::PrintToString(log.Captured());
+        EXPECT_TRUE(store->TakeNotices().empty());
+        ExpectOutcome(*store, Outcome::Backup);
+        log.ClearCaptured();
+    }
+}
+
+// Each clean start whose save changed pushes the backups one generation down; a start that
+// changed nothing keeps them, so the generations hold different moments of play.
+TEST_F(PrefsRecoveryTest, BackupsKeepTheLastFewDifferentStarts) {
+    for (int session = 1; session <= 5; ++session) {
+        auto store = SqlitePrefsStore::Open(path, log);
+        store->SetInt("levels", session);
+    }
+    // Taken at the starts of sessions 5, 4 and 3: each holds what the session before it wrote.
+    EXPECT_EQ(test::StoredInt(path + ".bak", "levels"), 4);
+    EXPECT_EQ(test::StoredInt(path + ".bak.1", "levels"), 3);
+    EXPECT_EQ(test::StoredInt(path + ".bak.2", "levels"), 2);
+    EXPECT_FALSE(fs::exists(path + ".bak.3"));
+
+    for (int unchanged = 0; unchanged < 3; ++unchanged) SqlitePrefsStore::Open(path, log);
+    EXPECT_EQ(test::StoredInt(path + ".bak", "levels"), 5);
+    EXPECT_EQ(test::StoredInt(path + ".bak.1", "levels"), 4);
+    EXPECT_EQ(test::StoredInt(path + ".bak.2", "levels"), 3);
+    EXPECT_TRUE(dir.Entries("prefs.db.bak.tmp").empty());
+}
+
+// An empty save that opens clean (the game started over on it somehow) is played, but the
+// backups with progress stay as they are, ready for the day it is needed.
+TEST_F(PrefsRecoveryTest, EmptySaveNeverReplacesABackupWithProgress) {
+    PlayTwoSessions(true);
+    const std::string backup = test::ReadBytes(path + ".bak");
+    fs::remove(path);
+    fs::rename(path + ".bak", dir.File("kept.bak"));
+    { Log quiet; SqlitePrefsStore::Open(path, quiet); }   // a new, empty save
+    fs::rename(dir.File("kept.bak"), path + ".bak");
+
+    for (int start = 0; start < 3; ++start) {
+        auto store = SqlitePrefsStore::Open(path, log);
+        EXPECT_TRUE(store->All().empty());
+    }
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), backup);
+    test::WriteBytes(path, "damaged later");
+    auto store = SqlitePrefsStore::Open(path, log);
+    ExpectOutcome(*store, Outcome::Backup);
+}
+
+// The newest backup is damaged too: the one before it serves, and the damaged one is kept aside.
+TEST_F(PrefsRecoveryTest, OlderGenerationServesWhenTheNewestBackupIsDamaged) {
+    PlayTwoSessions(true);
+    {
+        auto store = SqlitePrefsStore::Open(path, log);   // .bak (with "afterBackup") and .bak.1 now
+        store->SetInt("third", 3);
+    }
+    ASSERT_EQ(test::StoredInt(path + ".bak", "afterBackup"), 1);
+    ASSERT_TRUE(fs::exists(path + ".bak.1"));
+    test::WriteBytes(path, RandomBytes(8192, 21));
+    test::WriteBytes(path + ".bak", RandomBytes(8192, 22));
+    log.ClearCaptured();
+    auto store = SqlitePrefsStore::Open(path, log);
+    ASSERT_EQ(log.Captured().size(), 1u) << testing::PrintToString(log.Captured());
+    EXPECT_TRUE(log.Contains("prefs.db.bak was damaged too"));
+    EXPECT_TRUE(log.Contains("restored the backup from"));
+    ExpectOutcome(*store, Outcome::Backup);   // the second session's start
+    EXPECT_EQ(dir.Entries("prefs.db.bak.corrupt-").size(), 1u);
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ public:
     const std::string& Path() const { return path; }
     std::string File(const std::string& name) const { return path + "/" + name; }
 
+    // Empties the folder.
+    void Clear() const {
+        for (const auto& entry : std::filesystem::directory_iterator(path)) std::filesystem::remove_all(entry.path());
+    }
+
     // Names in the folder that start with `prefix`.
     std::vector<std::string> Entries(const std::string& prefix) const {
         std::vector<std::string> names;
@@ -69,6 +74,23 @@ inline std::string IntegrityCheck(const std::string& path) {
     }
     sqlite3_close(db);
     return verdict;
+}
+
+// The int stored under `key` in a closed save or backup file, or `def` when it has none.
+inline int StoredInt(const std::string& path, const std::string& key, int def = -1) {
+    sqlite3* db = nullptr;
+    int value = def;
+    const std::string uri = "file:" + path + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 }  // namespace hw::test
