@@ -25,7 +25,7 @@ bool IsObjectSpec(std::string_view root) {
 
 const char* const ObjectFields =
     "name, tag, layer, active, activeSelf, activeInHierarchy, children, childCount, parent, position, "
-    "localPosition, or a component by its type";
+    "localPosition, eulerAngles, or a component by its type";
 
 std::string KindOf(const Value& v) {
     if (v.Is<bool>()) return "bool";
@@ -200,6 +200,7 @@ Value PathResolver::Step(const Value& from, const std::string& step, const std::
         if (step == "parent") return o->parent() ? Value(o->parent()) : Value{};
         if (step == "position") return Value(o->transform().position());
         if (step == "localPosition") return Value(o->transform().localPosition);
+        if (step == "eulerAngles") return Value(o->transform().eulerAngles());
         if (step == "children") {
             auto list = std::make_shared<Value::List>();
             for (int i = 0; i < o->childCount(); ++i) list->push_back(Value(o->GetChild(i)));
@@ -303,8 +304,13 @@ void PathResolver::WriteStep(const Value& target, const std::string& step, const
             if (!value.Is<Vec3>()) refuse();
             if (step == "position") o->transform().SetPosition(value.As<Vec3>());
             else o->transform().localPosition = value.As<Vec3>();
+        } else if (step == "eulerAngles") {
+            // A body in the physics world is carried to the new rotation at the next step.
+            if (!value.Is<Vec3>()) refuse();
+            o->transform().SetEulerAngles(value.As<Vec3>());
         } else {
-            throw ScriptError(name + " cannot be set (an object takes active, name, tag, layer, position, localPosition)");
+            throw ScriptError(name + " cannot be set (an object takes active, name, tag, layer, position, localPosition, "
+                                     "eulerAngles)");
         }
         return;
     }

@@ -24,10 +24,10 @@ class TypeInfo;
 // first active component), an OBJECT that starts with @ or # or holds a '/', or else the
 // bare name of a root object (`Canvas.active`). Each STEP
 // reads on: a scene object gives name, tag, layer, active, activeSelf, activeInHierarchy,
-// children, childCount, parent, position, localPosition and its components by type name; a
-// component gives its fields, enabled and gameObject; a list an index (`env.1` or `env[1]`)
-// or count; a record or an asset its registered fields (an asset also name and displayName);
-// a vector x, y, z; a colour r, g, b, a.
+// children, childCount, parent, position, localPosition, eulerAngles (world, degrees) and
+// its components by type name; a component gives its fields, enabled and gameObject; a list
+// an index (`env.1` or `env[1]`) or count; a record or an asset its registered fields (an
+// asset also name and displayName); a vector x, y, z; a colour r, g, b, a.
 class PathResolver {
 public:
     explicit PathResolver(Engine& engine) : engine(engine) {}

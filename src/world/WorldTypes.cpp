@@ -17,6 +17,7 @@
 #include "world/ToDetect.h"
 #include "world/Traffic.h"
 #include "world/TruckLoadScript.h"
+#include "world/TurnedOverCheck.h"
 #include "world/TyreRotation.h"
 #include "world/Water.h"
 #include "world/um_EnvirementManager.h"
@@ -30,6 +31,7 @@ void RegisterWorldTypes(TypeRegistry& types) {
     SpotPoint::Reflect(types);
     TruckLoadScript::Reflect(types);
     Water::Reflect(types);
+    TurnedOverCheck::Reflect(types);
     ObjectDestroyer::Reflect(types);
     // The way through a level, for the autopilot and the guide.
     LevelRoute::Reflect(types);

@@ -123,6 +123,12 @@ float Angle(const Quat& a, const Quat& b) {
     return 2.0f * std::acos(d) * Mathf::Rad2Deg;
 }
 
+float Angle(Vec3 from, Vec3 to) {
+    float lengths = std::sqrt(from.SqrLength() * to.SqrLength());
+    if (lengths < 1e-12f) return 0;
+    return std::acos(std::clamp(Dot(from, to) / lengths, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+}
+
 Quat Slerp(const Quat& a, const Quat& bIn, float t) {
     t = Mathf::Clamp01(t);
     Quat b = bIn;

@@ -81,6 +81,7 @@ struct Quat {
 
 float Dot(const Quat& a, const Quat& b);
 float Angle(const Quat& a, const Quat& b);   // degrees between two rotations
+float Angle(Vec3 from, Vec3 to);             // degrees between two directions (0 when either is zero)
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 

@@ -308,6 +308,7 @@ void VehicleController::Reflect(TypeRegistry& types) {
         .Property<float>("speedKmh", [](const VehicleController& v) { return v.speedKmh(); })
         .Property<float>("steerAngle", [](const VehicleController& v) { return v.steerAngle(); })
         .Property<int>("wheelsOnGround", [](const VehicleController& v) { return v.WheelsOnGround(); })
+        .Property<float>("tiltDeg", [](const VehicleController& v) { return Angle(v.transform().up(), Vec3::Up()); })
         .Op("ClearInputOverride", &VehicleController::ClearInputOverride);
 }
 

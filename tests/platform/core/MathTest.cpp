@@ -79,5 +79,23 @@ TEST(MathTest, HelpersClampAndInterpolate) {
     EXPECT_NEAR(Angle(RotateTowards(a, b, 30), a), 30, 1e-2);
 }
 
+// How far a body's up axis leans from the world's up: what tells a truck on its side or roof.
+TEST(MathTest, AngleBetweenDirectionsIsTheTiltOfARotatedUp) {
+    struct Case {
+        Vec3 euler;
+        float tilt;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0},    {{0, 170, 0}, 0},  // turning on the spot tilts nothing
+        {{0, 0, 90}, 90},  {{0, 0, -61}, 61}, {{30, 0, 0}, 30}, {{0, 45, 180}, 180},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Angle(Quat::Euler(c.euler) * Vec3::Up(), Vec3::Up()), c.tilt, 0.05f)
+            << c.euler.x << ", " << c.euler.y << ", " << c.euler.z;
+    // Length does not matter; a zero direction has no angle to anything.
+    EXPECT_NEAR(Angle(Vec3{0, 5, 0}, Vec3{3, 0, 0}), 90, 1e-3f);
+    EXPECT_EQ(Angle(Vec3{}, Vec3::Up()), 0);
+}
+
 }  // namespace
 }  // namespace hw
