@@ -28,6 +28,8 @@
 #include "world/LevelRoute.h"
 #include "world/SpotPoint.h"
 #include "world/StartTrigger.h"
+#include "world/TurnedOverCheck.h"
+#include "world/Water.h"
 
 namespace hw {
 
@@ -56,6 +58,15 @@ std::string Seconds(double s) {
 bool ActiveRef(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+constexpr float TurnedOverAngle = 60;   // degrees: a truck leaning further than this cannot go on
+
+// The parts of a truck that lose the level in water; each goes once it has met some.
+int WaterSensors(SceneObject& truck) {
+    int n = 0;
+    truck.Visit([&](SceneObject& o) { n += static_cast<int>(o.GetComponents<Water>().size()); });
+    return n;
+}
 
 }  // namespace
 
@@ -220,6 +231,7 @@ std::string Autoplay::StartPilot(int level) {
     if (!p->IsActiveAndEnabled()) return "the truck's Autopilot is disabled";
     pilot = Ref<Autopilot>(p);
     truck = Ref<SceneObject>(t);
+    waterSensors = WaterSensors(*t);
     return "";
 }
 
@@ -310,18 +322,24 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         }
         // A load that bounces reports its loss more than once, so the failed panel can come
         // again after the revive; while the truck now driven is whole, it is not its loss.
+        // A truck is lost with its load, on its side or roof, or in the water.
         SceneObject* driven = truck.Get();
         SceneObject* holder = driven ? driven->GetChild(0) : nullptr;
-        bool whole = holder && holder->GetChild(SpotPoint::RespawnSlot(level));
+        bool whole = holder && holder->GetChild(SpotPoint::RespawnSlot(level)) &&
+                     TurnedOverCheck::TiltDeg(driven->transform()) <= TurnedOverAngle &&
+                     WaterSensors(*driven) == waterSensors;
         if (ActiveRef(failedPanel) && whole && !echoSeen) {
             echoSeen = true;
             game.log().Info("autoplay: the failed panel again, for a truck already lost; driving on");
         }
         if (!ActiveRef(failedPanel)) echoSeen = false;
         if (ActiveRef(failedPanel) && !whole) {
-            std::string loss = "cargo lost at " + Seconds(levelTime());
+            std::string cause = !driven || !holder || !holder->GetChild(SpotPoint::RespawnSlot(level)) ? "cargo lost"
+                                : WaterSensors(*driven) != waterSensors                                   ? "in the water"
+                                                                                                          : "turned over";
+            std::string loss = cause + " at " + Seconds(levelTime());
             if (r.revives >= opts.maxRevives) {
-                fail("cargo lost");
+                fail(cause);
                 break;
             }
             // The revive button comes back 5 s after each revive.

@@ -84,6 +84,7 @@ private:
     int adsClosed = 0;
     Ref<Autopilot> pilot;
     Ref<SceneObject> truck;
+    int waterSensors = 0;   // the truck's parts that meet water, when it was handed the route
 };
 
 }  // namespace hw

@@ -26,6 +26,7 @@
 #include "world/RoadMesh.h"
 #include "world/SpotPoint.h"
 #include "world/StartTrigger.h"
+#include "world/WaterDrag.h"
 
 namespace hw {
 
@@ -231,6 +232,20 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
             if (!c->isTrigger) failedSurface = true;
     });
     if (!failedSurface) problem("no surface tagged \"failed\" (a solid collider beside and below the road)");
+
+    // Water is a volume the truck sinks into, never a floor it drives across.
+    const_cast<SceneObject&>(holder).Visit([&](SceneObject& o) {
+        bool water = o.CompareTag("water");
+        if (water)
+            for (auto* c : o.GetComponents<Collider>())
+                if (!c->isTrigger) {
+                    problem(o.Path() + " is tagged \"water\" but has a solid collider; water must be a trigger volume");
+                    break;
+                }
+        bool river = o.GetComponent<WaterDrag>() || o.name.rfind("River", 0) == 0;
+        if (river && !(water && HasTriggerCollider(o)))
+            problem("river " + o.Path() + " has no water volume (a trigger collider on an object tagged \"water\")");
+    });
 
     for (auto* road : AllIn<RoadMesh>(holder))
         if (std::string why = road->Validate(); !why.empty())

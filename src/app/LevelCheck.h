@@ -10,8 +10,9 @@ class SceneObject;
 // Checks the 30 levels of the gameplay scene before anyone drives them: the loading point
 // with the level's cargo, the delivery point, at least three parking spots, the finish line,
 // a route that stops in the loading point, then in the delivery point, then goes on beyond
-// the finish line, a "failed" surface for lost cargo, roads that can be built, trigger
-// volumes on every trigger and physics data the world accepts.
+// the finish line, a "failed" surface for lost cargo, rivers that are water volumes (never
+// solid), roads that can be built, trigger volumes on every trigger and physics data the
+// world accepts.
 class LevelCheck {
 public:
     static constexpr int LevelCount = 30;

@@ -20,6 +20,7 @@
 #include "world/TurnedOverCheck.h"
 #include "world/TyreRotation.h"
 #include "world/Water.h"
+#include "world/WaterDrag.h"
 #include "world/um_EnvirementManager.h"
 
 namespace hw {
@@ -32,6 +33,7 @@ void RegisterWorldTypes(TypeRegistry& types) {
     TruckLoadScript::Reflect(types);
     Water::Reflect(types);
     TurnedOverCheck::Reflect(types);
+    WaterDrag::Reflect(types);
     ObjectDestroyer::Reflect(types);
     // The way through a level, for the autopilot and the guide.
     LevelRoute::Reflect(types);

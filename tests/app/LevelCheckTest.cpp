@@ -188,8 +188,23 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
          "m from the start pose, more than 40 m"},
         {"unknown delivery cargo tag", 19, [](json& l) { (*FindWith(l, "EndTrigger"))["tag"] = "Wood"; },
          "delivery point tag 'Wood' is not a cargo kind"},
-        {"no failed surface", 24, [](json& l) { (*FindNamed(l, "Ravine"))["tag"] = "Failed"; },
+        {"no failed surface", 17, [](json& l) { (*FindNamed(l, "Ravine"))["tag"] = "Failed"; },
          "no surface tagged \"failed\""},
+        // A river the truck would drive across: a solid floor in the water, or water that is no volume.
+        {"solid water", 5,
+         [](json& l) { (*FindNamed(l, "River1"))["components"].push_back({{"type", "BoxCollider"}, {"size", {40, 0.1, 20}}}); },
+         "River1 is tagged \"water\" but has a solid collider; water must be a trigger volume"},
+        {"river not tagged water", 11, [](json& l) { (*FindNamed(l, "River2"))["tag"] = "Water"; },
+         "/River2 has no water volume (a trigger collider on an object tagged \"water\")"},
+        {"river without its volume", 12,
+         [](json& l) {
+             json& river = *FindNamed(l, "River1");
+             json kept = json::array();
+             for (auto& c : river["components"])
+                 if (c.value("type", "") != "BoxCollider") kept.push_back(c);
+             river["components"] = kept;
+         },
+         "/River1 has no water volume"},
         {"road that cannot be built", 25,
          [](json& l) {
              json& road = *FindWith(l, "RoadMesh");

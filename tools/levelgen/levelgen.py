@@ -58,6 +58,9 @@ BRIDGE_RAMP = 70.0    # cosine ramp: steepest grade pi/2 * 3.5 / 70 = 7.9 %
 BRIDGE_DECK = 40.0
 HOLD_SECONDS = 10.0   # the loading and delivery points hold the truck this long
 SITE_DEPTH = 8.0      # loading and delivery trigger length along the road
+RIVER_WIDE = BRIDGE_DECK - 20   # a river's width along the road, under the bridge deck
+RIVER_DEPTH = 2.5     # the river bed below the ground beside it
+BANK_MARGIN = 1.0     # the banks reach this far beyond a river's outline
 
 
 def r2(v):
@@ -288,6 +291,52 @@ def deg(h):
     return math.degrees(h)
 
 
+def overlap(a, b):
+    """Whether two rectangles (x0, x1, z0, z1) overlap."""
+    return a[0] < b[1] and b[0] < a[1] and a[2] < b[3] and b[2] < a[3]
+
+
+def cut_out(pieces, hole):
+    """The rectangles (x0, x1, z0, z1) of `pieces` with `hole` taken out of them."""
+    out = []
+    for p in pieces:
+        if not overlap(p, hole):
+            out.append(p)
+            continue
+        x0, x1, z0, z1 = p
+        hx0, hx1, hz0, hz1 = max(x0, hole[0]), min(x1, hole[1]), max(z0, hole[2]), min(z1, hole[3])
+        for q in ((x0, hx0, z0, z1), (hx1, x1, z0, z1), (hx0, hx1, z0, hz0), (hx0, hx1, hz1, z1)):
+            if q[1] - q[0] > 1e-3 and q[3] - q[2] > 1e-3:
+                out.append(q)
+    return out
+
+
+def ring(inner, outer):
+    """Triangles between two convex outlines around the origin, the inner one inside the outer:
+    vertices (inner first) and indices, walked around by angle."""
+    verts = list(inner) + list(outer)
+    n, m = len(inner), len(outer)
+
+    def ang(p):
+        return math.atan2(p[1], p[0]) % (2 * math.pi)
+    ia = sorted(range(n), key=lambda k: ang(inner[k]))
+    oa = sorted(range(m), key=lambda k: ang(outer[k]))
+    tris = []
+    i = j = 0
+    while i < n or j < m:
+        a, b = ia[i % n], oa[j % m]
+        # Step on the outline whose next vertex comes first round the turn.
+        ni = ang(inner[ia[(i + 1) % n]]) + (2 * math.pi if i + 1 >= n else 0)
+        nj = ang(outer[oa[(j + 1) % m]]) + (2 * math.pi if j + 1 >= m else 0)
+        if j >= m or (i < n and ni <= nj):
+            tris += [a, n + b, ia[(i + 1) % n]]
+            i += 1
+        else:
+            tris += [a, n + b, n + oa[(j + 1) % m]]
+            j += 1
+    return verts, tris
+
+
 def along(x, z, h, forward, right, up=0.0):
     """A point `forward` metres ahead and `right` metres to the right of (x, z) facing h."""
     return (x + math.sin(h) * forward + math.cos(h) * right, up,
@@ -458,8 +507,13 @@ class LevelBuilder:
             "ForestEnvirementElements": "@" + self.pre + "forestscenery"}])
         snowfall = obj("SnowFall", (0, 25, (z0 + z1) / 2), id=self.pre + "snowfall", active=False, components=[
             {"type": "ParticleSystem", "effect": "snow", "emissionRate": 300, "startColor": "#ffffff"}])
-        # What the load must never touch: the ground beside and below the road.
-        ravine = obj("Ravine", (cx, GROUND_Y - 0.5, cz), tag="failed", components=[box((sx, 1.0, sz))])
+        # What the load must never touch: the ground beside and below the road, open where a
+        # river runs (each river brings its own banks and bed).
+        pieces = [(x0, x1, z0, z1)]
+        for r in self.river_outlines():
+            pieces = cut_out(pieces, r["square"])
+        ravine = obj("Ravine", (0, GROUND_Y - 0.5, 0), tag="failed", components=[
+            box((a1 - a0, 1.0, b1 - b0), ((a0 + a1) / 2, 0, (b0 + b1) / 2)) for a0, a1, b0, b1 in pieces])
         return [terrain, dresser, env, snowfall, ravine]
 
     def roads(self):
@@ -494,22 +548,68 @@ class LevelBuilder:
                                               skirt=10.0 if raised else 0.5))
         return obj("Roads", children=pieces)
 
+    def river_outlines(self):
+        """Each river under a bridge: its centre, heading, half length across the road and the
+        square of ground (world axes) its banks take the place of. Rivers whose squares would
+        overlap are made shorter until they do not."""
+        out = []
+        for b0, b1 in self.bridges:
+            mid = (b0 + b1) / 2
+            (x, _, z), h = self.point(mid)
+            out.append({"mid": mid, "x": x, "z": z, "h": h, "half": self._clear_half_length(mid, 140.0, 14.0)})
+
+        def square(r):
+            corners = [along(r["x"], r["z"], r["h"], f * RIVER_WIDE / 2, s * r["half"])
+                       for f, s in ((-1, -1), (-1, 1), (1, 1), (1, -1))]
+            xs, zs = [c[0] for c in corners], [c[2] for c in corners]
+            return (min(xs) - BANK_MARGIN, max(xs) + BANK_MARGIN, min(zs) - BANK_MARGIN, max(zs) + BANK_MARGIN)
+        for _ in range(20):
+            clash = False
+            for i, a in enumerate(out):
+                for b in out[i + 1:]:
+                    if overlap(square(a), square(b)):
+                        clash = True
+                        for r in (a, b):
+                            r["half"] = max(14.0, r["half"] - 10.0)
+            if not clash:
+                break
+        else:
+            raise SystemExit("level %d: two rivers' banks overlap; move the bridges apart" % self.n)
+        for r in out:
+            r["square"] = square(r)
+        return out
+
     def rivers(self):
         out = []
-        for i, (b0, b1) in enumerate(self.bridges):
-            mid = (b0 + b1) / 2
-            (x, y, z), h = self.point(mid)
-            half = self._clear_half_length(mid, 140.0, 14.0)
-            wide = BRIDGE_DECK - 20
+        for i, r in enumerate(self.river_outlines()):
+            x, z, h, half = r["x"], r["z"], r["h"], r["half"]
+            # The banks: the ground around the river, from its outline out to the square the
+            # ground beside it leaves open, in the river's own frame.
+            hole = [(-half, -RIVER_WIDE / 2), (half, -RIVER_WIDE / 2), (half, RIVER_WIDE / 2), (-half, RIVER_WIDE / 2)]
+            a0, a1, b0, b1 = r["square"]
+            c, sn = math.cos(h), math.sin(h)
+
+            def local(wx, wz):
+                dx, dz = wx - x, wz - z
+                return (dx * c - dz * sn, dx * sn + dz * c)   # across the road, along it
+            outer = [local(a0, b0), local(a1, b0), local(a1, b1), local(a0, b1)]
+            verts, tris = ring(hole, outer)
+            banks = obj("Banks", tag="failed", components=[{
+                "type": "MeshCollider", "vertices": [[r2(u), 0, r2(v)] for u, v in verts], "indices": tris}])
+            # The bed the truck sinks onto: solid, and lost for the load as the ground is.
+            bed = obj("Bed", (0, -RIVER_DEPTH, 0), tag="failed", components=[
+                box((2 * half + 4, 1.0, RIVER_WIDE + 4), (0, -0.5, 0))])
+            # The water itself is no floor: a volume the truck sinks into, slowed hard.
             water = obj("River%d" % (i + 1), (x, GROUND_Y, z), [0, deg(h), 0], tag="water", components=[
-                box((2 * half, 0.1, wide), (0, 0.05, 0)),
-                box((2 * half, 3.0, wide), (0, -1.0, 0), trigger=True)],
-                children=[shape("Surface", "level/cube", "level/water", (0, 0.06, 0), (2 * half, 0.1, wide))])
+                box((2 * half, RIVER_DEPTH, RIVER_WIDE), (0, -RIVER_DEPTH / 2, 0), trigger=True),
+                {"type": "WaterDrag"}],
+                children=[shape("Surface", "level/cube", "level/water", (0, 0.06, 0), (2 * half, 0.1, RIVER_WIDE)),
+                          banks, bed])
             out.append(water)
             # Piers under the deck.
             for f in (-12.0, 0.0, 12.0):
                 for side in (-1, 1):
-                    (px, py, pz), ph = self.point(mid + f)
+                    (px, py, pz), ph = self.point(r["mid"] + f)
                     p = along(px, pz, ph, 0, side * (self.width / 2 + 1), 0)
                     height = py - GROUND_Y
                     out.append(shape("Pier", "level/cylinder", "level/concrete",
