@@ -494,8 +494,8 @@ class LevelBuilder:
             "terrainData": {"size": [r2(sx), 60, r2(sz)], "alphamapResolution": 16,
                             "layers": [{"diffuseTexture": "summer/grass_tex", "tileSize": [15, 15]},
                                        {"diffuseTexture": "winter/snow_tex", "tileSize": [15, 15]}],
-                            "fill": [0.8, 0.4] if self.summer else [0.4, 0.8]}}])
-        dresser = obj("TerrainDresser", components=[{"type": "AdjustTerrain", "EnvTerrain": "@" + self.pre + "terrain"}])
+                            # Painted for the season: grass in summer, snow in winter.
+                            "fill": [0.8, 0] if self.summer else [0, 0.8]}}])
         env = obj("Dressing", components=[{
             "type": "um_EnvirementManager", "EnvirementName": 1 if self.summer else 0,
             "SnowSkyBox": SKY_OF[self.n], "ForestSkyBox": SKY_OF[self.n],
@@ -514,7 +514,7 @@ class LevelBuilder:
             pieces = cut_out(pieces, r["square"])
         ravine = obj("Ravine", (0, GROUND_Y - 0.5, 0), tag="failed", components=[
             box((a1 - a0, 1.0, b1 - b0), ((a0 + a1) / 2, 0, (b0 + b1) / 2)) for a0, a1, b0, b1 in pieces])
-        return [terrain, dresser, env, snowfall, ravine]
+        return [terrain, env, snowfall, ravine]
 
     def roads(self):
         pieces = []
