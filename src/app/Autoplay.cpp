@@ -19,6 +19,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Autopilot.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/Button.h"
@@ -308,7 +310,8 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
     double loadedDriving = 0;
     bool swerving = false, swerved = !opts.swerveAfter;
     bool echoSeen = false;
-    double swerveFor = 0;
+    double swerveFor = 0, swerveClock = 0;
+    bool handbrakeSwerve = false;
     // A level ends by its own timer; this only guards against a game whose time stands still.
     const double giveUpAt = elapsed + (r.limit + 120.0) * 4;
 
@@ -390,10 +393,24 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
                 game.log().Info("autoplay: swerve");
             }
             if (swerving) {
-                // Full throttle at full lock: the truck rolls, or leaves the road, with the load.
+                // Foot down off the road, onto the ground the load must not touch; once out
+                // there at speed, the handbrake pulled and the wheel thrown from lock to lock:
+                // the truck goes over, or its load comes off.
                 DrivingControls c;
                 c.throttle = 1;
-                c.steer = 1;
+                c.steer = 0.5f;
+                auto* vehicle = t->GetComponent<VehicleController>();
+                RaycastHit below;
+                PhysicsWorld* world = PhysicsWorld::Of(e);
+                Vec3 under = t->transform().position() - t->transform().up() * 0.4f;
+                bool overFailed = driving && world && world->Raycast(under, {0, -1, 0}, 3, &below) && below.collider &&
+                                  below.collider->gameObject()->CompareTag("failed");
+                if (overFailed && vehicle && vehicle->speedKmh() > 50) handbrakeSwerve = true;
+                if (handbrakeSwerve) {
+                    c.handbrake = 1;
+                    c.steer = std::fmod(swerveClock, 1.6) < 0.8 ? -1.0f : 1.0f;
+                    swerveClock += dt;
+                }
                 if (auto* v = t->GetComponent<VehicleController>()) v->SetInputOverride(c);
             }
             if (swerving && (swerveFor += dt) > 20) {

@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TestTruck.h"
 #include "platform/physics/VehicleController.h"
+#include "world/TruckLoadScript.h"
 
 namespace hw {
 
@@ -185,7 +186,9 @@ void ExpectCargo(ScriptRunner& r, const ScriptLine& line) {
         SceneObject* piece = holder->GetChild(i);
         if (!piece->activeInHierarchy() || !piece->GetComponent<Rigidbody>()) continue;
         ++pieces;
-        if (TestTruck::CargoOnBed(*truck, *piece)) {
+        // A truck's own load knows where it lies on the bed; a test scene's loose box goes by the test truck's bed.
+        auto* load = piece->GetComponent<TruckLoadScript>();
+        if (load ? load->OnBed() : TestTruck::CargoOnBed(*truck, *piece)) {
             ++onBed;
             continue;
         }

@@ -1,12 +1,14 @@
 #include "world/TruckLoadScript.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
 #include "world/ManagerLink.h"
 
 namespace hw {
@@ -14,7 +16,38 @@ namespace hw {
 namespace {
 constexpr std::string_view Type = "TruckLoadScript";
 constexpr float ReportDelay = 2.0f;
+
+constexpr float OnBedMetres = 0.5f;
 }  // namespace
+
+void TruckLoadScript::Awake() {
+    if (restKnown) return;
+    restKnown = true;
+    restPosition = transform().localPosition;
+    restRotation = transform().localRotation;
+}
+
+void TruckLoadScript::OnEnable() {
+    // Shown (loaded, or the cargo of a revived truck): a fresh load, lying still where it goes.
+    lost = false;
+    if (restKnown) {
+        transform().localPosition = restPosition;
+        transform().localRotation = restRotation;
+    }
+    if (auto* body = GetComponent<Rigidbody>()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+}
+
+bool TruckLoadScript::OnBed() const {
+    if (!restKnown) return true;
+    const SceneObject* parent = gameObject()->parent();
+    Vec3 now = transform().position();
+    Vec3 at = parent ? parent->transform().InverseTransformPoint(now) : now;
+    Vec3 off = at - restPosition;
+    return std::fabs(off.x) < OnBedMetres && std::fabs(off.z) < OnBedMetres && std::fabs(off.y) < OnBedMetres;
+}
 
 void TruckLoadScript::Update() { Player = engine().FindWithTag("Player"); }
 
@@ -22,6 +55,9 @@ void TruckLoadScript::OnCollisionEnter(Collision& collision) {
     SceneObject* other = collision.gameObject;
     if (!other && collision.collider) other = collision.collider->gameObject();
     if (!other || !(other->CompareTag("failed") || other->CompareTag("water"))) return;
+    // One loss per load: the bounces after the first touch are the same loss.
+    if (lost) return;
+    lost = true;
     Engine& e = engine();
     e.log.Info("other .Tag ==" + other->tag);
     Invoke("FailedLevel", ReportDelay);
@@ -55,6 +91,8 @@ void TruckLoadScript::OnDestroy() {
 void TruckLoadScript::Reflect(TypeRegistry& types) {
     types.Component<TruckLoadScript>("TruckLoadScript")
         .Field("Player", &TruckLoadScript::Player)
+        .Property<bool>("onBed", [](const TruckLoadScript& t) { return t.OnBed(); })
+        .Property<bool>("lost", [](const TruckLoadScript& t) { return t.Lost(); })
         .Op("FailedLevel", &TruckLoadScript::FailedLevel);
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "world/OnceLog.h"
 
@@ -9,16 +10,28 @@ namespace hw {
 
 class TypeRegistry;
 
-// On a body of the truck's load: touching a surface tagged "failed" or "water" loses the
-// level 2 seconds later and takes the truck away at the same moment.
+// On the truck's load, a loose body lying on the bed: touching a surface tagged "failed" or
+// "water" loses the level 2 seconds later and takes the truck away at the same moment. A load
+// is lost once: bouncing on along the ground reports nothing more. Each time it is shown it
+// lies where it was put on the bed, at rest.
 class TruckLoadScript : public Component {
 public:
     Ref<SceneObject> Player;   // the truck, looked up every frame
 
     TruckLoadScript() = default;
-    // A copy carries the references, not the reports this piece has pending.
-    TruckLoadScript(const TruckLoadScript& other) : Component(other), Player(other.Player) {}
+    // A copy carries the references and the resting place, not the reports this piece has pending.
+    TruckLoadScript(const TruckLoadScript& other)
+        : Component(other), Player(other.Player), restKnown(other.restKnown), restPosition(other.restPosition),
+          restRotation(other.restRotation) {}
 
+    // Whether the load is still where it was put: within half a metre of its resting place on
+    // the bed, across and along, and not lifted by more than that.
+    bool OnBed() const;
+    // Whether this load has touched a surface that loses the level since it was last shown.
+    bool Lost() const { return lost; }
+
+    void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnCollisionEnter(Collision& collision) override;
     void OnDestroy() override;
@@ -31,6 +44,11 @@ public:
 private:
     std::vector<double> reportsDue;   // game times of the reports still to go out
     OnceLog once;
+    bool lost = false;
+    // Its place on the bed as the truck was built (position and rotation under its parent).
+    bool restKnown = false;
+    Vec3 restPosition;
+    Quat restRotation;
 };
 
 }  // namespace hw

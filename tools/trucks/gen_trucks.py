@@ -37,6 +37,24 @@ def cyl_z(name, c, radius, length, mat):   # lying along the truck (axis z)
 def cyl_y(name, c, radius, height, mat):   # standing
     return part(name, c, [radius*2, height/2, radius*2], CYL, mat)
 
+def extent(piece):
+    """Low and high corner of a cargo piece's box, in the holder's frame."""
+    sx, sy, sz = piece["scale"]
+    mesh = piece["components"][0]["mesh"]
+    if mesh == CUBE:
+        half = [sx / 2, sy / 2, sz / 2]
+    else:   # a cylinder of radius scale x / 2 and half length scale y, turned onto its axis
+        rad, hl = sx / 2, sy
+        rot = piece.get("rotation", [0, 0, 0])
+        half = [hl, rad, rad] if rot[2] else ([rad, rad, hl] if rot[0] else [rad, hl, rad])
+    c = piece["position"]
+    return [c[i] - half[i] for i in range(3)], [c[i] + half[i] for i in range(3)]
+
+def bounds(pieces):
+    lo = [min(extent(p)[0][i] for p in pieces) for i in range(3)]
+    hi = [max(extent(p)[1][i] for p in pieces) for i in range(3)]
+    return lo, hi
+
 # ---- cargo pieces, in the holder's frame (origin on the bed floor, centre of the bed) ----
 
 def cargo_wood(L, W):
@@ -120,25 +138,33 @@ def cargo_barrel(L, W):
 
 SLOTS = [("Wood", cargo_wood), ("Crate", cargo_crate), ("Cement", cargo_cement), ("Drum", cargo_drum),
          ("Wheel", cargo_wheel), ("Block", cargo_block), ("Barrel", cargo_barrel)]
+# How heavy each kind of load is, as a share of the truck's own mass: a full bed of concrete
+# blocks weighs more than one of tyres.
+LOAD_SHARE = {"Wood": 0.24, "Crate": 0.16, "Cement": 0.28, "Drum": 0.2, "Wheel": 0.14, "Block": 0.3, "Barrel": 0.2}
+LOAD_FRICTION = 0.8   # the load on the bed's boards (the two frictions multiply)
+BED_FRICTION = 0.9
+# The handbrake pulls harder than the rear tyres can hold, so the rear wheels lock and slide.
+HANDBRAKE_GRIPS = 1.6
 
 # ---- the trucks ----
 
 TRUCKS = [
-    # name, colour index, wheels, mass, com y, engine, top, steer, hi steer, steer speed, anti-roll, roll infl, grip, stiffness,
+    # name, colour index, mass, com y, engine, brake, top speed, full lock, sideways pull of full lock at speed,
+    #   steering ramp, anti-roll, roll influence, grip, stiffness,
     #   radius, track, front z, rear axles z, bed (front, back), cab length, cab height, autopilot
-    dict(name="Truck0", colour=0, mass=2200, com=0.79, engine=12000, brake=17000, top=115, steer=38, hi=8, steerSpeed=110,
+    dict(name="Truck0", colour=0, mass=2200, com=0.79, engine=12000, brake=17000, top=115, steer=38, pull=5.4, steerRate=3.4,
          antiRoll=10000, roll=1.0, grip=1.1, stiff=32, radius=0.42, track=1.0, front=2.2, rear=[-1.9], bed=(1.0, -3.1),
          cab=2.1, cabH=1.55, width=2.2, cruise=55, corner=2.4),
-    dict(name="Truck1", colour=1, mass=3000, com=0.82, engine=14500, brake=23000, top=105, steer=36, hi=8.5, steerSpeed=100,
+    dict(name="Truck1", colour=1, mass=3000, com=0.82, engine=14500, brake=23000, top=105, steer=36, pull=5.2, steerRate=3.2,
          antiRoll=12000, roll=1.0, grip=1.1, stiff=34, radius=0.45, track=1.05, front=2.5, rear=[-2.2], bed=(1.2, -3.6),
          cab=2.2, cabH=1.7, width=2.3, cruise=52, corner=2.3),
-    dict(name="Truck2", colour=2, mass=4200, com=0.85, engine=17500, brake=32000, top=96, steer=34, hi=9, steerSpeed=90,
+    dict(name="Truck2", colour=2, mass=4200, com=0.85, engine=17500, brake=32000, top=96, steer=34, pull=5.0, steerRate=3.0,
          antiRoll=14000, roll=1.0, grip=1.15, stiff=36, radius=0.48, track=1.1, front=2.8, rear=[-1.6, -2.9], bed=(1.3, -4.1),
          cab=2.3, cabH=1.85, width=2.4, cruise=50, corner=2.2),
-    dict(name="Truck3", colour=3, mass=5600, com=0.9, engine=20000, brake=42000, top=88, steer=32, hi=12, steerSpeed=80,
+    dict(name="Truck3", colour=3, mass=5600, com=0.9, engine=20000, brake=42000, top=88, steer=32, pull=4.9, steerRate=2.8,
          antiRoll=16000, roll=1.0, grip=1.15, stiff=38, radius=0.5, track=1.15, front=3.0, rear=[-1.8, -3.2], bed=(1.4, -4.5),
          cab=2.4, cabH=1.95, width=2.5, cruise=48, corner=2.1),
-    dict(name="Truck4", colour=4, mass=7200, com=0.94, engine=23000, brake=54000, top=80, steer=30, hi=13, steerSpeed=70,
+    dict(name="Truck4", colour=4, mass=7200, com=0.94, engine=23000, brake=54000, top=80, steer=30, pull=4.8, steerRate=2.6,
          antiRoll=18000, roll=1.0, grip=1.2, stiff=40, radius=0.52, track=1.2, front=3.2, rear=[-2.0, -3.5], bed=(1.5, -4.9),
          cab=2.5, cabH=2.05, width=2.55, cruise=45, corner=2.0),
 ]
@@ -164,7 +190,7 @@ def truck(t):
     frameLen = noseZ - tailZ
     frameCentreZ = (noseZ + tailZ) / 2
     rootBox = {"type": "BoxCollider", "size": r3([W - 0.1, bedTop - frameBottom, frameLen]),
-               "center": r3([0, (bedTop + frameBottom) / 2, frameCentreZ]), "friction": 0.8}
+               "center": r3([0, (bedTop + frameBottom) / 2, frameCentreZ]), "friction": BED_FRICTION}
     cabBottom = frameTop
     cabTop = bedTop + t["cabH"]
     cabCentre = [0, (cabBottom + cabTop) / 2, (cabBack + cabFront) / 2]
@@ -186,16 +212,22 @@ def truck(t):
                       children=[part("Hub", [0, 0, 0], [0.55, 1.08, 0.55], CYL, "truck/hub")])
             wheelObjs.append(wo)
 
-    # Cargo holder on the bed floor, centred on the bed; detectors sized to each load.
+    # Cargo holder on the bed floor, centred on the bed. Each load is a body of its own lying
+    # loose on the bed, one box round all its pieces, held there by friction, the sides, the
+    # headboard and the tailgate; it carries the detector that loses the level.
     holderZ = (bedFront + bedBack) / 2
     slots = []
     for name, fn in SLOTS:
-        pieces, size, centre = fn(L - 0.3, W)
-        # As wide as the truck and a little more: a load that goes over with the truck meets the ground.
-        size[0] = W + 0.3
-        size[2] = min(size[2], L - 0.2)
+        pieces, _, _ = fn(L - 0.3, W)
+        lo, hi = bounds(pieces)
+        size = [hi[i] - lo[i] - 0.02 for i in range(3)]
+        centre = [(lo[0] + hi[0]) / 2, size[1] / 2 + 0.01, (lo[2] + hi[2]) / 2]
+        assert size[0] < W - 0.16 and size[2] < L - 0.16, (t["name"], name, "the load fits between the sides")
         slots.append({"name": name, "active": False,
-                      "components": [{"type": "BoxCollider", "size": r3(size), "center": r3(centre)},
+                      "components": [{"type": "Rigidbody", "mass": round(t["mass"] * LOAD_SHARE[name]),
+                                      "angularDrag": 0.05, "centerOfMass": r3(centre)},
+                                     {"type": "BoxCollider", "size": r3(size), "center": r3(centre),
+                                      "friction": LOAD_FRICTION},
                                      {"type": "TruckLoadScript"}],
                       "children": pieces})
     holder = {"name": "CargoHolder", "position": r3([0, bedTop, holderZ]), "children": slots}
@@ -239,6 +271,15 @@ def truck(t):
         box("Headboard", [0, bedTop + 0.6, bedFront - 0.04], [W, 1.2, 0.08], "truck/chassis"),
     ])
 
+    # The bed's sides, headboard and tailgate are solid: they hold the load in.
+    def wall(c, size): return {"type": "BoxCollider", "size": r3(size), "center": r3(c), "friction": BED_FRICTION}
+    bedWalls = [
+        wall([-W / 2 + 0.04, bedTop + sideH / 2, holderZ], [0.08, sideH, L]),
+        wall([W / 2 - 0.04, bedTop + sideH / 2, holderZ], [0.08, sideH, L]),
+        wall([0, bedTop + sideH / 2, bedBack + 0.04], [W, sideH, 0.08]),
+        wall([0, bedTop + 0.6, bedFront - 0.04], [W, 1.2, 0.08]),
+    ]
+
     lightY = cabBottom + cabH * 0.3
     lights = group("Lights", [
         box("HeadlightL", [-W / 2 + 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
@@ -254,9 +295,10 @@ def truck(t):
             {"type": "Rigidbody", "mass": t["mass"], "angularDrag": 0.3, "centerOfMass": r3([0, t["com"], (t["front"] + t["rear"][-1]) / 2 + 0.1])},
             rootBox,
             cabBox,
+        ] + bedWalls + [
             {"type": "VehicleController", "wheels": wheels, "maxEngineForce": t["engine"], "maxBrakeForce": t["brake"],
-             "handbrakeForce": round(t["brake"] * 0.6), "topSpeedKmh": t["top"], "maxReverseKmh": 22,
-             "maxSteerAngle": t["steer"], "highSpeedSteerAngle": t["hi"], "steerSpeed": t["steerSpeed"],
+             "handbrakeForce": round(t["mass"] * G * t["grip"] * HANDBRAKE_GRIPS), "topSpeedKmh": t["top"], "maxReverseKmh": 22,
+             "maxSteerAngle": t["steer"], "steerPull": t["pull"], "steerRate": t["steerRate"], "steerReturnRate": 5.0,
              "antiRoll": t["antiRoll"], "rollInfluence": t["roll"], "rollingResistance": 0.015},
             {"type": "Autopilot", "active": False, "cruiseKmh": t["cruise"], "cornerAcceleration": t["corner"],
              "planningDeceleration": 2.5, "arriveRadius": 4.0},

@@ -27,8 +27,10 @@ struct ActionLevels {
 // while the truck rolls forward and reverses once it stands.
 class DrivingMixer {
 public:
-    float steerRate = 2.5f;    // per second towards full lock while a steering key is held
-    float returnRate = 4.0f;   // per second back to straight ahead (or across) without one
+    // The same ramp as the truck's own (VehicleController::steerRate and steerReturnRate), so
+    // the wheel follows the keys without lagging behind them.
+    float steerRate = 3.0f;    // per second towards full lock while a steering key is held
+    float returnRate = 5.0f;   // per second back to straight ahead (or across) without one
 
     DrivingControls Mix(const ActionLevels& levels, float dt);
     // Straight ahead, nothing held (focus lost, level reloaded).

@@ -187,8 +187,7 @@ void Autopilot::PreStep(float dt) {
         aim = Lerp(aim, PointAt(routeIndex + 1), 1.0f - dist / (arriveRadius * 2));
     Vec3 local = t.InverseTransformDirection(aim - pos);
     float angle = std::atan2(local.x, local.z) * Mathf::Rad2Deg;
-    float top = vehicle->topSpeedKmh / 3.6f;
-    float reach = Mathf::Lerp(vehicle->maxSteerAngle, vehicle->highSpeedSteerAngle, std::fabs(speed) / std::max(1.0f, top));
+    float reach = vehicle->SteerReach(speed * 3.6f);
     c.steer = std::clamp(angle / std::max(1.0f, reach), -1.0f, 1.0f);
 
     float cruise = std::min(cruiseKmh, vehicle->topSpeedKmh) / 3.6f;

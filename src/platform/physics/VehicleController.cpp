@@ -40,8 +40,8 @@ VehicleController::VehicleController() = default;
 VehicleController::VehicleController(const VehicleController& o)
     : Component(o), FixedStepper(), wheels(o.wheels), maxEngineForce(o.maxEngineForce),
       maxBrakeForce(o.maxBrakeForce), handbrakeForce(o.handbrakeForce), topSpeedKmh(o.topSpeedKmh),
-      maxReverseKmh(o.maxReverseKmh), maxSteerAngle(o.maxSteerAngle), highSpeedSteerAngle(o.highSpeedSteerAngle),
-      steerSpeed(o.steerSpeed), antiRoll(o.antiRoll), rollInfluence(o.rollInfluence),
+      maxReverseKmh(o.maxReverseKmh), maxSteerAngle(o.maxSteerAngle), steerPull(o.steerPull),
+      steerRate(o.steerRate), steerReturnRate(o.steerReturnRate), antiRoll(o.antiRoll), rollInfluence(o.rollInfluence),
       rollingResistance(o.rollingResistance) {}
 
 VehicleController::~VehicleController() { Teardown(); }
@@ -71,6 +71,42 @@ std::string VehicleController::Validate() const {
             return "wheel " + std::to_string(i) + " has a bad suspension stiffness";
     }
     return "";
+}
+
+float VehicleController::Wheelbase() const {
+    if (wheelbase > 0) return wheelbase;
+    const SceneObject* o = gameObject();
+    float front = 0, rear = 0;
+    int fronts = 0, rears = 0;
+    for (const VehicleWheel& w : wheels) {
+        const SceneObject* wo = o ? o->FindPath(w.object) : nullptr;
+        if (!wo) continue;
+        float z = wo->transform().localPosition.z;
+        for (const SceneObject* p = wo->parent(); p && p != o; p = p->parent()) z += p->transform().localPosition.z;
+        if (w.steer) front += z, ++fronts;
+        else rear += z, ++rears;
+    }
+    float base = fronts && rears ? std::fabs(front / static_cast<float>(fronts) - rear / static_cast<float>(rears)) : 0.0f;
+    if (!(base > 0.5f)) return 4.0f;   // no usable axles yet: a middling truck's
+    wheelbase = base;
+    return base;
+}
+
+float VehicleController::SteerReach(float speedKmh) const {
+    float v = std::fabs(speedKmh) / 3.6f;
+    float lock = std::max(0.0f, maxSteerAngle);
+    if (!(steerPull > 0) || v < 0.1f) return lock;
+    // A turn of radius R = wheelbase / tan(angle) at speed v pulls v² / R sideways.
+    float limit = std::atan(Wheelbase() * steerPull / (v * v)) * Mathf::Rad2Deg;
+    return std::min(lock, limit);
+}
+
+float VehicleController::RampSteer(float current, float target, float rate, float returnRate, float dt) {
+    if (!std::isfinite(current)) current = 0;
+    // Letting go, easing off or swapping sides all come back at the quicker return rate.
+    bool returning = std::fabs(target) < std::fabs(current) || target * current < 0;
+    float step = std::max(0.0f, returning ? returnRate : rate) * std::max(0.0f, dt);
+    return Mathf::MoveTowards(current, target, step);
 }
 
 int VehicleController::WheelsOnGround() const {
@@ -177,6 +213,7 @@ void VehicleController::PreStep(float dt) {
         if (s.inWorld) world.removeAction(s.vehicle.get());
         s.inWorld = false;
         speed = 0;
+        steerAmount = 0;
         applied = {};
         return;
     }
@@ -197,12 +234,13 @@ void VehicleController::PreStep(float dt) {
     btVector3 forward = s.body->getWorldTransform().getBasis().getColumn(2);
     speed = forward.dot(s.body->getLinearVelocity());
     float top = topSpeedKmh / 3.6f;
-    float absSpeed = std::fabs(speed);
     if (c.throttle != 0 || c.brake != 0 || c.steer != 0 || c.handbrake != 0) s.body->activate(true);
 
-    // Steering: the reach shrinks with speed so a flick of the wheel at speed stays a lane change.
-    float reach = Mathf::Lerp(maxSteerAngle, highSpeedSteerAngle, absSpeed / std::max(1.0f, top));
-    steering = Mathf::MoveTowards(steering, c.steer * reach, steerSpeed * dt);
+    // Steering: every control (keys, pedals on screen, stick, script, autopilot) ramps in and
+    // out, and the reach shrinks with speed, so full lock at speed stays a firm turn.
+    steerAmount = RampSteer(steerAmount, c.steer, steerRate, steerReturnRate, dt);
+    // With the handbrake pulled the limit is off: a handbrake turn is the driver's own call.
+    steering = steerAmount * (c.handbrake > 0.5f ? maxSteerAngle : SteerReach(speed * 3.6f));
 
     // Engine: full force from standstill, fading to nothing at top speed (and at the reverse limit).
     float engineForce = 0;
@@ -220,7 +258,9 @@ void VehicleController::PreStep(float dt) {
             engineForce = maxEngineForce * 0.6f * c.throttle * (1.0f - r01 * r01);
         }
     }
-    if (brakeForce > 0) engineForce = 0;   // the brake only bites with no drive on the wheel
+    // The brake only bites with no drive on the wheel; a pulled handbrake locks the driven
+    // wheels whatever the throttle says.
+    if (brakeForce > 0 || c.handbrake > 0.5f) engineForce = 0;
 
     int driven = 0;
     for (const VehicleWheel& w : wheels) driven += w.drive ? 1 : 0;
@@ -300,13 +340,15 @@ void VehicleController::Reflect(TypeRegistry& types) {
         .Field("topSpeedKmh", &VehicleController::topSpeedKmh)
         .Field("maxReverseKmh", &VehicleController::maxReverseKmh)
         .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
-        .Field("steerSpeed", &VehicleController::steerSpeed)
+        .Field("steerPull", &VehicleController::steerPull)
+        .Field("steerRate", &VehicleController::steerRate)
+        .Field("steerReturnRate", &VehicleController::steerReturnRate)
         .Field("antiRoll", &VehicleController::antiRoll)
         .Field("rollInfluence", &VehicleController::rollInfluence)
         .Field("rollingResistance", &VehicleController::rollingResistance)
         .Property<float>("speedKmh", [](const VehicleController& v) { return v.speedKmh(); })
         .Property<float>("steerAngle", [](const VehicleController& v) { return v.steerAngle(); })
+        .Property<float>("steerInput", [](const VehicleController& v) { return v.steerInput(); })
         .Property<int>("wheelsOnGround", [](const VehicleController& v) { return v.WheelsOnGround(); })
         .Property<float>("tiltDeg", [](const VehicleController& v) { return Angle(v.transform().up(), Vec3::Up()); })
         .Op("ClearInputOverride", &VehicleController::ClearInputOverride);

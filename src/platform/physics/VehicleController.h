@@ -31,9 +31,13 @@ public:
     float handbrakeForce = 20000.0f;    // newtons on the wheels that do not steer
     float topSpeedKmh = 108.0f;
     float maxReverseKmh = 25.0f;
-    float maxSteerAngle = 35.0f;        // degrees at walking pace
-    float highSpeedSteerAngle = 7.0f;   // degrees at top speed
-    float steerSpeed = 90.0f;           // degrees per second the front wheels turn
+    float maxSteerAngle = 35.0f;        // degrees of full lock at walking pace
+    // Sideways pull in m/s² that full lock asks for once the truck is moving: the angle the
+    // front wheels may reach falls with the square of the speed, so full lock at speed is
+    // a firm turn, never a roll-over. With the handbrake pulled there is no such limit.
+    float steerPull = 4.5f;
+    float steerRate = 3.0f;             // share of full lock per second while steering is held
+    float steerReturnRate = 5.0f;       // share of full lock per second back towards straight
     float antiRoll = 60000.0f;          // newtons per metre of left/right suspension difference
     float rollInfluence = 0.15f;        // 0 keeps tyre side forces from rolling the body at all
     float rollingResistance = 0.015f;   // share of the weight that slows a coasting truck
@@ -42,6 +46,16 @@ public:
     float speedKmh() const { return speed * 3.6f; }
     // The front wheels' current angle in degrees (positive turns right).
     float steerAngle() const { return steering; }
+    // The steering as ramped from the controls, -1..1 of what the speed allows.
+    float steerInput() const { return steerAmount; }
+    // Degrees of full lock at this speed: maxSteerAngle at walking pace, then as much as
+    // gives `steerPull` of sideways pull.
+    float SteerReach(float speedKmh) const;
+    // Distance from the steering axle to the middle of the rear axles, in metres.
+    float Wheelbase() const;
+    // One step of the steering ramp: `current` towards `target` (both -1..1) at `rate` per
+    // second, and at `returnRate` while it comes back towards or across straight ahead.
+    static float RampSteer(float current, float target, float rate, float returnRate, float dt);
     // The controls applied in the last step.
     const DrivingControls& appliedControls() const { return applied; }
 
@@ -78,8 +92,10 @@ private:
     bool hasOverride = false;
     DrivingControls overrideControls;
     DrivingControls applied;
-    float speed = 0;      // m/s
-    float steering = 0;   // degrees
+    float speed = 0;        // m/s
+    float steering = 0;     // degrees
+    float steerAmount = 0;  // the ramped steering control, -1..1
+    mutable float wheelbase = 0;   // worked out from the wheels once known
 };
 
 }  // namespace hw

@@ -60,19 +60,27 @@ TEST_F(DetectorTest, CargoOnAFailureSurfaceLosesTheLevelAndTheTruckTwoSecondsLat
     }
 }
 
-TEST_F(DetectorTest, EveryBounceIsReportedEvenAfterTheTruckIsGone) {
+TEST_F(DetectorTest, ABouncingLoadIsLostOnceAndIsAFreshLoadWhenShownAgain) {
     double first = Now();
     Touch(Need("Ground"));
     RunUntil(first + 1);
-    Touch(Need("Ground"));
+    Touch(Need("Ground"));   // the same load bouncing on
+    EXPECT_EQ(LogLines("other .Tag ==failed"), 1);
     RunUntil(first + 2);
     EXPECT_TRUE(FailureReported());
     EXPECT_FALSE(At("Truck"));
     At("LoadingPanel")->SetActive(false);
-    RunUntil(first + 2.95);
-    EXPECT_FALSE(FailureReported());
-    RunUntil(first + 3);
-    EXPECT_TRUE(FailureReported()) << "the second bounce's report still goes out at its time";
+    RunUntil(first + 4);
+    EXPECT_FALSE(FailureReported()) << "no second report: after a revive the failed panel would come back";
+
+    // A load shown again (a revived truck's) can be lost again.
+    SetUp();
+    EXPECT_FALSE(Load()->Lost());
+    Touch(Need("Ground"));
+    EXPECT_TRUE(Load()->Lost());
+    barrels->SetActive(false);
+    barrels->SetActive(true);
+    EXPECT_FALSE(Load()->Lost()) << "shown again: a fresh load";
 }
 
 TEST_F(DetectorTest, AFailureWithoutManagerIsReportedOnceAndTheTruckStillGoes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/core/LoadContext.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Autopilot.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
@@ -220,23 +222,124 @@ TEST_P(EachTruck, AutopilotDrivesTheRouteWithTheTrucksOwnSettings) {
     EXPECT_EQ(CargoLosses(), 0);
 }
 
-TEST_P(EachTruck, AViolentSwerveAtSpeedPutsTheLoadOnTheGround) {
-    GroundFails();
-    road.root->FindPath("Road")->tag = "failed";  // wherever the load comes down
-    Ref<SceneObject> truck = Spawn(GetParam(), true, CargoHold::Kinds[static_cast<size_t>((GetParam() + 5) % 7)]);
-    auto* v = truck->GetComponent<VehicleController>();
-    ASSERT_TRUE(Drive({1, 0, 0, 0}, 40, [&] { return v->speedKmh() >= 0.85f * v->topSpeedKmh; }));
-    // Hard over one way, then the other, and again, foot down.
-    float worstRoll = 0;
-    for (float steer : {1.f, -1.f, 1.f, -1.f})
-        Drive({1, 0, steer, 0}, 0.9f, [&] {
-            if (truck) worstRoll = std::max(worstRoll, Roll(*truck));
-            return !truck;
-        });
-    Drive({0, 0, 0, 0}, 4, [&] { return !truck; });
-    EXPECT_GT(CargoLosses(), 0) << "worst roll " << worstRoll << " degrees";
-    EXPECT_FALSE(truck) << "the truck is taken away 2 s after its load touched the ground";
+// Tilt of the body's up axis from the world's, in degrees.
+float Tilt(const SceneObject& truck) {
+    return std::acos(std::clamp(truck.transform().up().y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
 }
+
+// The handling table, per truck with a load on, on the flat ground beyond the road: what a
+// player does with the keys and what the truck and its load must make of it.
+class Handling : public TruckDrive, public ::testing::WithParamInterface<int> {
+protected:
+    Ref<SceneObject> truck;
+    VehicleController* v = nullptr;
+    TruckLoadScript* load = nullptr;
+    float worstTilt = 0;
+    bool loadLeft = false;
+
+    void SetUp() override {
+        TruckDrive::SetUp();
+        GroundFails();
+        road.root->FindPath("Road")->tag = "failed";   // wherever a load comes down, it is lost
+        // Each truck carries a different kind, so every load is tried on some truck.
+        std::string_view kind = CargoHold::Kinds[static_cast<size_t>(GetParam() * 3 % 7)];
+        truck = Spawn(GetParam(), true, kind);
+        v = truck->GetComponent<VehicleController>();
+        std::string problem;
+        load = CargoHold::Slot(*truck, CargoHold::SlotOf(kind), problem)->GetComponent<TruckLoadScript>();
+        ASSERT_NE(load, nullptr);
+        ASSERT_TRUE(load->OnBed()) << "the load settles on the bed";
+    }
+
+    // One frame with these controls, keeping score of the tilt and of the load.
+    bool Step(DrivingControls c) {
+        engine->input.driving = c;
+        engine->Frame(Frame);
+        if (!truck) return false;
+        worstTilt = std::max(worstTilt, Tilt(*truck));
+        if (!load->OnBed() || load->Lost()) loadLeft = true;
+        return true;
+    }
+    // Throttle only, up to `kmh` (the truck's top speed at most, less a little).
+    void SpeedUpTo(float kmh) {
+        kmh = std::min(kmh, v->topSpeedKmh - 3);
+        for (int i = 0; i < 60 * 60 && truck && v->speedKmh() < kmh; ++i) Step({1, 0, 0, 0});
+        ASSERT_TRUE(truck);
+        ASSERT_GE(v->speedKmh(), kmh) << "reached within a minute";
+    }
+    // Holding `kmh` with the throttle as a driver would, and the given steering and handbrake.
+    void Hold(float kmh, float steer, float handbrake, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / Frame) && truck; ++i)
+            Step({v->speedKmh() < kmh ? 1.0f : 0.0f, 0, steer, handbrake});
+    }
+    void Stop() {
+        for (int i = 0; i < 60 * 20 && truck && std::fabs(v->speedKmh()) > 0.5f; ++i) Step({-1, 0, 0, 0});
+        for (int i = 0; i < 60 && truck; ++i) Step({});
+    }
+    void ExpectLoadOnAndUpright(const char* what) {
+        ASSERT_TRUE(truck) << what << ": the truck was taken away (its load touched the ground)";
+        EXPECT_LT(worstTilt, 30.0f) << what;
+        EXPECT_FALSE(loadLeft) << what << ": the load left its place on the bed";
+        EXPECT_TRUE(load->OnBed()) << what;
+        EXPECT_EQ(CargoLosses(), 0) << what;
+        RecordProperty(std::string(what) + " tilt", std::to_string(worstTilt));
+    }
+};
+
+TEST_P(Handling, FullSteerHeldForASecondKeepsItUprightWithTheLoadOn) {
+    for (float kmh : {30.0f, 40.0f, 60.0f, 200.0f}) {
+        SCOPED_TRACE(kmh > 100 ? "top speed" : std::to_string(static_cast<int>(kmh)) + " km/h");
+        SpeedUpTo(kmh);
+        float at = v->speedKmh();
+        worstTilt = 0;
+        for (float steer : {1.0f, -1.0f}) {
+            Hold(at, steer, 0, 1.0f);
+            Hold(at, 0, 0, 2.0f);   // let go and straighten up
+        }
+        ExpectLoadOnAndUpright(kmh > 100 ? "top speed" : "steer");
+        if (!truck) return;
+    }
+}
+
+TEST_P(Handling, BrakingFromTopSpeedKeepsTheLoadOn) {
+    SpeedUpTo(200);
+    Stop();
+    ExpectLoadOnAndUpright("braking");
+    EXPECT_NEAR(v->speedKmh(), 0, 0.5f);
+}
+
+TEST_P(Handling, AFifteenCentimetreBumpAtFortyKeepsTheLoadOn) {
+    // A kerb-like step across the way, 15 cm high, 200 m out on the flat.
+    SceneObject* bump = engine->CreateObject("Bump");
+    bump->transform().localPosition = {0, 0, road.start.z + 220};
+    auto* box = bump->AddComponent<BoxCollider>();
+    box->size = {12, 0.3f, 0.6f};
+    Run(0.1f);
+    SpeedUpTo(40);
+    Ref<SceneObject> t = truck;
+    float before = truck->transform().position().z;
+    for (int i = 0; i < 60 * 30 && truck && truck->transform().position().z < bump->transform().position().z + 20; ++i)
+        Step({v->speedKmh() < 40 ? 1.0f : 0.0f, 0, 0, 0});
+    ASSERT_TRUE(truck);
+    EXPECT_GT(truck->transform().position().z - before, 10.0f) << "over the bump";
+    Stop();
+    ExpectLoadOnAndUpright("bump");
+}
+
+TEST_P(Handling, ASwerveAtTopSpeedWithTheHandbrakeThrowsTheLoadOrTipsTheTruck) {
+    SpeedUpTo(200);
+    worstTilt = 0;
+    // Full lock left, right, left, the handbrake pulled all the while, as a reckless player does.
+    for (float steer : {-1.0f, 1.0f, -1.0f}) Hold(1000, steer, 1, 0.8f);
+    for (int i = 0; i < 60 * 5 && truck; ++i) Step({0, 0, 0, 1});
+    RecordProperty("swerve tilt", std::to_string(worstTilt));
+    EXPECT_TRUE(loadLeft || worstTilt > 60) << "worst tilt " << worstTilt << " degrees";
+    if (loadLeft && CargoLosses() > 0) EXPECT_FALSE(truck) << "the truck is taken away 2 s after its load touched the ground";
+    EXPECT_LE(CargoLosses(), 1) << "one loss, however often the load bounces";
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreTrucks, Handling, ::testing::Range(0, TruckCount),
+                         [](const auto& info) { return "Truck" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(StoreTrucks, EachTruck, ::testing::Range(0, TruckCount),
                          [](const auto& info) { return "Truck" + std::to_string(info.param); });

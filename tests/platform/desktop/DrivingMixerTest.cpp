@@ -42,14 +42,13 @@ TEST(DrivingMixerTest, KeySteeringRampsAndTheStickDoesNot) {
     DrivingMixer m;
     const float dt = 0.1f;
     auto right = Held({ControlAction::SteerRight});
-    EXPECT_NEAR(m.Mix(right, dt).steer, 0.25f, 1e-5);
-    EXPECT_NEAR(m.Mix(right, dt).steer, 0.5f, 1e-5);
+    EXPECT_NEAR(m.Mix(right, dt).steer, 0.3f, 1e-5);
+    EXPECT_NEAR(m.Mix(right, dt).steer, 0.6f, 1e-5);
     for (int i = 0; i < 5; ++i) m.Mix(right, dt);
     EXPECT_FLOAT_EQ(m.Mix(right, dt).steer, 1.0f) << "full lock and no further";
-    EXPECT_NEAR(m.Mix({}, dt).steer, 0.6f, 1e-5) << "let go: back at the return rate";
-    EXPECT_NEAR(m.Mix(Held({ControlAction::SteerLeft}), dt).steer, 0.2f, 1e-5) << "across: the return rate too";
-    EXPECT_NEAR(m.Mix(Held({ControlAction::SteerLeft}), dt).steer, -0.2f, 1e-5);
-    EXPECT_NEAR(m.Mix(Held({ControlAction::SteerLeft}), dt).steer, -0.45f, 1e-5) << "past the middle: the steering rate";
+    EXPECT_NEAR(m.Mix({}, dt).steer, 0.5f, 1e-5) << "let go: back at the return rate";
+    EXPECT_NEAR(m.Mix(Held({ControlAction::SteerLeft}), dt).steer, 0.0f, 1e-5) << "across: the return rate too";
+    EXPECT_NEAR(m.Mix(Held({ControlAction::SteerLeft}), dt).steer, -0.3f, 1e-5) << "past the middle: the steering rate";
     m.Reset();
     EXPECT_FLOAT_EQ(m.keySteering(), 0);
 
@@ -57,7 +56,7 @@ TEST(DrivingMixerTest, KeySteeringRampsAndTheStickDoesNot) {
     stick.RaiseAnalog(ControlAction::SteerLeft, 0.7f);
     EXPECT_FLOAT_EQ(m.Mix(stick, dt).steer, -0.7f);
     // A frame after a long stall does not swing the wheel across in one go.
-    EXPECT_NEAR(m.Mix(right, 5.0f).steer, 0.25f, 1e-5);
+    EXPECT_NEAR(m.Mix(right, 5.0f).steer, 0.3f, 1e-5);
 }
 
 TEST(DrivingMixerTest, AxisLevelsTakeTheDeadZoneOffAndStillReachOne) {

@@ -82,6 +82,66 @@ TEST_F(DrivingTest, SteersRightWithPositiveSteer) {
     EXPECT_GT(vehicle->steerAngle(), 10.0f);
 }
 
+TEST(SteeringTest, TheRampReachesFullLockInAThirdOfASecondAndLetsGoFaster) {
+    struct Case {
+        const char* what;
+        float from, target, seconds, expect;
+    };
+    const Case cases[] = {
+        {"a tenth of a second in", 0, 1, 0.1f, 0.3f},
+        {"full lock after a third of a second", 0, 1, 0.34f, 1},
+        {"no further than the control", 0, 0.5f, 1, 0.5f},
+        {"let go: back at the quicker rate", 1, 0, 0.1f, 0.5f},
+        {"straight again within a fifth of a second", 1, 0, 0.2f, 0},
+        {"across to the other side: the return rate", 1, -1, 0.1f, 0.5f},
+        {"easing off the stick is a return too", 1, 0.5f, 0.05f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float v = c.from;
+        for (int i = 0; i < static_cast<int>(std::lround(c.seconds * 120)); ++i)
+            v = VehicleController::RampSteer(v, c.target, 3, 5, 1.0f / 120);
+        EXPECT_NEAR(v, c.expect, 0.02f);
+    }
+}
+
+TEST_F(DrivingTest, TheWheelsReachFallsWithSpeedToWhatTheTyresCanTakeSafely) {
+    EXPECT_FLOAT_EQ(vehicle->SteerReach(0), vehicle->maxSteerAngle);
+    EXPECT_FLOAT_EQ(vehicle->SteerReach(6), vehicle->maxSteerAngle) << "full lock at walking pace";
+    float last = vehicle->maxSteerAngle;
+    for (float kmh : {30.f, 40.f, 60.f, 90.f, 110.f}) {
+        SCOPED_TRACE(kmh);
+        float reach = vehicle->SteerReach(kmh);
+        EXPECT_LT(reach, last);
+        float v = kmh / 3.6f;
+        float pull = v * v * std::tan(reach * Mathf::Deg2Rad) / vehicle->Wheelbase();
+        EXPECT_LE(pull, vehicle->steerPull * 1.01f) << "full lock asks no more of the tyres than that";
+        last = reach;
+    }
+    EXPECT_LT(vehicle->SteerReach(-30), vehicle->maxSteerAngle) << "in reverse as well";
+    EXPECT_NEAR(vehicle->Wheelbase(), 5.4f, 0.01f);
+}
+
+TEST_F(DrivingTest, KeysRampTheWheelAndAStickSteersInProportionUnderTheSameLimit) {
+    Drive({1, 0, 0, 0}, 20, [&] { return Speed() > 40; });
+    engine->input.driving = {0.4f, 0, 1, 0};
+    Run(0.1f);
+    EXPECT_NEAR(vehicle->steerInput(), 0.3f, 0.05f) << "not at once";
+    Run(0.25f);
+    EXPECT_FLOAT_EQ(vehicle->steerInput(), 1);
+    EXPECT_NEAR(vehicle->steerAngle(), vehicle->SteerReach(Speed()), 0.5f) << "full lock is what the speed allows";
+    EXPECT_LT(vehicle->steerAngle(), 0.5f * vehicle->maxSteerAngle);
+    engine->input.driving = {0.4f, 0, 0, 0};
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(vehicle->steerInput(), 0);
+    // Half a stick: half of what the speed allows, however long it is held.
+    engine->input.driving = {0.4f, 0, -0.5f, 0};
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(vehicle->steerInput(), -0.5f);
+    EXPECT_NEAR(vehicle->steerAngle(), -0.5f * vehicle->SteerReach(Speed()), 0.3f);
+    EXPECT_GT(Upright(), 0.95f);
+}
+
 TEST_F(DrivingTest, HeldTruckIgnoresItsControlsAndDrivesOnWhenReleased) {
     Vec3 at = truck->transform().position();
     body->SetKinematic(true);
