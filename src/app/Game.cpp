@@ -20,6 +20,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SqlitePrefsStore.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsCheck.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "widgets/WidgetTypes.h"
 #include "world/WorldTypes.h"
@@ -157,7 +158,17 @@ void Game::ReadAssets(Engine& e) {
             if (entry.is_regular_file() && entry.path().extension() == ".json") templates.push_back(entry.path());
     std::sort(templates.begin(), templates.end());
     SceneLoader loader(e.types, e.assets);
-    for (const auto& file : templates) e.assets.AddTemplate(file.stem().string(), loader.LoadTemplate(file.string()));
+    for (const auto& file : templates) {
+        std::unique_ptr<SceneObject> proto = loader.LoadTemplate(file.string());
+        // A truck that could not drive as one is refused here, before any level uses it.
+        auto problems = PhysicsCheck::ValidateVehicle(*proto);
+        if (!problems.empty()) {
+            std::string all;
+            for (const auto& p : problems) all += (all.empty() ? "" : "; ") + p;
+            throw SceneLoadError(file.string() + ": truck template " + proto->name + ": " + all);
+        }
+        e.assets.AddTemplate(file.stem().string(), std::move(proto));
+    }
 }
 
 void Game::Shutdown() {

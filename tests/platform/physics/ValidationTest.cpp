@@ -147,5 +147,60 @@ TEST_F(PhysicsTest, SceneDataBuildsBodiesCollidersAndVehicles) {
     EXPECT_EQ(speed->get(v).Number(), 0.0) << "a held truck stands";
 }
 
+// A truck's data out of the range a truck drives in is named by its field; a sound truck,
+// and one whose load has its collider on a piece of the load, pass.
+TEST_F(PhysicsTest, TruckDataOutOfRangeIsNamedByItsField) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&)> spoil;
+        const char* says;   // "" when the truck is sound
+    };
+    auto wheel = [](SceneObject& t) -> VehicleWheel& { return t.GetComponent<VehicleController>()->wheels[1]; };
+    const Case cases[] = {
+        {"sound", [](SceneObject&) {}, ""},
+        {"weightless", [](SceneObject& t) { t.GetComponent<Rigidbody>()->mass = 0; }, "Rigidbody.mass is 0"},
+        {"a toy", [](SceneObject& t) { t.GetComponent<Rigidbody>()->mass = 20; }, "Rigidbody.mass is 20"},
+        {"mass NaN", [](SceneObject& t) { t.GetComponent<Rigidbody>()->mass = NaN; }, "Rigidbody.mass"},
+        {"centre of mass on the roof", [](SceneObject& t) { t.GetComponent<Rigidbody>()->centerOfMass = {0, 9, 0}; },
+         "Rigidbody.centerOfMass"},
+        {"centre of mass beside it", [](SceneObject& t) { t.GetComponent<Rigidbody>()->centerOfMass = {3, 0.5f, 0}; },
+         "Rigidbody.centerOfMass"},
+        {"centre of mass NaN", [](SceneObject& t) { t.GetComponent<Rigidbody>()->centerOfMass = {0, NaN, 0}; },
+         "Rigidbody.centerOfMass"},
+        {"tiny wheel", [&](SceneObject& t) { wheel(t).radius = 0.05f; }, "wheels[1].radius is 0.05"},
+        {"huge wheel", [&](SceneObject& t) { wheel(t).radius = 4; }, "wheels[1].radius is 4"},
+        {"no spring", [&](SceneObject& t) { wheel(t).suspensionStiffness = 0; }, "wheels[1].suspensionStiffness"},
+        {"long legs", [&](SceneObject& t) { wheel(t).suspensionRestLength = 3; }, "wheels[1].suspensionRestLength"},
+        {"no damping", [&](SceneObject& t) { wheel(t).dampingRelaxation = -1; }, "wheels[1].dampingRelaxation"},
+        {"ice tyres", [&](SceneObject& t) { wheel(t).grip = 0; }, "wheels[1].grip is 0"},
+        {"glue tyres", [&](SceneObject& t) { wheel(t).grip = 40; }, "wheels[1].grip is 40"},
+        {"a load with no collider",
+         [this](SceneObject& t) { engine->CreateObject("Ghost", t.GetChild(0))->AddComponent<Rigidbody>()->mass = 100; },
+         "load Truck/CargoHolder/Ghost has no collider"},
+        {"a load with its collider on a piece",
+         [this](SceneObject& t) {
+             SceneObject* load = engine->CreateObject("Logs", t.GetChild(0));
+             load->AddComponent<Rigidbody>()->mass = 100;
+             engine->CreateObject("Log", load)->AddComponent<BoxCollider>();
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* truck = TestTruck::Build(*engine, {0, 0.6f, 0});
+        truck->SetActive(false);
+        c.spoil(*truck);
+        auto problems = PhysicsCheck::ValidateVehicle(*truck);
+        if (std::string(c.says).empty()) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
+        }
+        engine->Destroy(truck);
+        Frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace hw::test
