@@ -36,6 +36,12 @@ void FocusPause::Update() {
         m->OnClickPause();
         return;
     }
+    // A pad pulled out (or out of battery) mid-drive leaves the truck without a driver.
+    if (e.input.padDisconnected && Driving(*m)) {
+        e.log.Info("FocusPause: a gamepad was disconnected, pausing the level");
+        m->OnClickPause();
+        return;
+    }
     if (e.input.GetKeyDown("Pause")) {
         if (Driving(*m)) m->OnClickPause();
         else if (m->isPause) m->OnClickResume();

@@ -357,6 +357,8 @@ void Manager::LoadinForHome() { engine().scenes().LoadScene(static_cast<int>(Con
 void Manager::LoadLevelAsync(std::string LevelName) { ALLOperation = engine().scenes().LoadSceneAsync(LevelName); }
 
 void Manager::showLevelFailed() {
+    // The player feels the loss in the pad's grip as the overlay comes up.
+    engine().input.Rumble(0.8f, 0.6f);
     // The world keeps running under the overlay: neither the time scale nor the truck change.
     SetPanel(loadingPanel, "loadingPanel", true);
     PauseAudio();

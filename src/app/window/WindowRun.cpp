@@ -1,6 +1,7 @@
 #include "app/window/WindowRun.h"
 
 #include <filesystem>
+#include <optional>
 #include <iostream>
 
 #include "ads/AdServices.h"
@@ -8,6 +9,7 @@
 #include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/window/WindowScript.h"
+#include "platform/core/SaveLocation.h"
 #include "platform/desktop/DesktopHost.h"
 
 namespace hw {
@@ -27,6 +29,12 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
     host.Attach(game.engine());
     DesktopHost::Options hostOptions;
     hostOptions.iconPath = (std::filesystem::path(options.assetsDir) / "icons" / "haulway.png").string();
+    // The game's own gamepad mappings, then the player's (which win for the same pad).
+    std::optional<std::string> configDir;
+    if (options.dataDir) configDir = (std::filesystem::path(*options.dataDir) / "config").string();
+    hostOptions.controllerMappingFiles = {
+        (std::filesystem::path(options.assetsDir) / "gamecontrollerdb.txt").string(),
+        (ConfigDirectory(configDir) / "gamecontrollerdb.txt").string()};
     std::string error;
     if (!host.Open(hostOptions, error)) {
         std::cerr << "haulway: " << error << "\n";
@@ -34,6 +42,8 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
     }
     game.log().Info("window: " + host.glDescription());
     if (!host.fontDescription().empty()) game.log().Info("window: UI font " + host.fontDescription());
+    for (const std::string& note : host.controllerMappingNotes()) game.log().Info("window: " + note);
+    for (const std::string& problem : host.controllerMappingProblems()) game.log().Warn("window: " + problem);
     // The ad networks live with the game's ad manager, which comes and goes with the scenes.
     host.SetAdSource([] {
         DesktopHost::AdNetworks screen;

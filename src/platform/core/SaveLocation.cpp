@@ -38,6 +38,10 @@ std::filesystem::path LogDirectory(const std::optional<std::string>& logDirOverr
     return XdgDirectory(logDirOverride, env, "XDG_STATE_HOME", ".local/state");
 }
 
+std::filesystem::path ConfigDirectory(const std::optional<std::string>& configDirOverride, const EnvLookup& env) {
+    return XdgDirectory(configDirOverride, env, "XDG_CONFIG_HOME", ".config");
+}
+
 std::filesystem::path PrefsFile(const std::filesystem::path& saveDirectory) { return saveDirectory / "prefs.db"; }
 
 }  // namespace hw

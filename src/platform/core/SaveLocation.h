@@ -22,6 +22,11 @@ std::filesystem::path SaveDirectory(const std::optional<std::string>& dataDirOve
 std::filesystem::path LogDirectory(const std::optional<std::string>& logDirOverride = std::nullopt,
                                    const EnvLookup& env = SystemEnv);
 
+// Where the player's own configuration files go (a gamepad mapping file): `configDirOverride`
+// when given, else $XDG_CONFIG_HOME/haulway, else ~/.config/haulway.
+std::filesystem::path ConfigDirectory(const std::optional<std::string>& configDirOverride = std::nullopt,
+                                      const EnvLookup& env = SystemEnv);
+
 // The save file inside a save directory.
 std::filesystem::path PrefsFile(const std::filesystem::path& saveDirectory);
 

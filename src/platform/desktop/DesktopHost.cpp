@@ -12,6 +12,7 @@
 
 #include "platform/desktop/FontFinder.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/QuietStderr.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlInput.h"
 #include "platform/desktop/UiRenderer.h"
@@ -111,6 +112,13 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
         return false;
     }
     videoStarted = true;
+    LoadControllerMappings();
+    // Held up for the whole run (the mixer opens and closes its own use of it), so a sound
+    // device that appears later is announced and the game's sound comes back on.
+    if (opts.sound) {
+        QuietStderr quiet;
+        audioWatched = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         // Nobody asked for a windowless driver: the display named in the environment did not
@@ -248,8 +256,9 @@ void DesktopHost::Close() {
         sdlWindow = nullptr;
     }
     if (videoStarted) {
-        SDL_Quit();
+        SDL_Quit();   // every subsystem, the watched audio one too
         videoStarted = false;
+        audioWatched = false;
     }
 }
 
@@ -317,6 +326,18 @@ void DesktopHost::ApplyDisplay() {
     }
 }
 
+void DesktopHost::LoadControllerMappings() {
+    for (const std::string& file : opts.controllerMappingFiles) {
+        if (FILE* f = std::fopen(file.c_str(), "rb")) std::fclose(f);
+        else continue;   // none there: the built-in mappings serve
+        int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+        if (added < 0)
+            mappingProblems.push_back("cannot read the gamepad mappings in " + file + ": " + SDL_GetError());
+        else
+            mappingNotes.push_back(std::to_string(added) + " gamepad mapping(s) from " + file);
+    }
+}
+
 void DesktopHost::HandleHostEvent(const SDL_Event& event, bool& consumed) {
     consumed = false;
     switch (event.type) {
@@ -334,6 +355,21 @@ void DesktopHost::HandleHostEvent(const SDL_Event& event, bool& consumed) {
                 // A resize by the player is the new wanted size; no revision, nothing to apply.
                 engine->system.display.width = event.window.data1;
                 engine->system.display.height = event.window.data2;
+            }
+            break;
+        case SDL_AUDIODEVICEADDED:
+            // A playback device appeared (plugged in, or its server started) while muted.
+            if (!event.adevice.iscapture && opts.sound && engine && sdlWindow && !parts->audioOpen) {
+                engine->log.Info("window: a sound device appeared, turning sound on");
+                parts->audioOpen = parts->audio.Open(*engine);
+            }
+            break;
+        case SDL_AUDIODEVICEREMOVED:
+            // Only devices in use are reported gone: ours. Muted until another one appears.
+            if (!event.adevice.iscapture && engine && parts->audioOpen) {
+                engine->log.Warn("window: the sound device went away; the game plays on muted until one appears");
+                parts->audio.Close();
+                parts->audioOpen = false;
             }
             break;
         case SDL_KEYDOWN: {

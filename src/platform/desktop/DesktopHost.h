@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ads/FallbackAdNetwork.h"
 #include "platform/ads/MainAdNetwork.h"
@@ -30,6 +31,9 @@ public:
         std::string iconPath;   // a PNG; none when empty or unreadable
         std::string fontPath;   // the UI's font file; found through the font configuration when empty
         bool sound = true;
+        // Gamepad mapping files (one mapping a line, as the window system reads them), loaded
+        // in order at start; a missing file is skipped, a broken one logged.
+        std::vector<std::string> controllerMappingFiles;
     };
 
     DesktopHost();
@@ -87,11 +91,15 @@ public:
     const std::string& glDescription() const { return glInfo; }
     // The UI font in use and how it was found (empty when the caller named the file).
     const std::string& fontDescription() const { return fontSource; }
+    // What loading the gamepad mapping files found (counts), and what went wrong.
+    const std::vector<std::string>& controllerMappingNotes() const { return mappingNotes; }
+    const std::vector<std::string>& controllerMappingProblems() const { return mappingProblems; }
 
 private:
     void HandleHostEvent(const SDL_Event& event, bool& consumed);
     void ApplyDisplay();
     void ToggleFullscreen();
+    void LoadControllerMappings();
     void SetIcon(const std::string& path);
 
     SDL_Window* sdlWindow = nullptr;
@@ -104,6 +112,8 @@ private:
     std::uint64_t lastCounter = 0;
     std::string glInfo;
     std::string fontSource;
+    bool audioWatched = false;
+    std::vector<std::string> mappingNotes, mappingProblems;   // what loading the mapping files said   // the audio subsystem held up so devices that appear are heard of
     Options opts;
 };
 

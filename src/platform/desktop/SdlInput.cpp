@@ -1,6 +1,7 @@
 #include "platform/desktop/SdlInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -314,6 +315,7 @@ void SdlInput::OpenPad(int deviceIndex, Engine& engine) {
     const char* name = SDL_GameControllerName(controller);
     engine.log.Info(std::string("SdlInput: gamepad connected: ") + (name ? name : "unnamed"));
     pads[id].controller = controller;
+    engine.input.padsConnected = static_cast<int>(pads.size());
 }
 
 void SdlInput::ClosePad(SDL_JoystickID id, Engine& engine) {
@@ -322,6 +324,8 @@ void SdlInput::ClosePad(SDL_JoystickID id, Engine& engine) {
     if (it->second.controller) SDL_GameControllerClose(it->second.controller);
     pads.erase(it);
     engine.log.Info("SdlInput: gamepad disconnected");
+    engine.input.padsConnected = static_cast<int>(pads.size());
+    engine.input.padDisconnected = true;
 }
 
 ActionLevels SdlInput::Levels() const {
@@ -373,6 +377,14 @@ void SdlInput::EndEvents(Engine& engine) {
     bool inUse = mixed.throttle != 0 || mixed.brake != 0 || mixed.steer != 0 || mixed.handbrake != 0;
     if (inUse || devicesDriving) input.driving = mixed;
     devicesDriving = inUse;
+
+    // What the game asked for last frame, on every pad that can rumble (both motors alike).
+    if (Input::RumbleRequest r = input.TakeRumble(); r.strength > 0) {
+        const auto level = static_cast<Uint16>(std::lround(r.strength * 0xFFFF));
+        const auto ms = static_cast<Uint32>(std::lround(r.seconds * 1000));
+        for (auto& [id, pad] : pads)
+            if (pad.controller) SDL_GameControllerRumble(pad.controller, level, level, ms);
+    }
 }
 
 }  // namespace hw

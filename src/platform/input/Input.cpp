@@ -38,7 +38,23 @@ float Input::GetAxis(std::string_view name) const {
 
 void Input::SetAxis(std::string_view name, float value) { axes[std::string(name)] = value; }
 
+void Input::Rumble(float strength, float seconds) {
+    // Out-of-range requests are clamped: a rumble is a hint, never a reason to fail.
+    strength = std::clamp(strength, 0.0f, 1.0f);
+    seconds = std::clamp(seconds, 0.0f, 5.0f);
+    if (!(strength > 0) || !(seconds > 0)) return;
+    rumble.strength = std::max(rumble.strength, strength);
+    rumble.seconds = std::max(rumble.seconds, seconds);
+}
+
+Input::RumbleRequest Input::TakeRumble() {
+    RumbleRequest r = rumble;
+    rumble = {};
+    return r;
+}
+
 void Input::EndFrame() {
+    padDisconnected = false;
     for (auto& [name, k] : keys) {
         k.down = false;
         k.up = false;

@@ -52,6 +52,21 @@ public:
 
     DrivingControls driving;
 
+    // Gamepads as the device layer sees them: how many are connected, and whether one went
+    // away this frame (a level in play pauses then).
+    int padsConnected = 0;
+    bool padDisconnected = false;
+
+    // A rumble the game asks of every gamepad that has one: `strength` from 0 to 1 for
+    // `seconds`. The device layer takes it each frame; headless it waits to be read by tests.
+    struct RumbleRequest {
+        float strength = 0;
+        float seconds = 0;
+    };
+    void Rumble(float strength, float seconds);
+    // The strongest request since the last call, and clears it; {} when none.
+    RumbleRequest TakeRumble();
+
     // Clears keys pressed or released this frame, the axes and ended touches.
     void EndFrame();
 
@@ -63,6 +78,7 @@ private:
     };
     std::unordered_map<std::string, KeyState> keys;
     std::unordered_map<std::string, float> axes;
+    RumbleRequest rumble;
 };
 
 }  // namespace hw

@@ -87,6 +87,46 @@ TEST_F(FocusPauseTest, ThePauseKeyPausesAndResumes) {
     EXPECT_EQ(ShownPanels(), std::vector<std::string>{"GamePlayPanel"});
 }
 
+// A gamepad that goes away mid-drive pauses the level, as losing focus does; anywhere else it
+// changes nothing. (The device layer raises the flag for the frame the pad went away.)
+TEST_F(FocusPauseTest, AGamepadDisconnectedWhileDrivingPauses) {
+    struct Case {
+        const char* state;
+        std::function<void()> enter;
+        bool pauses;
+    };
+    std::vector<Case> cases{
+        {"driving", [] {}, true},
+        {"complete panel", [this] { Call("OnclickComplete"); }, false},
+        {"already paused", [this] { Call("OnClickPause"); Advance(1.5); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        PlayLevel(1);
+        c.enter();
+        Frames(1);
+        log.ClearCaptured();
+        engine.input.padDisconnected = true;
+        engine.Frame(Frame);
+        EXPECT_FALSE(engine.input.padDisconnected) << "one frame only";
+        Advance(1.5);
+        EXPECT_EQ(LogCount("FocusPause: a gamepad was disconnected"), c.pauses ? 1 : 0);
+        if (c.pauses) EXPECT_TRUE(manager().isPause);
+    }
+}
+
+// Losing the level is felt in the pad; a rumble request waits for the device layer.
+TEST_F(FocusPauseTest, ALostLevelAsksThePadsToRumble) {
+    PlayLevel(1);
+    Frames(1);
+    (void)engine.input.TakeRumble();
+    Call("showLevelFailed");
+    Input::RumbleRequest r = engine.input.TakeRumble();
+    EXPECT_GT(r.strength, 0.0f);
+    EXPECT_GT(r.seconds, 0.0f);
+    EXPECT_EQ(engine.input.TakeRumble().strength, 0.0f) << "taken once";
+}
+
 TEST_F(FocusPauseTest, NothingHappensWithoutALevel) {
     Write("menu.json", R"({"objects": [{"name": "Menu", "components": [{"type": "SelectLevel"}]},
                                         {"name": "FocusPause", "components": [{"type": "FocusPause"}]}]})");

@@ -13,6 +13,7 @@ struct LocationCase {
     std::map<std::string, std::string> env;
     std::string saveDir;
     std::string logDir;
+    std::string configDir;
 };
 
 class SaveLocationTest : public ::testing::TestWithParam<LocationCase> {};
@@ -26,28 +27,29 @@ TEST_P(SaveLocationTest, PicksTheFirstUsableSource) {
     };
     EXPECT_EQ(SaveDirectory(c.override, env), std::filesystem::path(c.saveDir));
     EXPECT_EQ(LogDirectory(c.override, env), std::filesystem::path(c.logDir));
+    EXPECT_EQ(ConfigDirectory(c.override, env), std::filesystem::path(c.configDir));
 }
 
 const std::map<std::string, std::string> HomeOnly = {{"HOME", "/home/pat"}};
 const std::map<std::string, std::string> Xdg = {
-    {"HOME", "/home/pat"}, {"XDG_DATA_HOME", "/data"}, {"XDG_STATE_HOME", "/state"}};
+    {"HOME", "/home/pat"}, {"XDG_DATA_HOME", "/data"}, {"XDG_STATE_HOME", "/state"}, {"XDG_CONFIG_HOME", "/config"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, SaveLocationTest,
     ::testing::Values(
-        LocationCase{"OverrideWins", "/tmp/run1", Xdg, "/tmp/run1", "/tmp/run1"},
-        LocationCase{"RelativeOverrideKept", "saves", Xdg, "saves", "saves"},
-        LocationCase{"EmptyOverrideIgnored", "", Xdg, "/data/haulway", "/state/haulway"},
-        LocationCase{"XdgVariables", std::nullopt, Xdg, "/data/haulway", "/state/haulway"},
+        LocationCase{"OverrideWins", "/tmp/run1", Xdg, "/tmp/run1", "/tmp/run1", "/tmp/run1"},
+        LocationCase{"RelativeOverrideKept", "saves", Xdg, "saves", "saves", "saves"},
+        LocationCase{"EmptyOverrideIgnored", "", Xdg, "/data/haulway", "/state/haulway", "/config/haulway"},
+        LocationCase{"XdgVariables", std::nullopt, Xdg, "/data/haulway", "/state/haulway", "/config/haulway"},
         LocationCase{"HomeFallback", std::nullopt, HomeOnly, "/home/pat/.local/share/haulway",
-                     "/home/pat/.local/state/haulway"},
+                     "/home/pat/.local/state/haulway", "/home/pat/.config/haulway"},
         LocationCase{"EmptyXdgIgnored", std::nullopt,
-                     {{"HOME", "/home/pat"}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}},
-                     "/home/pat/.local/share/haulway", "/home/pat/.local/state/haulway"},
+                     {{"HOME", "/home/pat"}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}, {"XDG_CONFIG_HOME", ""}},
+                     "/home/pat/.local/share/haulway", "/home/pat/.local/state/haulway", "/home/pat/.config/haulway"},
         LocationCase{"RelativeXdgIgnored", std::nullopt,
-                     {{"HOME", "/home/pat"}, {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "./state"}},
-                     "/home/pat/.local/share/haulway", "/home/pat/.local/state/haulway"},
-        LocationCase{"NothingSet", std::nullopt, {}, "./.local/share/haulway", "./.local/state/haulway"}),
+                     {{"HOME", "/home/pat"}, {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "./state"}, {"XDG_CONFIG_HOME", "cfg"}},
+                     "/home/pat/.local/share/haulway", "/home/pat/.local/state/haulway", "/home/pat/.config/haulway"},
+        LocationCase{"NothingSet", std::nullopt, {}, "./.local/share/haulway", "./.local/state/haulway", "./.config/haulway"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -359,5 +359,61 @@ TEST_F(SdlInputTest, ABrokenSavedMappingStillDrivesWithTheDefaults) {
     EXPECT_EQ(prefs.GetString(ControlMap::PrefsKey), "{not json");
 }
 
+// A gamepad plugged in and pulled out through the window system's own events (a virtual pad):
+// counted, its loss flagged for the frame (the level pauses on it), and the game's rumble felt.
+struct RumbleLog {
+    int calls = 0;
+    Uint16 low = 0, high = 0;
+};
+
+int SDLCALL RecordRumble(void* userdata, Uint16 low, Uint16 high) {
+    auto* log = static_cast<RumbleLog*>(userdata);
+    ++log->calls;
+    log->low = low;
+    log->high = high;
+    return 0;
+}
+
+TEST_F(SdlInputTest, AGamepadComesGoesAndRumbles) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no gamepad subsystem here: " << SDL_GetError();
+    RumbleLog rumbles;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test Pad";
+    desc.userdata = &rumbles;
+    desc.Rumble = RecordRumble;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    auto pumpFrame = [&] {
+        FrameWith([&] {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) Send(e);
+        });
+    };
+    pumpFrame();
+    EXPECT_EQ(engine.input.padsConnected, 1);
+    EXPECT_FALSE(engine.input.padDisconnected);
+
+    engine.input.Rumble(0.5f, 0.25f);
+    pumpFrame();
+    EXPECT_EQ(rumbles.calls, 1);
+    EXPECT_NEAR(rumbles.low, 0x7FFF, 2);
+    EXPECT_EQ(rumbles.low, rumbles.high);
+    pumpFrame();
+    EXPECT_EQ(rumbles.calls, 1) << "one request, one rumble";
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    pumpFrame();
+    EXPECT_EQ(engine.input.padsConnected, 0);
+    EXPECT_TRUE(engine.input.padDisconnected);
+    RunFrame();
+    EXPECT_FALSE(engine.input.padDisconnected) << "for the frame it happened in only";
+    input.CloseGamepads();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 }  // namespace
 }  // namespace hw
