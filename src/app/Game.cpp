@@ -13,12 +13,15 @@
 #include "frontend/FrontendTypes.h"
 #include "frontend/SettingsPanel.h"
 #include "gameplay/GameplayTypes.h"
+#include "platform/core/ConfigFileStore.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/LogRotation.h"
 #include "platform/core/PlatformTypes.h"
+#include "platform/core/RoutedPrefsStore.h"
 #include "platform/core/SaveLocation.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SqlitePrefsStore.h"
+#include "platform/input/ControlMap.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsCheck.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -36,6 +39,19 @@ Game::~Game() { Shutdown(); }
 std::string Game::SettingsPath() const {
     if (opts.settingsFile) return *opts.settingsFile;
     return (fs::path(opts.assetsDir) / "settings.json").string();
+}
+
+std::string Game::PlayerSettingsPath() const {
+    // A --data-dir keeps everything of that run together, the settings under DIR/config.
+    std::optional<std::string> dir;
+    if (opts.dataDir) dir = (fs::path(*opts.dataDir) / "config").string();
+    return (ConfigDirectory(dir) / "settings.json").string();
+}
+
+std::set<std::string, std::less<>> Game::PlayerSettingsKeys() {
+    return {SettingsPanel::WidthKey,        SettingsPanel::HeightKey,        SettingsPanel::FullscreenKey,
+            SettingsPanel::MusicVolumeKey,  SettingsPanel::EffectsVolumeKey, SettingsPanel::PauseOnFocusLossKey,
+            ControlMap::PrefsKey};
 }
 
 std::string Game::SavePath() const { return PrefsFile(SaveDirectory(opts.dataDir)).string(); }
@@ -81,7 +97,12 @@ void Game::StartEngine() {
     if (!store->FolderProblem().empty() && opts.headless)
         throw BootError(store->FolderProblem() + "; nothing would be saved (--data-dir DIR names another folder)");
     savedStore = store.get();
-    prefsStore = std::move(store);
+    // The player's settings in their own file beside the other configuration; an older save's
+    // settings move over once.
+    auto routed = std::make_unique<RoutedPrefsStore>(
+        std::move(store), std::make_unique<ConfigFileStore>(PlayerSettingsPath(), logLines), PlayerSettingsKeys());
+    routed->MoveSettingsOver(logLines);
+    prefsStore = std::move(routed);
     saveNotices = std::make_unique<SaveNotices>(*savedStore);
     auto e = std::make_unique<Engine>(logLines, *prefsStore);
     e->AddFrameService(saveNotices.get());
@@ -94,7 +115,7 @@ void Game::StartEngine() {
     // Shown to the player in the settings panel.
     e->system.display.savePath = SavePath();
     e->system.display.logPath = LogPath();
-    e->system.display.settingsPath = SettingsPath();
+    e->system.display.settingsPath = PlayerSettingsPath();
     // The saved window, volume and focus settings apply from the start.
     SettingsPanel::LoadSaved(*e);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -57,10 +58,13 @@ public:
     Log& log() { return logLines; }
     const AppOptions& options() const { return opts; }
 
-    // Where the settings, the save and the log are read and written.
+    // Where the game's configuration, the player's settings, the save and the log are read and written.
     std::string SettingsPath() const;
+    std::string PlayerSettingsPath() const;
     std::string SavePath() const;
     std::string LogPath() const;
+    // The keys the player's settings file holds (the window, volumes, pause on focus loss, controls).
+    static std::set<std::string, std::less<>> PlayerSettingsKeys();
 
 private:
     void StartEngine();
