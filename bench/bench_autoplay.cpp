@@ -3,8 +3,9 @@
 // its route, every ad closed.
 //
 // - Autoplay_AllLevels: one run of levels 1 to 30 on a fresh save. Reports the wall time,
-//   the simulated seconds per wall second (target >= 300 on one core: taskset -c 0) and the
-//   peak resident memory of the process (target <= 150 MB), with the levels passed.
+//   the simulated seconds per wall second (target >= 300 on one core: taskset -c 0), the
+//   peak resident memory of the process (target <= 150 MB), with the levels passed, and the
+//   frame-thread cost of each save (p99 and maximum against the 1 ms budget; target <= 0.1).
 //
 // HAULWAY_AUTOPLAY_LEVELS=A-B plays another range; HAULWAY_AUTOPLAY_ASSETS another asset
 // folder. Each level's report line goes to stderr.
@@ -12,8 +13,10 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -22,6 +25,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "platform/core/SqlitePrefsStore.h"
 
 namespace {
 
@@ -59,9 +63,11 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         double simulated = 0;
         int passed = 0, asked = 0;
+        std::vector<double> saves;   // frame-thread microseconds of each save handed to the writer
         {
             Game game(options);
             game.Boot();
+            if (auto* store = dynamic_cast<SqlitePrefsStore*>(&game.prefs())) store->TimeHandOvers(&saves);
             Autoplay::Options o;
             o.first = first;
             o.last = last;
@@ -84,6 +90,16 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
         state.counters["peak_rss_mb"] = PeakRssMb();
         state.counters["levels_passed"] = passed;
         state.counters["levels_asked"] = asked;
+        // The frame-thread cost of a save against the 1 ms a frame may give it.
+        if (!saves.empty()) {
+            std::sort(saves.begin(), saves.end());
+            const double p99 = saves[std::min(saves.size() - 1, saves.size() * 99 / 100)];
+            state.counters["saves"] = static_cast<double>(saves.size());
+            state.counters["save_p99_us"] = p99;
+            state.counters["save_max_us"] = saves.back();
+            state.counters["save_p99_of_1ms"] = p99 / 1000.0;
+            state.counters["save_max_of_1ms"] = saves.back() / 1000.0;
+        }
         std::error_code ec;
         fs::remove_all(save, ec);
     }

@@ -206,7 +206,7 @@ const Case Cases[] = {
              Log log;
              auto store = SqlitePrefsStore::Open(other, log);
              store->SetInt("TotalCash", 5);
-             store->Flush();
+             if (!store->WaitUntilSaved()) _exit(1);
              store.release();
          });
          fs::rename(other + "-wal", path + "-wal");
@@ -241,7 +241,7 @@ const Case Cases[] = {
              Log log;
              auto store = SqlitePrefsStore::Open(path, log);
              store->SetInt("inJournal", 1);
-             store->Flush();
+             if (!store->WaitUntilSaved()) _exit(1);
              store.release();
          });
          EXPECT_GT(fs::file_size(path + "-wal"), 0u);
@@ -300,6 +300,7 @@ using Report = std::map<std::string, std::string>;
         store->SetInt("afterOpen", 1);
         for (int i = 0; i < 40; ++i) store->SetString("played" + std::to_string(i), std::string(200, 'p'));
         store->EndFrame();
+        store->WaitUntilSaved();
         out << "pending=" << store->PendingWrites() << "\n";
         for (const auto& notice : store->TakeNotices()) out << "saveNotice=" << notice.heading << "\n";
         out << "playsOn=" << (store->GetInt("afterOpen") == 1) << "\n";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <random>
 
@@ -21,13 +22,18 @@ constexpr int Slots = 16;
 
 // The child: sessions of a random number of frames, each quit cleanly and started again, until
 // it is killed. Each frame writes the counter, a slot that rotates through the save and a
-// string, then reports the counter once EndFrame committed it.
+// string and hands them to the writer without waiting; a frame is reported once the writer
+// says it is on disk.
 [[noreturn]] void PlayUntilKilled(const std::string& path, int reportFd, unsigned seed) {
     std::mt19937 rng(seed);
+    auto report = [&](int frame) {
+        if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(4);
+    };
     for (;;) {
         Log log;
         auto store = SqlitePrefsStore::Open(path, log);
         if (!store->IsPersistent()) _exit(2);
+        std::deque<std::pair<std::uint64_t, int>> unsaved;   // batch number -> frame
         const int frames = std::uniform_int_distribution<int>(1, 120)(rng);
         for (int i = 0; i < frames; ++i) {
             const int frame = store->GetInt("counter", 0) + 1;
@@ -35,9 +41,14 @@ constexpr int Slots = 16;
             store->SetInt("slot" + std::to_string(frame % Slots), frame);
             store->SetString("last", std::to_string(frame) + std::string(frame % 300, '.'));
             store->EndFrame();
-            if (store->PendingWrites() != 0) _exit(3);   // would make the report a lie
-            if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(4);
+            unsaved.emplace_back(store->SubmittedBatches(), frame);
+            for (const std::uint64_t saved = store->SavedBatches(); !unsaved.empty() && unsaved.front().first <= saved;
+                 unsaved.pop_front())
+                report(unsaved.front().second);
         }
+        // A quit: every frame is on disk before the game is gone.
+        if (!store->WaitUntilSaved()) _exit(3);
+        for (; !unsaved.empty(); unsaved.pop_front()) report(unsaved.front().second);
     }
 }
 
@@ -72,12 +83,11 @@ TEST(SaveKillTest, KilledWhileSavingLosesNoCommittedFrame) {
                 tally.Problem(round, testing::PrintToString(log.Captured()));
             }
             const int counter = store->GetInt("counter", 0);
-            // The frame in flight may have committed just before the kill, not reported yet.
+            // Frames handed over may have been committed just before the kill, not reported yet.
             if (counter < reported) {
                 lost = true;
                 tally.Problem(round, "counter " + std::to_string(counter) + " < reported " + std::to_string(reported));
             }
-            if (counter > reported + 1) tally.Problem(round, "counter ran ahead of the reports");
             if (counter > 0 && (store->GetInt("slot" + std::to_string(counter % Slots)) != counter ||
                                 store->GetString("last") != std::to_string(counter) + std::string(counter % 300, '.'))) {
                 corrupt = true;

@@ -25,9 +25,10 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
 
-    // Commits every pending write now (and waits until it is durable).
+    // Sends every write so far to the disk now, as the end of a frame does (the moments the game
+    // must not lose: a quit, the window losing focus, the few places that ask for it).
     virtual void Flush() = 0;
-    // Called once at the end of every frame: commits that frame's writes as one transaction.
+    // Called once at the end of every frame: that frame's writes go to the disk as one batch.
     virtual void EndFrame() = 0;
 
     // Every key with its value, sorted by key (for `dump prefs` and tests).

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -548,29 +549,13 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
 }
 
 SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::string path, SaveMode mode, Cache cache, Log& log)
-    : log(log), path(std::move(path)), db(db), mode(mode), cache(std::move(cache)) {
-    if (!db) return;
-    auto prepare = [&](const char* sql) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        return stmt;
-    };
-    beginStmt = prepare("BEGIN IMMEDIATE");
-    commitStmt = prepare("COMMIT");
-    rollbackStmt = prepare("ROLLBACK");
-    upsertStmt = prepare(
-        "INSERT INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3) "
-        "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, text_value = excluded.text_value");
-    deleteStmt = prepare("DELETE FROM prefs WHERE key = ?1");
+    : log(log), path(std::move(path)), mode(mode), cache(std::move(cache)) {
+    if (db) writer = std::make_unique<PrefsWriter>(db, this->path, log);
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
-    Commit();
-    if (!pending.empty())
-        log.Error(std::to_string(pending.size()) + " changes to the saved progress could not be written to " + path +
-                  " and are lost.");
-    for (sqlite3_stmt* stmt : {beginStmt, commitStmt, rollbackStmt, upsertStmt, deleteStmt}) sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
+    HandOver();
+    writer.reset();   // commits what is still queued, or says what is lost
 }
 
 int SqlitePrefsStore::GetInt(std::string_view key, int def) const {
@@ -612,11 +597,34 @@ void SqlitePrefsStore::DeleteKey(std::string_view key) {
         queued->second.reset();
 }
 
-void SqlitePrefsStore::Flush() { Commit(); }
+// A flush is handed over like a frame: the writer commits it next, the frame does not wait.
+void SqlitePrefsStore::Flush() { HandOver(); }
 
-void SqlitePrefsStore::EndFrame() {
-    if (!pending.empty()) Commit();
+void SqlitePrefsStore::EndFrame() { HandOver(); }
+
+void SqlitePrefsStore::HandOver() {
+    if (!writer) return;
+    if (pending.empty()) {
+        if (writer->TakeNewFailure()) notices.push_back(WriteFailedNotice);
+        return;
+    }
+    const auto start = handOverTimes ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    writer->Submit(std::move(pending));
+    pending.clear();
+    if (writer->TakeNewFailure()) notices.push_back(WriteFailedNotice);
+    if (handOverTimes)
+        handOverTimes->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
 }
+
+bool SqlitePrefsStore::WaitUntilSaved() {
+    if (!writer) return mode == SaveMode::Saving;
+    HandOver();
+    const bool saved = writer->WaitUntilSaved();
+    if (writer->TakeNewFailure()) notices.push_back(WriteFailedNotice);
+    return saved;
+}
+
+std::size_t SqlitePrefsStore::PendingWrites() const { return pending.size() + (writer ? writer->Unsaved() : 0); }
 
 std::vector<std::pair<std::string, PrefValue>> SqlitePrefsStore::All() const {
     std::vector<std::pair<std::string, PrefValue>> all(cache.begin(), cache.end());
@@ -644,57 +652,6 @@ void SqlitePrefsStore::Set(std::string_view key, PrefValue value) {
         pending.emplace(std::string(key), std::move(value));
     else
         queued->second = std::move(value);
-}
-
-bool SqlitePrefsStore::Commit() {
-    if (pending.empty()) return true;
-    if (std::string error = WritePending(); !error.empty()) {
-        if (!writeFailing) {
-            log.Error("Could not save progress to " + path + " (" + error + "); keeping " +
-                      std::to_string(pending.size()) + " changes in memory and retrying at the next save.");
-            notices.push_back(WriteFailedNotice);
-        }
-        writeFailing = true;
-        return false;
-    }
-    pending.clear();
-    if (writeFailing) log.Info("Saving progress to " + path + " works again.");
-    writeFailing = false;
-    return true;
-}
-
-std::string SqlitePrefsStore::WritePending() {
-    if (!upsertStmt || !deleteStmt || !beginStmt || !commitStmt || !rollbackStmt) return "the save is not open";
-    auto step = [](sqlite3_stmt* stmt) {
-        int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
-    };
-    auto fail = [&] {
-        std::string error = sqlite3_errmsg(db);   // taken before the rollback replaces it
-        if (!sqlite3_get_autocommit(db)) step(rollbackStmt);
-        return error.empty() ? std::string("unknown error") : error;
-    };
-    if (!step(beginStmt)) return fail();
-    for (const auto& [key, value] : pending) {
-        sqlite3_stmt* stmt = value ? upsertStmt : deleteStmt;
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (value) {
-            if (const int* number = std::get_if<int>(&*value)) {
-                sqlite3_bind_int(stmt, 2, *number);
-                sqlite3_bind_null(stmt, 3);
-            } else {
-                const std::string& text = std::get<std::string>(*value);
-                sqlite3_bind_null(stmt, 2);
-                sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-            }
-        }
-        bool ok = step(stmt);
-        sqlite3_clear_bindings(stmt);
-        if (!ok) return fail();
-    }
-    if (!step(commitStmt)) return fail();
-    return {};
 }
 
 }  // namespace hw

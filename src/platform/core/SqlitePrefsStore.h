@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/core/Log.h"
 #include "platform/core/PrefsStore.h"
+#include "platform/core/PrefsWriter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,11 +31,12 @@ struct SaveNotice {
     std::string text;
 };
 
-// The player's progress in one SQLite file. Reads come from an in-memory cache; the writes of a
-// frame are queued and committed as one transaction at EndFrame() (WAL, synchronous=FULL), so a
-// crash loses at most the frame in flight. Main thread only: a commit measured about 0.15 ms
-// median and 0.3 ms at the 99th percentile (bench_prefs), inside the 1 ms a frame allows it, so
-// there is no writer thread. Only frames that changed something commit at all.
+// The player's progress in one SQLite file. Reads come from an in-memory cache, the one source of
+// every value the game reads; the writes of a frame are gathered and, at EndFrame(), handed as one
+// batch to a writer thread that commits it (WAL, synchronous=FULL). The frame never waits on the
+// disk: a FULL commit took up to 108 ms on a loaded machine. A kill loses at most the batches not
+// yet committed. Only frames that changed something hand anything over. Called from the frame
+// thread only; the writer thread is PrefsWriter's own.
 //
 // At each clean start the save is copied to `prefs.db.bak` (older copies move on to .bak.1 and
 // .bak.2); a damaged or missing save is replaced from the newest good copy.
@@ -72,10 +75,21 @@ public:
     // Why the save folder could not be created or written (and held no save to play from), or
     // "" when it could.
     const std::string& FolderProblem() const { return folderProblem; }
-    // Writes queued but not yet on disk (they stay queued while the disk refuses them).
-    std::size_t PendingWrites() const { return pending.size(); }
+    // Writes not yet on disk: this frame's and those handed over (they stay queued while the
+    // disk refuses them). A key written in several frames may count once for each.
+    std::size_t PendingWrites() const;
+    // Hands over this frame's writes and waits until everything handed over is on disk (true) or
+    // the disk refused it once more (false). For tests and tools; the game never waits.
+    bool WaitUntilSaved();
+    // Frames handed to the writer so far, and how many of them are on disk (in order: a frame
+    // counts as saved only once it and every frame before it are committed).
+    std::uint64_t SubmittedBatches() const { return writer ? writer->Submitted() : 0; }
+    std::uint64_t SavedBatches() const { return writer ? writer->Saved() : 0; }
     // What the player has not been shown yet, oldest first; each notice is handed out once.
     std::vector<SaveNotice> TakeNotices();
+    // Keeps the frame-thread time of every hand-over that had writes, in microseconds, in
+    // `sink` (benchmarks); nullptr stops it.
+    void TimeHandOvers(std::vector<double>* sink) { handOverTimes = sink; }
 
 private:
     struct KeyHash {
@@ -85,28 +99,19 @@ private:
         }
     };
     using Cache = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
-    // Key -> value to write, or nullopt to delete it.
-    using Pending = std::map<std::string, std::optional<PrefValue>, std::less<>>;
-
     SqlitePrefsStore(sqlite3* db, std::string path, SaveMode mode, Cache cache, Log& log);
     void Set(std::string_view key, PrefValue value);
-    bool Commit();
-    std::string WritePending();   // "" on success, else why the disk refused
+    void HandOver();   // this frame's writes to the writer; a refusal it met is told once
 
     Log& log;
     std::string path;
-    sqlite3* db;
     SaveMode mode;
     std::string folderProblem;
-    bool writeFailing = false;   // the failure was reported; stay quiet until a commit succeeds
     std::vector<SaveNotice> notices;
-    sqlite3_stmt* beginStmt = nullptr;
-    sqlite3_stmt* commitStmt = nullptr;
-    sqlite3_stmt* rollbackStmt = nullptr;
-    sqlite3_stmt* upsertStmt = nullptr;
-    sqlite3_stmt* deleteStmt = nullptr;
     Cache cache;
-    Pending pending;
+    PrefsWriter::Batch pending;             // this frame's writes
+    std::unique_ptr<PrefsWriter> writer;    // while Saving
+    std::vector<double>* handOverTimes = nullptr;
 };
 
 }  // namespace hw

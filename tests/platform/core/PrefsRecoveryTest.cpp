@@ -92,7 +92,7 @@ TEST_F(PrefsRecoveryTest, JournalOfAnotherSaveIsDamage) {
         Log otherLog;
         auto store = SqlitePrefsStore::Open(other, otherLog);
         store->SetInt("TotalCash", 5);
-        store->Flush();
+        ASSERT_TRUE(store->WaitUntilSaved());
         fs::copy_file(other + "-wal", path + "-wal");   // as a killed game would leave it
     }
     const std::string save = test::ReadBytes(path);
@@ -145,7 +145,7 @@ TEST_F(PrefsRecoveryTest, LeftoverJournalWithoutASaveIsNotReplayedIntoANewOne) {
     {
         auto store = SqlitePrefsStore::Open(path, log);
         store->SetInt("TotalCash", 2000);
-        store->Flush();
+        ASSERT_TRUE(store->WaitUntilSaved());
         fs::copy_file(path + "-wal", dir.File("journal"));
     }
     fs::remove(path);

@@ -42,7 +42,7 @@ protected:
     Log log;
 };
 
-TEST_F(SqlitePrefsStoreTest, EndFrameAndFlushCommitOnlyWhatCameBefore) {
+TEST_F(SqlitePrefsStoreTest, EndFrameAndFlushSaveOnlyWhatCameBefore) {
     RunAndDie([&] {
         Log childLog;
         auto store = SqlitePrefsStore::Open(path, childLog);
@@ -52,7 +52,8 @@ TEST_F(SqlitePrefsStoreTest, EndFrameAndFlushCommitOnlyWhatCameBefore) {
         store->SetInt("levels", 3);
         store->DeleteKey("alltrucks");
         store->Flush();
-        store->SetInt("TotalCash", 1100);   // queued in the frame the game died in
+        if (!store->WaitUntilSaved()) _exit(1);
+        store->SetInt("TotalCash", 1100);   // written in the frame the game died in
         store->SetInt("mode", 2);
         store.release();   // no destructor: the process is gone
     });
@@ -61,6 +62,37 @@ TEST_F(SqlitePrefsStoreTest, EndFrameAndFlushCommitOnlyWhatCameBefore) {
     EXPECT_EQ(store->GetInt("levels"), 3);
     EXPECT_FALSE(store->HasKey("alltrucks"));
     EXPECT_FALSE(store->HasKey("mode"));
+}
+
+// Frames handed over faster than the disk takes them: the writer commits them in order and
+// whole, what it calls saved only grows, and a quit drains everything.
+TEST_F(SqlitePrefsStoreTest, WriterCommitsEveryFrameInOrder) {
+    constexpr int Frames = 3000;
+    {
+        auto store = Open();
+        std::uint64_t lastSaved = 0;
+        for (int frame = 1; frame <= Frames; ++frame) {
+            store->SetInt("counter", frame);
+            store->SetInt("slot" + std::to_string(frame % 8), frame);
+            if (frame % 500 == 0) store->DeleteKey("slot" + std::to_string((frame + 1) % 8));
+            store->EndFrame();
+            const std::uint64_t saved = store->SavedBatches();
+            EXPECT_GE(saved, lastSaved);
+            EXPECT_LE(saved, store->SubmittedBatches());
+            lastSaved = saved;
+            EXPECT_EQ(store->GetInt("counter"), frame);   // reads come from the cache at once
+        }
+        EXPECT_EQ(store->SubmittedBatches(), static_cast<std::uint64_t>(Frames));
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("counter"), Frames);
+    for (int slot = 0; slot < 8; ++slot) {
+        const int last = Frames - ((Frames - slot) % 8);   // the last frame that wrote this slot
+        if (slot == (Frames + 1) % 8)   // deleted by the last frame, after its last write
+            EXPECT_FALSE(store->HasKey("slot" + std::to_string(slot)));
+        else
+            EXPECT_EQ(store->GetInt("slot" + std::to_string(slot), -1), last) << "slot " << slot;
+    }
 }
 
 TEST_F(SqlitePrefsStoreTest, DestructorSavesWhatNoFrameCommitted) {
@@ -80,7 +112,7 @@ TEST_F(SqlitePrefsStoreTest, RewritingTheSameValueQueuesNothing) {
     auto store = Open();
     store->SetInt("counter", 1);
     store->SetString("lockwinter", "FalsButton");
-    store->EndFrame();
+    ASSERT_TRUE(store->WaitUntilSaved());
     store->SetInt("counter", 1);
     store->SetString("lockwinter", "FalsButton");
     EXPECT_EQ(store->PendingWrites(), 0u);
@@ -124,7 +156,7 @@ TEST_F(SqlitePrefsStoreTest, UnusableFolderRunsFromMemoryAndSaysSo) {
 TEST_F(SqlitePrefsStoreTest, SecondCopyOfTheGameLeavesTheSaveAlone) {
     auto first = Open();
     first->SetInt("TotalCash", 900);
-    first->Flush();
+    ASSERT_TRUE(first->WaitUntilSaved());
     log.ClearCaptured();
 
     auto second = Open();   // waits a moment for the save, then gives up on it
@@ -134,7 +166,7 @@ TEST_F(SqlitePrefsStoreTest, SecondCopyOfTheGameLeavesTheSaveAlone) {
     EXPECT_TRUE(dir.Entries("prefs.db.corrupt").empty());
 
     first->SetInt("levels", 4);
-    first->Flush();
+    EXPECT_TRUE(first->WaitUntilSaved());
     EXPECT_EQ(first->PendingWrites(), 0u);
     second.reset();
     first.reset();
@@ -162,25 +194,33 @@ TEST_P(SqlitePrefsStoreDiskFaultTest, FailedCommitsKeepEveryChangeAndRetry) {
     {
         auto store = Open();
         store->SetInt("TotalCash", 100);
-        store->EndFrame();
+        ASSERT_TRUE(store->WaitUntilSaved());
         log.ClearCaptured();
 
         *fault.error = fault.code;
         store->SetInt("TotalCash", 600);
         store->SetString("AllLevels", "true");
         store->EndFrame();
-        store->SetInt("levels", 14);   // a later frame, still failing
+        EXPECT_FALSE(store->WaitUntilSaved());
+        store->SetInt("levels", 14);   // later frames, still failing
         store->EndFrame();
+        EXPECT_FALSE(store->WaitUntilSaved());
         store->Flush();
+        EXPECT_FALSE(store->WaitUntilSaved());
         EXPECT_EQ(store->PendingWrites(), 3u);
+        EXPECT_LT(store->SavedBatches(), store->SubmittedBatches()) << "a refused write counts as saved";
         EXPECT_EQ(store->GetInt("TotalCash"), 600);   // the game plays on with its progress
         EXPECT_EQ(store->GetString("AllLevels"), "true");
         ASSERT_EQ(log.Captured().size(), 1u) << "the failure is logged once, not every frame";
         EXPECT_TRUE(log.Contains("Could not save progress"));
+        const auto notices = store->TakeNotices();
+        ASSERT_EQ(notices.size(), 1u) << "the player is told once";
+        EXPECT_EQ(notices[0].heading, "NOT SAVED");
 
         *fault.error = SQLITE_OK;
-        store->EndFrame();
+        EXPECT_TRUE(store->WaitUntilSaved());
         EXPECT_EQ(store->PendingWrites(), 0u);
+        EXPECT_EQ(store->SavedBatches(), store->SubmittedBatches());
         EXPECT_TRUE(log.Contains("works again"));
     }
     EXPECT_EQ(test::IntegrityCheck(path), "ok");
@@ -195,7 +235,7 @@ TEST_P(SqlitePrefsStoreDiskFaultTest, QuittingOnAFailingDiskSaysWhatIsLost) {
     {
         auto store = Open();
         store->SetInt("TotalCash", 100);
-        store->Flush();
+        ASSERT_TRUE(store->WaitUntilSaved());
         *fault.error = fault.code;
         store->SetInt("TotalCash", 600);
     }
