@@ -64,12 +64,15 @@ int IndexRootPage(const std::string& path) {
     return root;
 }
 
-// Runs `body` in a child that dies without closing anything, as a killed game does.
-void RunAndDie(const std::function<void()>& body) {
+// A game that saved `key` and was killed before it quit: the save's journal holds the value.
+void KilledAfterSaving(const std::string& path, const char* key, int value) {
     pid_t pid = fork();
     if (pid == 0) {
-        body();
-        _exit(0);
+        Log log;
+        auto store = SqlitePrefsStore::Open(path, log);
+        store->SetInt(key, value);
+        if (!store->WaitUntilSaved()) _exit(1);
+        _exit(0);   // no destructor runs: the process is gone
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -202,13 +205,7 @@ const Case Cases[] = {
     {"StrayJournalOfAnotherSave",
      [](const std::string& path) {
          const std::string other = path + ".other";
-         RunAndDie([&] {
-             Log log;
-             auto store = SqlitePrefsStore::Open(other, log);
-             store->SetInt("TotalCash", 5);
-             if (!store->WaitUntilSaved()) _exit(1);
-             store.release();
-         });
+         KilledAfterSaving(other, "TotalCash", 5);
          fs::rename(other + "-wal", path + "-wal");
          test::WriteBytes(path + "-shm", RandomBytes(32768, 8));
          for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
@@ -237,13 +234,7 @@ const Case Cases[] = {
     // played from all the same.
     {"ReadOnlyFolderWithTheJournalOfAKill",
      [](const std::string& path) {
-         RunAndDie([&] {
-             Log log;
-             auto store = SqlitePrefsStore::Open(path, log);
-             store->SetInt("inJournal", 1);
-             if (!store->WaitUntilSaved()) _exit(1);
-             store.release();
-         });
+         KilledAfterSaving(path, "inJournal", 1);
          EXPECT_GT(fs::file_size(path + "-wal"), 0u);
          Chmod(fs::path(path).parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
