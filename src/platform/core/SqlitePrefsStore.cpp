@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/SaveFiles.h"
@@ -466,8 +469,11 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
             }
             story = restored.story;
         }
-        if (std::string error = CreateFresh(path); !error.empty())
+        if (std::string error = CreateFresh(path); !error.empty()) {
+            // SQLite only says it could not open the file; the folder says why.
+            if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) error = std::strerror(errno);
             return inMemory("Cannot create a save in " + folder.string() + " (" + error + ")", NotSavingFolder, true);
+        }
         Loaded loaded = TryLoad(path);
         if (loaded.status != LoadStatus::Ok)
             return inMemory("Cannot open the new save at " + path + " (" + loaded.reason + ")", NotSavingFolder, true);
