@@ -9,6 +9,8 @@
 #include "app/BootError.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "platform/core/FaultyDisk.h"
+#include "platform/core/RoutedPrefsStore.h"
 #include "platform/core/SaveFiles.h"
 #include "platform/core/SqlitePrefsStore.h"
 #include "platform/ui/Text.h"
@@ -71,6 +73,41 @@ TEST_F(SaveNoticeTest, SoundSaveShowsNothing) {
     Game game(Options(true));
     game.Boot();
     EXPECT_EQ(Shown(game).first, "");
+}
+
+// A save the disk refuses while the game plays: the player is told once, however many frames
+// keep failing, nothing counts as saved meanwhile, and the retries get it all on disk later.
+TEST_F(SaveNoticeTest, AFailingDiskIsShownOnceAndTheGameRetries) {
+    FaultyDisk disk;   // before the save is opened, so that it writes through it
+    {
+        Game game(Options(true));
+        game.CaptureLog(true);
+        game.Boot();
+        ASSERT_EQ(Shown(game).first, "");
+        auto& save = dynamic_cast<SqlitePrefsStore&>(dynamic_cast<RoutedPrefsStore&>(game.prefs()).progress());
+
+        FaultyDisk::writeError = SQLITE_FULL;
+        game.prefs().SetInt("TotalCash", 777);
+        game.Frame();
+        EXPECT_FALSE(save.WaitUntilSaved());
+        EXPECT_EQ(Shown(game).first, "NOT SAVED");
+        GenericPopup::instance.Get()->popups.front().panel.Get()->SetActive(false);   // the player closes it
+        for (int frame = 0; frame < 30; ++frame) {
+            game.prefs().SetInt("counter", frame);
+            game.Frame();
+        }
+        EXPECT_FALSE(save.WaitUntilSaved());
+        EXPECT_EQ(Shown(game).first, "") << "told again";
+        EXPECT_LT(save.SavedBatches(), save.SubmittedBatches());
+
+        FaultyDisk::writeError = SQLITE_OK;
+        EXPECT_TRUE(save.WaitUntilSaved());
+        EXPECT_TRUE(game.log().Contains("works again"));
+    }
+    Log log;
+    auto store = SqlitePrefsStore::Open(data.File("prefs.db"), log);
+    EXPECT_EQ(store->GetInt("TotalCash"), 777);
+    EXPECT_EQ(store->GetInt("counter"), 29);
 }
 
 TEST_F(SaveNoticeTest, UnusableFolderStopsAHeadlessRunAndTheWindowPlaysOnUnsaved) {
