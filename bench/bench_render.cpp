@@ -3,9 +3,11 @@
 // virtual one with software GL on two cores:
 //   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
 //       xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
-// Counters: the 95th percentile of the frame time (p95_ms, and p95_ratio against the 16.7 ms
-// of a 60 Hz frame), the start-up to the first drawn frame (startup_ms), and the process's peak
-// memory (peak_mb, and peak_ratio against 300 MB).
+// Counters: the mean and the 95th percentile of the frame time (mean_ms, p95_ms, and p95_ratio
+// against the 16.7 ms of a 60 Hz frame), the start-up to the first drawn frame (startup_ms), and the process's peak
+// memory (peak_mb, and peak_ratio against 300 MB), and the CPU time of all the process's threads
+// per frame (cpu_ms). BM_Floor is what no scene can go below on
+// this display: a cleared window presented, with nothing drawn.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -36,6 +38,16 @@ constexpr double FrameTargetMs = 1000.0 / 60.0;
 constexpr double PeakTargetMb = 300;
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the whole process (the software renderer's threads too), in milliseconds: on a
+// busy host it moves far less than the wall clock, so it tells two builds apart where the
+// frame times cannot.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double PeakMb() {
     rusage usage{};
@@ -109,22 +121,61 @@ Session* TheSession(benchmark::State& state) {
     return session.get();
 }
 
+struct FrameTimes {
+    double mean = 0, p95 = 0;
+};
+
+FrameTimes Summarise(std::vector<double> ms) {
+    FrameTimes t;
+    if (ms.empty()) return t;
+    std::sort(ms.begin(), ms.end());
+    for (double v : ms) t.mean += v;
+    t.mean /= static_cast<double>(ms.size());
+    t.p95 = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.95))];
+    return t;
+}
+
+void BM_Floor(benchmark::State& state) {
+    Session* s = TheSession(state);
+    if (!s) return;
+    std::vector<double> ms;
+    const double cpuBegin = CpuMs();
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        s->host.PumpEvents();
+        glClearColor(0.2f, 0.3f, 0.4f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        s->host.Present();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
+    const double cpu = (CpuMs() - cpuBegin) / static_cast<double>(std::max<size_t>(ms.size(), 1));
+    FrameTimes t = Summarise(std::move(ms));
+    state.counters["mean_ms"] = t.mean;
+    state.counters["p95_ms"] = t.p95;
+    state.counters["cpu_ms"] = cpu;
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(240);
+
 void BM_LevelFrame(benchmark::State& state) {
     Session* s = TheSession(state);
     if (!s) return;
     s->game->engine().renderSettings.SetQualityLevel(static_cast<int>(state.range(0)));
     for (int i = 0; i < 10; ++i) s->Frame();   // the new level's shadow map and targets
     std::vector<double> ms;
+    const double cpuBegin = CpuMs();
     for (auto _ : state) {
         auto begin = Clock::now();
         s->Frame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     }
-    std::sort(ms.begin(), ms.end());
-    double p95 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.95))];
+    const double cpu = (CpuMs() - cpuBegin) / static_cast<double>(std::max<size_t>(ms.size(), 1));
+    FrameTimes t = Summarise(std::move(ms));
+    state.counters["cpu_ms"] = cpu;
     const GlRenderer::Stats& stats = s->host.renderer().stats();
-    state.counters["p95_ms"] = p95;
-    state.counters["p95_ratio"] = p95 / FrameTargetMs;
+    state.counters["mean_ms"] = t.mean;
+    state.counters["p95_ms"] = t.p95;
+    state.counters["p95_ratio"] = t.p95 / FrameTargetMs;
     state.counters["startup_ms"] = s->startupMs;
     state.counters["peak_mb"] = PeakMb();
     state.counters["peak_ratio"] = PeakMb() / PeakTargetMb;

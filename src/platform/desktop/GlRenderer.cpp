@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -240,6 +241,38 @@ out vec4 fragColor;
 void main() { fragColor = texture(uFrame, vUv); }
 )";
 
+// The 3D frame's edges smoothed after the fact: where the brightness changes across a pixel's
+// corners, the frame is read again along the edge and blended (four corner reads between
+// texels, so eight texels, then two or four along the edge). Flat areas keep their one read.
+const char* EdgeFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;   // one texel of uFrame
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(uFrame, vUv).rgb;
+    float lNW = Luma(texture(uFrame, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+    float lNE = Luma(texture(uFrame, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+    float lSW = Luma(texture(uFrame, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+    float lSE = Luma(texture(uFrame, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+    float lM = Luma(m);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.04, lMax * 0.12)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
+    vec3 a = 0.5 * (texture(uFrame, vUv - dir * (1.0 / 6.0)).rgb + texture(uFrame, vUv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb + texture(uFrame, vUv + dir * 0.5).rgb);
+    float lB = Luma(b);
+    fragColor = vec4(lB < lMin || lB > lMax ? a : b, 1.0);
+}
+)";
+
 // Snow and rain: points placed and moved from their index and the time alone, in a box that
 // wraps around the eye, so they cost no buffer upload.
 const char* ParticleVertex = R"(#version 330 core
@@ -310,7 +343,7 @@ bool GlRenderer::Init(std::string& error) {
     }
     if (!sky.Build(SkyVertex, SkyFragment, error) ||
         !depth.Build(DepthVertex, DepthFragment, error) || !particles.Build(ParticleVertex, ParticleFragment, error) ||
-        !present.Build(PresentVertex, PresentFragment, error))
+        !present.Build(PresentVertex, PresentFragment, error) || !edges.Build(PresentVertex, EdgeFragment, error))
         return false;
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -331,6 +364,12 @@ bool GlRenderer::Init(std::string& error) {
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i)
+        if (const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            name && (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 || std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0))
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     if (const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
         softwareGl = std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software");
     ready = true;
@@ -417,12 +456,20 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         width = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale));
     }
-    const bool offscreen = samples || renderScale < 1;
-    if (samples != offscreenSamples || offscreen != (offscreenFbo != 0) || (offscreen && (width != offscreenWidth || height != offscreenHeight))) {
+    // A level without multisampling smooths its edges after drawing, which needs the 3D in a
+    // texture of its own even at full size. On a software renderer the pass costs about 3 ms
+    // (five reads of each pixel of the scaled frame): the top levels below the multisampled
+    // one have no room left for it beside the sun's shadows.
+    static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, false, false};
+    const bool smooth = !samples && (!softwareGl || SoftwareSmooth[qualityLevel]);
+    const bool offscreen = samples || renderScale < 1 || smooth;
+    if (samples != offscreenSamples || offscreen != (offscreenFbo != 0) || smooth != smoothEdges ||
+        (offscreen && (width != offscreenWidth || height != offscreenHeight))) {
         FreeOffscreen();
         offscreenSamples = samples;
         offscreenWidth = width;
         offscreenHeight = height;
+        smoothEdges = smooth;
         if (offscreen) MakeOffscreen(samples, width, height);
     }
 }
@@ -448,7 +495,18 @@ void GlRenderer::MakeOffscreen(int samples, int width, int height) {
     glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && !samples && smoothEdges) {
+        glGenFramebuffers(1, &smoothFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+        glGenTextures(1, &smoothColor);
+        glBindTexture(GL_TEXTURE_2D, smoothColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor, 0);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) FreeOffscreen();
 }
@@ -458,24 +516,22 @@ void GlRenderer::FreeOffscreen() {
     if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
     if (offscreenDepth) glDeleteRenderbuffers(1, &offscreenDepth);
     if (scaledColor) glDeleteTextures(1, &scaledColor);
-    offscreenFbo = msaaColor = offscreenDepth = scaledColor = 0;
+    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
+    if (smoothColor) glDeleteTextures(1, &smoothColor);
+    offscreenFbo = msaaColor = offscreenDepth = scaledColor = smoothFbo = smoothColor = 0;
 }
 
 void GlRenderer::SetFiltering(GLuint texture) const {
     glBindTexture(GL_TEXTURE_2D, texture);
-    // Low levels: blocky nearest texels; medium and high: bilinear; the top level: trilinear
-    // (twice the look-ups). No anisotropic filtering: on a software renderer it costs more
-    // than the rest of the frame together.
-    if (qualityLevel <= 1) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    } else if (qualityLevel < RenderSettings::QualityLevelCount - 1) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
+    // Mipmapped and smooth at every level: trilinear (blended between two mip levels), with
+    // anisotropic filtering where the driver has it. A software renderer pays for every read:
+    // there the levels below the top one read the nearest mip level only (trilinear is twice
+    // the reads) and none has anisotropic filtering (it costs more than the rest of the frame).
+    const bool trilinear = !softwareGl || qualityLevel >= RenderSettings::QualityLevelCount - 1;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (maxAnisotropy > 1 && !softwareGl)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, qualityLevel >= 4 ? std::min(maxAnisotropy, 8.0f) : qualityLevel >= 2 ? std::min(maxAnisotropy, 4.0f) : 1.0f);
 }
 
 // --- Caches ---
@@ -761,6 +817,10 @@ void GlRenderer::Render(Engine& e, int width, int height) {
 
     HandOver();
     if (scaledColor) {
+        if (smoothColor) {
+            SmoothEdges();
+            HandOver();
+        }
         Present(windowWidth, windowHeight);
         HandOver();   // drawn while the UI is laid out
     } else if (offscreenFbo) {
@@ -781,6 +841,26 @@ void GlRenderer::HandOver() const {
     if (softwareGl) glFlush();
 }
 
+void GlRenderer::SmoothEdges() {
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+    glViewport(0, 0, offscreenWidth, offscreenHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    edges.Use();
+    edges.Set("uFrame", 0);
+    edges.Set("uTexel", 1.0f / static_cast<float>(offscreenWidth), 1.0f / static_cast<float>(offscreenHeight));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaledColor);
+    // The corner reads fall between texels: each is the mean of four.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::Present(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
@@ -791,8 +871,8 @@ void GlRenderer::Present(int windowWidth, int windowHeight) {
     present.Use();
     present.Set("uFrame", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scaledColor);
-    // Blocky at the low levels, smooth above: the same split as the scene's own textures.
+    glBindTexture(GL_TEXTURE_2D, smoothColor ? smoothColor : scaledColor);
+    // Blocky at the low levels, smooth above.
     const GLint filter = qualityLevel <= 1 ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

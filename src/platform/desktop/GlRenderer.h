@@ -112,6 +112,8 @@ private:
     void FreeOffscreen();
     // Lets the drawing of the passes so far start (a software renderer's threads).
     void HandOver() const;
+    // The offscreen frame's edges smoothed into `smoothColor`.
+    void SmoothEdges();
     // The scaled frame onto the window.
     void Present(int windowWidth, int windowHeight);
     void DrawCamera(Engine& engine, const Camera& camera, Vec3 eye, Quat rot, int width, int height);
@@ -146,14 +148,18 @@ private:
     Mat4 passViewProj;
     Vec3 passEye;
     const RenderSettings* passSettings = nullptr;
-    GlShader sky, depth, particles, present;
+    GlShader sky, depth, particles, present, edges;
     GLuint whiteTexture = 0, emptyVao = 0, instanceVbo = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
     int shadowSize = 0;
     // The 3D's own target when it is multisampled (colour in `msaaColor`) or scaled (colour in
     // the texture `scaledColor`); none when it draws straight into the window.
     GLuint offscreenFbo = 0, msaaColor = 0, offscreenDepth = 0, scaledColor = 0;
+    // The scaled frame with its edges smoothed, at the same size (when `smoothEdges`).
+    GLuint smoothFbo = 0, smoothColor = 0;
+    bool smoothEdges = false;
     int offscreenSamples = 0, offscreenWidth = 0, offscreenHeight = 0, maxSamples = 0;
+    float maxAnisotropy = 1;   // 1 when the driver has no anisotropic filtering
     // On a software renderer the 3D is drawn at a fraction of the window's size and scaled up
     // (the UI stays sharp over it): pixels are what such a renderer pays for.
     bool softwareGl = false;

@@ -37,9 +37,10 @@ float Noise(float x, float y, int period, int seed) {
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 
-// Two octaves of noise over the unit square, tiling.
+// Three octaves of noise over the unit square, tiling: patches, clumps and grain.
 float Fbm(float u, float v, int seed) {
-    return 0.65f * Noise(u * 8, v * 8, 8, seed) + 0.35f * Noise(u * 32, v * 32, 32, seed + 7);
+    return 0.55f * Noise(u * 8, v * 8, 8, seed) + 0.3f * Noise(u * 32, v * 32, 32, seed + 7) +
+           0.15f * Noise(u * 128, v * 128, 128, seed + 13);
 }
 
 struct Rgb {
@@ -87,11 +88,15 @@ std::string_view ProceduralTexture::PatternFor(const Texture& texture) {
 
 ProceduralTexture ProceduralTexture::Make(const Texture& texture) {
     ProceduralTexture out;
-    out.width = std::clamp(texture.width, 4, 1024);
-    out.height = std::clamp(texture.height, 4, 1024);
+    const std::string_view pattern = PatternFor(texture);
+    // A ground, a road or a wall is seen from a metre away across a whole screen: drawn at
+    // no fewer than `DetailSize` texels a side it stays sharp at 1080p. A flat tint or a sky
+    // gradient has no detail to lose.
+    const int least = pattern == "flat" || pattern == "gradient" ? 4 : DetailSize;
+    out.width = std::clamp(texture.width, least, 1024);
+    out.height = std::clamp(texture.height, least, 1024);
     out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
 
-    const std::string_view pattern = PatternFor(texture);
     // A tint left at its default takes the pattern's own; a second tint left out is a darker
     // shade of the first, so one colour is enough to describe a ground.
     const bool firstSet = texture.tint != Color{1, 1, 1, 1}, secondSet = texture.tint2 != Color{0, 0, 0, 1};

@@ -18,7 +18,11 @@ public:
     int height = 0;
     std::vector<std::uint8_t> rgba;   // rows bottom-up, four bytes a pixel
 
-    // Draws `texture` at its own size (clamped to 4..1024 a side).
+    // The fewest texels a side of a texture with a pattern (grass, road, wood...).
+    static constexpr int DetailSize = 256;
+
+    // Draws `texture` at its own size (clamped to 4..1024 a side; a pattern with detail to at
+    // least `DetailSize`).
     static ProceduralTexture Make(const Texture& texture);
     // The pattern drawn for `texture`: its own when known, else one its name suggests.
     static std::string_view PatternFor(const Texture& texture);
