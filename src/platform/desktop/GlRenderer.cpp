@@ -45,6 +45,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec2 uShadowBias;   // world units along the normal at a grazing sun, map depth towards the sun
 uniform vec4 uTexST;        // scale xy, offset zw
 uniform vec4 uTerrainTile;  // world units per repeat of layer 0 (xy) and layer 1 (zw)
 uniform vec4 uTerrainRect;  // origin xz, size xz
@@ -98,9 +99,14 @@ void main() {
 #else
     vLight = light;
     vSun = uSunColor * sun;
-    vec4 s = uLightViewProj * world;   // an orthographic light: w is 1
+    // Looked up from a point pushed off the surface along its normal, further the more the
+    // surface leans away from the sun (where one texel of the map spans the most depth), and a
+    // little nearer the sun: a lit face never shadows itself in stripes. Exact per vertex on
+    // flat faces.
+    vec3 lifted = world.xyz + n * (uShadowBias.x * (1.0 - sun));
+    vec4 s = uLightViewProj * vec4(lifted, 1.0);   // an orthographic light: w is 1
     vShadowPos = s.xyz * 0.5 + 0.5;
-    vShadowPos.z -= max(0.0025 * (1.0 - sun), 0.0008);
+    vShadowPos.z -= uShadowBias.y;
 #endif
 #endif
     gl_Position = uViewProj * world;
@@ -413,10 +419,10 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     if (settings.qualityRevision != appliedQualityRevision || settings.qualityLevel != qualityLevel) {
         appliedQualityRevision = settings.qualityRevision;
         qualityLevel = std::clamp(settings.qualityLevel, 0, RenderSettings::QualityLevelCount - 1);
-        // The sun's shadow map is drawn only at the high levels (soft shadows allowed): it is
-        // the single most expensive pass on a software renderer. One filtered look-up (a
-        // texel of soft edge) below the top level, four there.
-        shadowMode = q.shadows >= 2 ? (qualityLevel >= RenderSettings::QualityLevelCount - 1 ? 2 : 1) : 0;
+        // The sun's shadow map is drawn only at the levels that allow soft shadows (it is the
+        // single most expensive pass on a software renderer), and drawn soft there: four
+        // filtered look-ups, so an edge fades over three texels instead of stepping along them.
+        shadowMode = q.shadows >= 2 ? 2 : 0;
         shadowDistance = std::max(q.shadowDistance, 10.0f);
         // Props thin out towards the low levels; the level's ground and roads stay.
         distanceScale = std::clamp(0.4f + 0.4f * q.lodBias, 0.5f, 1.0f);
@@ -1049,6 +1055,7 @@ void GlRenderer::SetLighting(GlShader& shader, const RenderSettings& settings, V
     shader.Set("uFogParams", settings.fogDensity, settings.fogStartDistance, settings.fogEndDistance);
     shader.Set("uShadowStrength", shadowStrength);
     shader.Set("uShadowTexel", shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+    shader.Set("uShadowBias", shadowBias.x, shadowBias.y);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : dummyShadow);
     glActiveTexture(GL_TEXTURE0);
@@ -1239,8 +1246,8 @@ void GlRenderer::DrawParticles(const Mat4& viewProj, Vec3 eye, float height) {
 
 void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance) {
     // A box of the sun's view around the part of the world in front of the eye.
-    Vec3 focus = eye + forward * (distance * 0.5f);
-    float half = distance * 0.75f;
+    Vec3 focus = eye + forward * (distance * 0.4f);
+    float half = distance * 0.55f;
     Vec3 lightPos = focus - sun.forward.Normalized() * (distance * 2);
     Quat lightRot = Quat::LookRotation(sun.forward, std::fabs(sun.forward.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
     // Snap the box to whole texels so shadow edges do not crawl as the eye moves.
@@ -1250,6 +1257,9 @@ void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, f
     view.At(0, 3) += std::round(origin.x / texel) * texel - origin.x;
     view.At(1, 3) += std::round(origin.y / texel) * texel - origin.y;
     lightViewProj = Mat4::Ortho(half, half, 0.1f, distance * 4) * view;
+    // Two texels along the normal at a grazing sun; half a texel of depth (the map's depth
+    // runs linearly over the box's 4 * distance).
+    shadowBias = {2.0f * texel, 0.5f * texel / (distance * 4 - 0.1f)};
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
@@ -1258,13 +1268,17 @@ void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, f
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    // Back faces into the map: fewer self-shadowing stripes on lit faces.
-    glCullFace(GL_FRONT);
+    // Front faces into the map, each pushed back by its slope: a face seen edge-on from the
+    // sun spans many depths within one texel. (Back faces instead would let thin walls, the
+    // truck bed's sides, shadow nothing where they meet the floor.)
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 2.0f);
     depth.Use();
     depth.Set("uViewProj", lightViewProj);
     std::sort(shadowCasters.begin(), shadowCasters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
     DrawBatches(depth, shadowCasters, true);
-    glCullFace(GL_BACK);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 }  // namespace hw

@@ -171,6 +171,7 @@ private:
     float distanceScale = 1;   // of the layers' own cull distances at this quality level
     float propReach = 1e9f;    // how far small meshes are drawn at this quality level
     Mat4 lightViewProj;
+    Vec2 shadowBias;   // this frame's normal offset (world units) and depth bias (map depth)
     bool shadowsThisFrame = false;
     float shadowStrength = 1;
 
