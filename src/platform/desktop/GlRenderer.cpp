@@ -30,7 +30,9 @@ constexpr int MaxPointLights = 4;
 constexpr int InstanceFloats = 16;   // one model matrix per instance
 constexpr unsigned PruneAfterFrames = 600;
 constexpr float PropRadius = 20;   // bounding radius below which a mesh counts as a prop
-constexpr int MaxTerrainCells = 64;   // per side of a terrain's grid: its alpha map finer than that is smoothed
+constexpr int MaxTerrainCells = 64;
+// How thick the haze is at the far plane: exp(-k * k) of a surface's colour is left there.
+constexpr float HazeAtFarPlane = 1.3f;   // per side of a terrain's grid: its alpha map finer than that is smoothed
 
 // Lit surfaces: meshes and the terrain (MODE 0 lit, 1 unlit, 2 terrain blending two ground
 // layers by the alpha map; SHADOW 0 none, 1 hard, 2 soft; FOG 0 none, 1 linear, 2 exp, 3 exp2).
@@ -71,6 +73,10 @@ void main() {
     vUv = world.xz / uTerrainTile.xy;
     vUv2 = world.xz / uTerrainTile.zw;
     vWeights = textureLod(uAlpha, (world.xz - uTerrainRect.xy) / uTerrainRect.zw, 0.0).rg;
+#elif MODE == 3
+    vUv = world.xz;   // the ripples run in metres, whatever the surface's size
+    vUv2 = aNormal.y > 0.5 ? aUv : vec2(0.0);   // across the top, 0 to 1: its shores; the sides are not seen
+    vWeights = vec2(0.0);
 #else
     vUv = aUv * uTexST.xy + uTexST.zw;
     vUv2 = vec2(0.0);
@@ -129,6 +135,11 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;    // density, start, end
 uniform float uShadowStrength;
 uniform float uShadowTexel;
+uniform float uTime;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSunDirection;   // towards the sun
+uniform vec3 uSunLight;
 out vec4 fragColor;
 
 #if SHADOW != 0
@@ -155,6 +166,25 @@ void main() {
     vec4 b = texture(uTex2, vUv2);
     float sum = max(vWeights.r + vWeights.g, 0.001);
     vec4 base = mix(a, (a * vWeights.r + b * vWeights.g) / sum, step(0.002, vWeights.r + vWeights.g)) * uColor;
+#elif MODE == 3
+    // Water: two sets of ripples drifting across each other tilt the surface; seen from
+    // above it shows its own colour, towards the horizon more and more of the sky, with the
+    // sun's glints on the crests; it thins out towards its shores.
+    vec2 p = vUv;
+    vec2 g = vec2(cos(p.x * 0.9 + p.y * 0.4 + uTime * 1.3), cos(p.y * 1.1 - p.x * 0.3 + uTime * 1.1)) * 0.10 +
+             vec2(cos(p.x * 2.7 - p.y * 1.9 - uTime * 2.3), cos(p.y * 3.1 + p.x * 1.3 + uTime * 1.9)) * 0.05;
+    vec3 n = normalize(vec3(g.x, 1.0, g.y));
+    vec3 v = normalize(-vFromEye);
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float f2 = facing * facing;
+    float fresnel = 0.05 + 0.95 * f2 * f2 * facing;
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(uSkyHorizon, uSkyZenith, clamp(r.y * 1.5, 0.0, 1.0));
+    vec4 base = texture(uTex, vUv * 0.08 + g * 0.2) * uColor;
+    float glint = max(dot(r, uSunDirection), 0.0);
+    glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint;   // to the 32nd
+    vec2 edge = min(vUv2, 1.0 - vUv2);
+    float shore = smoothstep(0.0, 0.2, min(edge.x, edge.y * 10.0));   // a long river: its banks, then its ends
 #else
     vec4 base = texture(uTex, vUv) * uColor;
 #endif
@@ -162,6 +192,10 @@ void main() {
     vec3 color = base.rgb * vLight;
 #else
     vec3 color = base.rgb * (vLight + vSun * Shadow());
+#endif
+#if MODE == 3
+    color = mix(color, sky, fresnel) + uSunLight * glint * 0.8;
+    base.a = clamp(mix(base.a, 1.0, fresnel) + glint, 0.0, 1.0) * shore;
 #endif
 #if FOG != 0
     float d = length(vFromEye);
@@ -319,7 +353,24 @@ Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
 // Towards the sun of a scene that has no directional light: high in the south-west.
 Vec3 DefaultSunDirection() { return Vec3{-0.4f, 0.8f, -0.45f}.Normalized(); }
 
-bool IsTransparent(const Material* m) { return m && (m->shader == "transparent" || m->color.a < 0.999f); }
+bool IsTransparent(const Material* m) { return m && (m->shader == "transparent" || m->shader == "water" || m->color.a < 0.999f); }
+
+// The sky's colour straight up and at the horizon, from the scene's sky material.
+void SkyColors(const RenderSettings& settings, Vec3& zenith, Vec3& horizon) {
+    zenith = {0.45f, 0.68f, 0.95f};
+    horizon = {0.85f, 0.92f, 1.0f};
+    if (const Material* m = settings.skybox) {
+        Vec3 tint = ToVec(m->color);
+        if (const Texture* t = m->mainTexture) {
+            zenith = Scale(ToVec(t->tint), tint);
+            horizon = Scale(ToVec(t->tint2), tint);
+            if (t->pattern != "gradient") horizon = zenith * 0.5f + Vec3{0.5f, 0.5f, 0.5f};
+        } else {
+            zenith = tint;
+            horizon = tint * 0.6f + Vec3{0.4f, 0.4f, 0.4f};
+        }
+    }
+}
 
 bool BuildLit(GlShader& shader, int mode, int shadows, int fog, std::string& error) {
     const std::string defines = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHADOW " +
@@ -342,7 +393,7 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(std::string& error) {
     // Every program of the first frame's surfaces compiles now: a bad driver fails at start.
     passSettings = nullptr;
-    for (int mode : {0, 1, 2}) {
+    for (int mode : {0, 1, 2, 3}) {
         auto shader = std::make_unique<GlShader>();
         if (!BuildLit(*shader, mode, 0, 0, error)) return false;
         litVariants[mode].shader = std::move(shader);
@@ -976,6 +1027,20 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     passViewProj = viewProj;
     passEye = eye;
     passSettings = &settings;
+    // The scene's own fog, else a haze of the sky's horizon colour that thickens towards the
+    // far plane: the world fades into the sky instead of ending at an edge.
+    if (settings.fog) {
+        passFogMode = static_cast<int>(settings.fogMode);
+        passFogColor = ToVec(settings.fogColor);
+        passFogParams = {settings.fogDensity, settings.fogStartDistance, settings.fogEndDistance};
+    } else if (camera.clearFlags == CameraClearFlags::Skybox && settings.skybox) {
+        Vec3 zenith;
+        SkyColors(settings, zenith, passFogColor);
+        passFogMode = static_cast<int>(FogMode::ExponentialSquared);
+        passFogParams = {HazeAtFarPlane / farPlane, 0, farPlane};
+    } else {
+        passFogMode = 0;
+    }
     currentLit = nullptr;
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         int ma = ModeOf(a.material), mb = ModeOf(b.material);
@@ -1051,8 +1116,15 @@ void GlRenderer::SetLighting(GlShader& shader, const RenderSettings& settings, V
     glUniform4fv(shader.Uniform("uPointPos"), MaxPointLights, pointPos);
     glUniform3fv(shader.Uniform("uPointColor"), MaxPointLights, pointColor);
     shader.Set("uEye", eye.x, eye.y, eye.z);
-    shader.Set("uFogColor", settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-    shader.Set("uFogParams", settings.fogDensity, settings.fogStartDistance, settings.fogEndDistance);
+    shader.Set("uFogColor", passFogColor.x, passFogColor.y, passFogColor.z);
+    shader.Set("uFogParams", passFogParams.x, passFogParams.y, passFogParams.z);
+    Vec3 zenith, horizon;
+    SkyColors(settings, zenith, horizon);
+    shader.Set("uSkyZenith", zenith.x, zenith.y, zenith.z);
+    shader.Set("uSkyHorizon", horizon.x, horizon.y, horizon.z);
+    shader.Set("uSunDirection", sunDir.x, sunDir.y, sunDir.z);
+    shader.Set("uSunLight", sunColor.x, sunColor.y, sunColor.z);
+    shader.Set("uTime", time);
     shader.Set("uShadowStrength", shadowStrength);
     shader.Set("uShadowTexel", shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
     shader.Set("uShadowBias", shadowBias.x, shadowBias.y);
@@ -1061,11 +1133,15 @@ void GlRenderer::SetLighting(GlShader& shader, const RenderSettings& settings, V
     glActiveTexture(GL_TEXTURE0);
 }
 
-int GlRenderer::ModeOf(const Material* m) { return m && (m->shader == "unlit" || m->shader == "sky") ? 1 : 0; }
+int GlRenderer::ModeOf(const Material* m) {
+    if (!m) return 0;
+    if (m->shader == "unlit" || m->shader == "sky") return 1;
+    return m->shader == "water" ? 3 : 0;
+}
 
 GlShader& GlRenderer::UseLit(int mode) {
     const int shadows = shadowsThisFrame ? shadowMode : 0;
-    const int fog = passSettings && passSettings->fog ? static_cast<int>(passSettings->fogMode) : 0;
+    const int fog = passSettings ? passFogMode : 0;
     const int key = mode | shadows << 2 | fog << 4;
     LitVariant& v = litVariants[key];
     if (!v.shader) {
@@ -1168,18 +1244,8 @@ void GlRenderer::DrawTerrains() {
 }
 
 void GlRenderer::DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid) {
-    Vec3 zenith{0.45f, 0.68f, 0.95f}, horizon{0.85f, 0.92f, 1.0f};
-    if (const Material* m = settings.skybox) {
-        Vec3 tint = ToVec(m->color);
-        if (const Texture* t = m->mainTexture) {
-            zenith = Scale(ToVec(t->tint), tint);
-            horizon = Scale(ToVec(t->tint2), tint);
-            if (t->pattern != "gradient") horizon = zenith * 0.5f + Vec3{0.5f, 0.5f, 0.5f};
-        } else {
-            zenith = tint;
-            horizon = tint * 0.6f + Vec3{0.4f, 0.4f, 0.4f};
-        }
-    }
+    Vec3 zenith, horizon;
+    SkyColors(settings, zenith, horizon);
     Vec3 sunDir = DefaultSunDirection();
     Vec3 sunColor{1, 0.95f, 0.85f};
     for (const auto& l : lights)

@@ -148,6 +148,8 @@ private:
     Mat4 passViewProj;
     Vec3 passEye;
     const RenderSettings* passSettings = nullptr;
+    int passFogMode = 0;   // 0 none, else a FogMode
+    Vec3 passFogColor, passFogParams;   // density, start, end
     GlShader sky, depth, particles, present, edges;
     GLuint whiteTexture = 0, emptyVao = 0, instanceVbo = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;

@@ -25,7 +25,7 @@ bool Material::SetTextureScale(std::string_view property, Vec2 scale) {
 }
 
 bool Material::IsKnownShader(std::string_view s) {
-    return s == "lit" || s == "unlit" || s == "sky" || s == "terrain" || s == "transparent";
+    return s == "lit" || s == "unlit" || s == "sky" || s == "terrain" || s == "transparent" || s == "water";
 }
 
 void Material::Reflect(TypeRegistry& types) {
