@@ -38,7 +38,8 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
     std::string error;
     if (!host.Open(hostOptions, error)) {
         std::cerr << "haulway: " << error << "\n";
-        return 2;
+        // No display is the system's to fix (2); a broken shader file is the game's fault (1).
+        return host.rendererFailed() ? 1 : 2;
     }
     game.log().Info("window: " + host.glDescription());
     if (!host.fontDescription().empty()) game.log().Info("window: UI font " + host.fontDescription());

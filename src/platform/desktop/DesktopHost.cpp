@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <SDL.h>
@@ -178,8 +179,10 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
     SDL_GL_SetSwapInterval(wanted.vsync ? 1 : 0);
     SetIcon(opts.iconPath);
 
-    if (!parts->renderer.Init(error)) {
+    const std::string shaderDir = (std::filesystem::path(engine ? engine->assets.root : std::string("assets")) / "shaders").string();
+    if (!parts->renderer.Init(shaderDir, error)) {
         error = "the renderer cannot start on " + glInfo + ": " + error;
+        rendererFault = true;
         Close();
         return false;
     }

@@ -48,6 +48,9 @@ public:
     // Opens the window and its GL context and sets up the renderer, the UI and sound. False
     // with a message for the player when there is no usable display or OpenGL is older than 3.3.
     bool Open(const Options& options, std::string& error);
+    // Whether the last Open failed in the renderer (a shader of the game's own that does not
+    // compile) rather than for want of a display or OpenGL 3.3.
+    bool rendererFailed() const { return rendererFault; }
     // Closes everything Open made; the game's engine may already be gone.
     void Close();
     // Makes `engine` the one drawn, fed and told about the window (again after a restart).
@@ -106,6 +109,7 @@ private:
     void* glContext = nullptr;
     bool videoStarted = false;
     bool closed = false;
+    bool rendererFault = false;
     Engine* engine = nullptr;
     std::unique_ptr<DesktopParts> parts;
     int appliedRevision = -1;

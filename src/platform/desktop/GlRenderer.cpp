@@ -34,319 +34,16 @@ constexpr int MaxTerrainCells = 64;
 // How thick the haze is at the far plane: exp(-k * k) of a surface's colour is left there.
 constexpr float HazeAtFarPlane = 1.3f;   // per side of a terrain's grid: its alpha map finer than that is smoothed
 
-// Lit surfaces: meshes and the terrain (MODE 0 lit, 1 unlit, 2 terrain blending two ground
-// layers by the alpha map; SHADOW 0 none, 1 hard, 2 soft; FOG 0 none, 1 linear, 2 exp, 3 exp2).
-// Both stages are compiled once per variant: a software renderer runs both sides of every
-// branch, so what a surface does not need must not be in its program at all. The light is
-// worked out per vertex (the low-poly faces are flat, so it is the same light as per pixel);
-// only the shadow and the fog, which change across a face, are looked up per pixel.
-const char* LitVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aModel;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform vec2 uShadowBias;   // world units along the normal at a grazing sun, map depth towards the sun
-uniform vec4 uTexST;        // scale xy, offset zw
-uniform vec4 uTerrainTile;  // world units per repeat of layer 0 (xy) and layer 1 (zw)
-uniform vec4 uTerrainRect;  // origin xz, size xz
-uniform sampler2D uAlpha;
-uniform vec3 uAmbient;
-uniform vec3 uSunDir;       // towards the sun
-uniform vec3 uSunColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];  // xyz, range
-uniform vec3 uPointColor[4];
-uniform vec3 uEye;
-out vec2 vUv;
-out vec2 vUv2;
-out vec2 vWeights;
-out vec3 vLight;            // ambient and point lights, and the sun when nothing shadows it
-out vec3 vSun;              // the sun's share a shadow can take away
-out vec3 vShadowPos;        // in the shadow map, the depth already biased
-out vec3 vFromEye;
-void main() {
-    vec4 world = aModel * vec4(aPos, 1.0);
-    vFromEye = world.xyz - uEye;
-#if MODE == 2
-    vUv = world.xz / uTerrainTile.xy;
-    vUv2 = world.xz / uTerrainTile.zw;
-    vWeights = textureLod(uAlpha, (world.xz - uTerrainRect.xy) / uTerrainRect.zw, 0.0).rg;
-#elif MODE == 3
-    vUv = world.xz;   // the ripples run in metres, whatever the surface's size
-    vUv2 = aNormal.y > 0.5 ? aUv : vec2(0.0);   // across the top, 0 to 1: its shores; the sides are not seen
-    vWeights = vec2(0.0);
-#else
-    vUv = aUv * uTexST.xy + uTexST.zw;
-    vUv2 = vec2(0.0);
-    vWeights = vec2(0.0);
-#endif
-#if MODE == 1
-    vLight = vec3(1.0);
-    vSun = vec3(0.0);
-    vShadowPos = vec3(0.0);
-#else
-    // The inverse transpose of turn-and-scale is the turn over the scale: M * S^-2.
-    mat3 m = mat3(aModel);
-    vec3 n = normalize(m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]))));
-    float sun = max(dot(n, uSunDir), 0.0);
-    vec3 light = uAmbient;
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i].xyz - world.xyz;
-        float dist = length(d);
-        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * fall * fall;
-    }
-#if SHADOW == 0
-    vLight = light + uSunColor * sun;
-    vSun = vec3(0.0);
-    vShadowPos = vec3(0.0);
-#else
-    vLight = light;
-    vSun = uSunColor * sun;
-    // Looked up from a point pushed off the surface along its normal, further the more the
-    // surface leans away from the sun (where one texel of the map spans the most depth), and a
-    // little nearer the sun: a lit face never shadows itself in stripes. Exact per vertex on
-    // flat faces.
-    vec3 lifted = world.xyz + n * (uShadowBias.x * (1.0 - sun));
-    vec4 s = uLightViewProj * vec4(lifted, 1.0);   // an orthographic light: w is 1
-    vShadowPos = s.xyz * 0.5 + 0.5;
-    vShadowPos.z -= uShadowBias.y;
-#endif
-#endif
-    gl_Position = uViewProj * world;
-}
-)";
 
-const char* LitFragment = R"(
-in vec2 vUv;
-in vec2 vUv2;
-in vec2 vWeights;
-in vec3 vLight;
-in vec3 vSun;
-in vec3 vShadowPos;
-in vec3 vFromEye;
-uniform sampler2D uTex;
-uniform sampler2D uTex2;
-uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;    // density, start, end
-uniform float uShadowStrength;
-uniform float uShadowTexel;
-uniform float uTime;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSunDirection;   // towards the sun
-uniform vec3 uSunLight;
-out vec4 fragColor;
 
-#if SHADOW != 0
-float Shadow() {
-    vec3 p = vShadowPos;
-#if SHADOW == 1
-    float lit = texture(uShadowMap, p);
-#else
-    // Four filtered taps apart: sixteen texels of soft edge.
-    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z)));
-#endif
-    // Outside the map's box: lit (the clamped border reads as far away).
-    bool outside = p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0;
-    return outside ? 1.0 : mix(1.0, lit, uShadowStrength);
-}
-#endif
 
-void main() {
-#if MODE == 2
-    vec4 a = texture(uTex, vUv);
-    vec4 b = texture(uTex2, vUv2);
-    float sum = max(vWeights.r + vWeights.g, 0.001);
-    vec4 base = mix(a, (a * vWeights.r + b * vWeights.g) / sum, step(0.002, vWeights.r + vWeights.g)) * uColor;
-#elif MODE == 3
-    // Water: two sets of ripples drifting across each other tilt the surface; seen from
-    // above it shows its own colour, towards the horizon more and more of the sky, with the
-    // sun's glints on the crests; it thins out towards its shores.
-    vec2 p = vUv;
-    vec2 g = vec2(cos(p.x * 0.9 + p.y * 0.4 + uTime * 1.3), cos(p.y * 1.1 - p.x * 0.3 + uTime * 1.1)) * 0.10 +
-             vec2(cos(p.x * 2.7 - p.y * 1.9 - uTime * 2.3), cos(p.y * 3.1 + p.x * 1.3 + uTime * 1.9)) * 0.05;
-    vec3 n = normalize(vec3(g.x, 1.0, g.y));
-    vec3 v = normalize(-vFromEye);
-    float facing = 1.0 - max(dot(n, v), 0.0);
-    float f2 = facing * facing;
-    float fresnel = 0.05 + 0.95 * f2 * f2 * facing;
-    vec3 r = reflect(-v, n);
-    vec3 sky = mix(uSkyHorizon, uSkyZenith, clamp(r.y * 1.5, 0.0, 1.0));
-    vec4 base = texture(uTex, vUv * 0.08 + g * 0.2) * uColor;
-    float glint = max(dot(r, uSunDirection), 0.0);
-    glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint;   // to the 32nd
-    vec2 edge = min(vUv2, 1.0 - vUv2);
-    float shore = smoothstep(0.0, 0.2, min(edge.x, edge.y * 10.0));   // a long river: its banks, then its ends
-#else
-    vec4 base = texture(uTex, vUv) * uColor;
-#endif
-#if SHADOW == 0
-    vec3 color = base.rgb * vLight;
-#else
-    vec3 color = base.rgb * (vLight + vSun * Shadow());
-#endif
-#if MODE == 3
-    color = mix(color, sky, fresnel) + uSunLight * glint * 0.8;
-    base.a = clamp(mix(base.a, 1.0, fresnel) + glint, 0.0, 1.0) * shore;
-#endif
-#if FOG != 0
-    float d = length(vFromEye);
-#if FOG == 1
-    float f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
-#elif FOG == 2
-    float f = exp(-uFogParams.x * d);
-#else
-    float f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-#endif
-    color = mix(uFogColor, color, f);
-#endif
-    fragColor = vec4(color, base.a);
-}
-)";
 
-const char* DepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 3) in mat4 aModel;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
-)";
 
-const char* DepthFragment = R"(#version 330 core
-void main() {}
-)";
 
-// The sky: one triangle over the screen, coloured by the direction it shows.
-const char* SkyVertex = R"(#version 330 core
-uniform vec3 uForward;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID & 2) * 2.0 - 1.0);
-    vDir = uForward + p.x * uRight + p.y * uUp;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
 
-const char* SkyFragment = R"(#version 330 core
-in vec3 vDir;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform int uSolid;
-uniform vec3 uSolidColor;
-uniform int uFog;
-uniform vec3 uFogColor;
-out vec4 fragColor;
-void main() {
-    if (uSolid == 1) { fragColor = vec4(uSolidColor, 1.0); return; }
-    vec3 d = normalize(vDir);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(d.y)) : mix(uHorizon, uGround, min(1.0, -d.y * 5.0));
-    // The sun's glow and disc by repeated squaring: cheaper than pow on a software renderer.
-    float s = max(dot(d, uSunDir), 0.0);
-    float s4 = s * s; s4 *= s4;
-    float s16 = s4 * s4; s16 *= s16;
-    float s256 = s16 * s16; s256 *= s256; s256 *= s256;
-    c += uSunColor * (s256 * 0.8 + s16 * 0.12);
-    if (uFog == 1) c = mix(uFogColor, c, clamp(abs(d.y) * 6.0, 0.0, 1.0));
-    fragColor = vec4(c, 1.0);
-}
-)";
 
-// The scaled 3D frame stretched over the window: two triangles of one rectangle, sampled
-// once per window pixel (cheaper than a framebuffer blit on a software renderer).
-const char* PresentVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 
-const char* PresentFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uFrame;
-out vec4 fragColor;
-void main() { fragColor = texture(uFrame, vUv); }
-)";
 
-// The 3D frame's edges smoothed after the fact: where the brightness changes across a pixel's
-// corners, the frame is read again along the edge and blended (four corner reads between
-// texels, so eight texels, then two or four along the edge). Flat areas keep their one read.
-const char* EdgeFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uFrame;
-uniform vec2 uTexel;   // one texel of uFrame
-out vec4 fragColor;
-float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-    vec3 m = texture(uFrame, vUv).rgb;
-    float lNW = Luma(texture(uFrame, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
-    float lNE = Luma(texture(uFrame, vUv + vec2(0.5, -0.5) * uTexel).rgb);
-    float lSW = Luma(texture(uFrame, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
-    float lSE = Luma(texture(uFrame, vUv + vec2(0.5, 0.5) * uTexel).rgb);
-    float lM = Luma(m);
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.04, lMax * 0.12)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
-    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
-    vec3 a = 0.5 * (texture(uFrame, vUv - dir * (1.0 / 6.0)).rgb + texture(uFrame, vUv + dir * (1.0 / 6.0)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUv - dir * 0.5).rgb + texture(uFrame, vUv + dir * 0.5).rgb);
-    float lB = Luma(b);
-    fragColor = vec4(lB < lMin || lB > lMax ? a : b, 1.0);
-}
-)";
-
-// Snow and rain: points placed and moved from their index and the time alone, in a box that
-// wraps around the eye, so they cost no buffer upload.
-const char* ParticleVertex = R"(#version 330 core
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform float uTime;
-uniform float uFall;
-uniform float uSize;
-uniform float uViewHeight;
-float Hash(float n) { return fract(sin(n) * 43758.5453); }
-void main() {
-    float i = float(gl_VertexID);
-    vec3 box = vec3(60.0, 30.0, 60.0);
-    vec3 p = vec3(Hash(i * 1.7), Hash(i * 3.1 + 1.0), Hash(i * 5.3 + 2.0)) * box;
-    p.y = mod(p.y - uTime * uFall * (0.8 + 0.4 * Hash(i)), box.y);
-    p.x += sin(uTime * 0.7 + i) * 0.6;
-    vec3 world = vec3(mod(p.x - uEye.x, box.x) + uEye.x - box.x * 0.5,
-                      p.y + uEye.y - box.y * 0.4,
-                      mod(p.z - uEye.z, box.z) + uEye.z - box.z * 0.5);
-    gl_Position = uViewProj * vec4(world, 1.0);
-    gl_PointSize = clamp(uSize * uViewHeight / max(gl_Position.w, 0.5), 1.0, 6.0);
-}
-)";
-
-const char* ParticleFragment = R"(#version 330 core
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() {
-    vec2 c = gl_PointCoord * 2.0 - 1.0;
-    float a = 1.0 - dot(c, c);
-    if (a <= 0.0) discard;
-    fragColor = vec4(uColor.rgb, uColor.a * a);
-}
-)";
 
 Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
 
@@ -372,10 +69,10 @@ void SkyColors(const RenderSettings& settings, Vec3& zenith, Vec3& horizon) {
     }
 }
 
-bool BuildLit(GlShader& shader, int mode, int shadows, int fog, std::string& error) {
-    const std::string defines = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHADOW " +
-                                std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n";
-    return shader.Build((defines + LitVertex).c_str(), (defines + LitFragment).c_str(), error);
+bool BuildLit(const ShaderLibrary& library, GlShader& shader, int mode, int shadows, int fog, std::string& error) {
+    const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define SHADOW " + std::to_string(shadows) +
+                                "\n#define FOG " + std::to_string(fog) + "\n";
+    return shader.Build(library.Get("lit.vert"), library.Get("lit.frag"), defines, error);
 }
 
 }  // namespace
@@ -390,17 +87,20 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(std::string& error) {
-    // Every program of the first frame's surfaces compiles now: a bad driver fails at start.
+bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
+    // Every program of the first frame's surfaces compiles now: a bad driver or a broken
+    // shader file fails at start.
     passSettings = nullptr;
+    if (!shaders.Load(shaderDir, error)) return false;
     for (int mode : {0, 1, 2, 3}) {
         auto shader = std::make_unique<GlShader>();
-        if (!BuildLit(*shader, mode, 0, 0, error)) return false;
+        if (!BuildLit(shaders, *shader, mode, 0, 0, error)) return false;
         litVariants[mode].shader = std::move(shader);
     }
-    if (!sky.Build(SkyVertex, SkyFragment, error) ||
-        !depth.Build(DepthVertex, DepthFragment, error) || !particles.Build(ParticleVertex, ParticleFragment, error) ||
-        !present.Build(PresentVertex, PresentFragment, error) || !edges.Build(PresentVertex, EdgeFragment, error))
+    const auto& file = [this](std::string_view name) -> const ShaderFile& { return shaders.Get(name); };
+    if (!sky.Build(file("sky.vert"), file("sky.frag"), "", error) || !depth.Build(file("depth.vert"), file("depth.frag"), "", error) ||
+        !particles.Build(file("particles.vert"), file("particles.frag"), "", error) ||
+        !present.Build(file("frame.vert"), file("present.frag"), "", error) || !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
         return false;
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -1147,7 +847,7 @@ GlShader& GlRenderer::UseLit(int mode) {
     if (!v.shader) {
         v.shader = std::make_unique<GlShader>();
         std::string error;
-        if (!BuildLit(*v.shader, mode, shadows, fog, error) && engine && warned.insert("shader:" + std::to_string(key)).second)
+        if (!BuildLit(shaders, *v.shader, mode, shadows, fog, error) && engine && warned.insert("shader:" + std::to_string(key)).second)
             engine->log.Error("renderer: a surface program does not compile: " + error);
     }
     GlShader& shader = *v.shader;

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/desktop/GlMath.h"
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/ShaderLibrary.h"
 
 namespace hw {
 
@@ -45,9 +46,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and makes the fallback textures on the current GL context; false
-    // with the reason.
-    bool Init(std::string& error);
+    // Reads the shaders from `shaderDir`, compiles them and makes the fallback textures on the
+    // current GL context; false with the reason (a shader's file, line and driver message).
+    bool Init(const std::string& shaderDir, std::string& error);
     // Frees every GL object (the context must still be current).
     void Shutdown();
     // Draws the scene into the window's framebuffer of `width` x `height` pixels.
@@ -150,6 +151,7 @@ private:
     const RenderSettings* passSettings = nullptr;
     int passFogMode = 0;   // 0 none, else a FogMode
     Vec3 passFogColor, passFogParams;   // density, start, end
+    ShaderLibrary shaders;
     GlShader sky, depth, particles, present, edges;
     GLuint whiteTexture = 0, emptyVao = 0, instanceVbo = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;

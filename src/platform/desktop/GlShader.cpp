@@ -1,11 +1,14 @@
 #include "platform/desktop/GlShader.h"
 
 #include "platform/desktop/GlMath.h"
+#include "platform/desktop/ShaderLibrary.h"
 
 namespace hw {
 
 namespace {
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const ShaderFile& file, const std::string& defines, std::string& error) {
+    const std::string text = ShaderLibrary::Source(file, defines);
+    const char* source = text.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -14,7 +17,7 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        error = ShaderLibrary::DescribeError(file.path, log);
         glDeleteShader(s);
         return 0;
     }
@@ -26,10 +29,10 @@ GlShader::~GlShader() {
     if (program) glDeleteProgram(program);
 }
 
-bool GlShader::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+bool GlShader::Build(const ShaderFile& vertex, const ShaderFile& fragment, const std::string& defines, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, defines, error);
     if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
@@ -45,7 +48,7 @@ bool GlShader::Build(const char* vertexSource, const char* fragmentSource, std::
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("link: ") + log;
+        error = vertex.path + " with " + fragment.path + ": they do not link: " + log;
         glDeleteProgram(program);
         program = 0;
         return false;

@@ -8,6 +8,7 @@
 namespace hw {
 
 struct Mat4;
+struct ShaderFile;
 
 // One linked GL program with its uniform locations looked up once each.
 class GlShader {
@@ -17,8 +18,9 @@ public:
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
 
-    // Compiles and links; false with the driver's message in `error`.
-    bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    // Compiles two stages after `defines` ("#define NAME VALUE" lines) and links them; false
+    // with the file, line and the driver's message in `error`.
+    bool Build(const ShaderFile& vertex, const ShaderFile& fragment, const std::string& defines, std::string& error);
     void Use() const { glUseProgram(program); }
     GLint Uniform(const char* name);
 
