@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ int RunApp(int argc, char** argv, const WindowEntry* window) {
     }
 
     try {
+        // The gallery's tour starts as a new player's first start, every time.
+        if (options.galleryDir && options.dataDir) std::filesystem::remove_all(*options.dataDir);
         Game game(options);
         if (options.scriptFile) game.CaptureLog(true);
         game.Boot();

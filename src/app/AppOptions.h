@@ -17,6 +17,7 @@ struct AppOptions {
     std::optional<std::string> scriptFile;     // --script: a scenario script to run
     std::optional<long> frames;                // --frames: run this many frames, then quit
     std::optional<std::string> screenshotFile;   // --screenshot: the window's frame `frames` as a PNG
+    std::optional<std::string> galleryDir;     // --gallery: the fixed set of screenshots into this folder
     std::optional<int> level;                  // --level: start straight in this level (1 to 30)
     std::string assetsDir;                     // --assets: the asset root ("" until found: see AssetLocation)
     std::string assetsSource;                  // how the asset root was found, for --version and the log

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace hw {
 
@@ -88,6 +89,9 @@ std::string CommandLine::Usage() {
            "                     with --autoplay: at most N frames, at the fixed step in the\n"
            "                     window too (a run that needs more stops and fails)\n"
            "  --screenshot FILE  with --frames N, in the window: write frame N as a PNG, then quit\n"
+           "  --gallery DIR      in the window at 1280x720: write a fixed set of screenshots into DIR\n"
+           "                     (menu, store, level selection, levels, camera views), then quit;\n"
+           "                     it plays on a save of its own, DIR/save, made fresh each time\n"
            "  --level N          start in level N (1-15 summer, 16-30 winter), chosen through\n"
            "                     the menu as a player would; then --frames or --script as usual\n"
            "  --check-levels     check all 30 levels of the assets, print each problem, exit 0\n"
@@ -153,10 +157,11 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (flag == "--version" && noValue()) {
             r.options.version = true;
         } else if (flag == "--data-dir" || flag == "--settings" || flag == "--script" || flag == "--assets" ||
-                   flag == "--screenshot") {
+                   flag == "--screenshot" || flag == "--gallery") {
             std::string v;
             if (!takeValue(v)) return fail(flag + " needs a value");
             if (flag == "--screenshot") r.options.screenshotFile = v;
+            else if (flag == "--gallery") r.options.galleryDir = v;
             else if (flag == "--data-dir") r.options.dataDir = v;
             else if (flag == "--settings") r.options.settingsFile = v;
             else if (flag == "--script") r.options.scriptFile = v;
@@ -226,6 +231,20 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         if (*r.options.frames < 1) return fail("--screenshot needs --frames of 1 or more (frame 0 is never drawn)");
         if (r.options.scriptFile || r.options.checkLevels || r.options.autoplay)
             return fail("--screenshot cannot be combined with --script, --check-levels or --autoplay");
+    }
+    // The gallery is its own tour, at 1280x720 in a window, on a save of its own.
+    if (r.options.galleryDir) {
+        if (r.options.galleryDir->empty()) return fail("--gallery needs a folder");
+        if (r.options.headless) return fail("--gallery needs the game window; it cannot be combined with --headless");
+        if (r.options.scriptFile || r.options.screenshotFile || r.options.autoplay || r.options.checkLevels ||
+            r.options.level || r.options.frames)
+            return fail("--gallery cannot be combined with --script, --screenshot, --autoplay, --check-levels, --level or --frames");
+        if (r.options.dataDir || r.options.windowSize || r.options.fullscreen)
+            return fail("--gallery plays at 1280x720 in a window on a save of its own; it cannot be combined with "
+                        "--data-dir, --size, --fullscreen or --windowed");
+        r.options.dataDir = (std::filesystem::path(*r.options.galleryDir) / "save").string();
+        r.options.windowSize = std::make_pair(1280, 720);
+        r.options.fullscreen = false;
     }
     // The check reads the levels and exits; it plays nothing.
     if (r.options.checkLevels && (r.options.level || r.options.frames || r.options.scriptFile))

@@ -8,6 +8,7 @@
 #include "ads/AdsManager.h"
 #include "app/Autoplay.h"
 #include "app/Game.h"
+#include "app/window/Gallery.h"
 #include "app/window/WindowScript.h"
 #include "platform/core/SaveLocation.h"
 #include "platform/desktop/DesktopHost.h"
@@ -72,6 +73,8 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
             return true;
         };
         status = Autoplay::Main(game, options, std::cout, std::cerr, step);
+    } else if (options.galleryDir) {
+        status = Gallery::Run(game, host, *options.galleryDir, std::cout, std::cerr);
     } else if (options.scriptFile) {
         WindowScript script(game, host, std::cout, std::cerr);
         status = script.RunFile(*options.scriptFile);

@@ -35,6 +35,11 @@ int WindowScript::RunFile(const std::string& path) {
     return scriptRunner.RunFile(path);
 }
 
+int WindowScript::Run(const std::string& text, const std::string& name) {
+    game.CaptureLog(true);
+    return scriptRunner.Run(text, name);
+}
+
 void WindowScript::Frame() {
     if (!game.IsRunning()) throw ScriptError("the game is not running");
     if (host.attached() != &game.engine()) host.Attach(game.engine());

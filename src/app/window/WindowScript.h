@@ -19,6 +19,8 @@ public:
 
     // Reads and runs a script file; 0 when every line passed.
     int RunFile(const std::string& path);
+    // Runs a script given as text, named `name` in its messages; 0 when every line passed.
+    int Run(const std::string& text, const std::string& name);
     ScriptRunner& runner() { return scriptRunner; }
 
 private:

@@ -1,0 +1,64 @@
+#include "app/window/Gallery.h"
+
+#include <filesystem>
+
+#include "app/window/WindowScript.h"
+
+namespace hw {
+
+std::string Gallery::Script(const std::string& dir) {
+    const std::string d = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    auto shot = [&](int i) { return "screenshot " + d + Shots[i] + "\n"; };
+    // Through the front end as a new player goes, then into chosen levels, the truck set down
+    // where each sight is. No ad network answers, so nothing covers the pictures.
+    std::string s =
+        "ads mode scripted\n"
+        "call Canvas/AgePanel/AgeSlider:Slider.SetValue 20\n"
+        "click Canvas/AgePanel/ConfirmButton\n"
+        "click Canvas/ConsentPopup/AcceptButton\n"
+        "frames 2\n"
+        "expect scene MainMenu\n"
+        "wait 0.5\n" +
+        shot(0) +
+        "click Canvas/MenuPanel/PlayButton\n"
+        "wait 0.5\n" +
+        shot(1) +
+        "click Canvas/StorePanel/BuyButton\n"
+        "wait 0.3\n" +
+        shot(2) +
+        "click Canvas/LevelSelectionPanel/ModeSelection/SummerMode\n"
+        "click Canvas/LevelSelectionPanel/FirstMode/Levels/Level01\n"
+        "wait 4.2\n"
+        "expect scene GamePlay\n"
+        "wait 1\n" +
+        shot(3);
+    // A level by number, as level selection starts it.
+    auto level = [](int n) {
+        return "load MainMenu\npref set mode " + std::to_string(n <= 15 ? 1 : 2) + "\nset SelectLevel.CurrentLevel " +
+               std::to_string(n) + "\nload GamePlay\nwait 1\n";
+    };
+    // Level 7: up the ramp, the bridge and the river ahead.
+    s += level(7) + "set PlayerCars/Truck0.position (-123.8, 3.0, 231)\nwait 1.5\n" + shot(4);
+    // Level 5: beside the crossing road where the route meets it, in the high view.
+    s += level(5) + "set PlayerCars/Truck0.position (60, 0.9, 116)\nwait 1.5\nkey C\nwait 1\n" + shot(5);
+    s += level(20) + "wait 0.5\n" + shot(6);
+    s += level(2) + "wait 0.5\n" + shot(7);
+    // The three views of the level camera, a little way down the road of level 1.
+    s += level(1) + "drive 1 0 2\nwait 1\n" + shot(8) + "key C\nwait 1\n" + shot(9) + "key C\nwait 1\n" + shot(10);
+    return s;
+}
+
+int Gallery::Run(Game& game, DesktopHost& host, const std::string& dir, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        err << "haulway: --gallery: cannot make " << dir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    WindowScript script(game, host, out, err);
+    const int status = script.Run(Script(dir), "gallery");
+    if (status == 0) out << "gallery: " << std::size(Shots) << " pictures in " << dir << "\n";
+    return status;
+}
+
+}  // namespace hw
