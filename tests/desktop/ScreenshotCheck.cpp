@@ -12,6 +12,17 @@
 //     --differs OTHER.png[~D]  the mean difference from OTHER is at least D (default 2.0) levels
 //                              of 255: another panel, another quality level
 //     --same OTHER.png[~D]     the mean difference from OTHER is below D (default 2.0)
+//     --flat X0,Y0,X1,Y1[~S]   the region's brightness varies by less than S (default 6) levels
+//                              (standard deviation): a lit flat surface with no shadow stripes
+//     --apart A/B[~D]          the median brightness of region A and of region B differ by at
+//                              least D (default 20) levels: sky and ground at the horizon
+//     --soft X0,Y0,X1,Y1[~F]   where the brightness steps sharply across a pixel (two pixels
+//                              each side, across or down), at least a share F (default 0.05) of
+//                              those pixels has a colour in between: edges anti-aliased, not
+//                              stair-stepped
+//     --unbroken X,Y0,Y1[~T]   every pixel down the column X from Y0 to Y1 is grey (its channels
+//                              within T, default 40, of each other): a road with no hairline
+//                              of grass across it
 //
 // Regions are fractions of the width and height from the top-left corner (0,0 to 1,1).
 // Every check prints its measure; exit 0 when all passed, 1 when one failed, 2 on bad use.
@@ -108,6 +119,35 @@ int TextEdges(const Image& img, const Region& r) {
     return edges;
 }
 
+int MedianLuma(const Image& img, const Region& r) {
+    std::vector<int> l;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) l.push_back(img.Luma(x, y));
+    auto mid = l.begin() + static_cast<long>(l.size() / 2);
+    std::nth_element(l.begin(), mid, l.end());
+    return *mid;
+}
+
+// Of the pixels whose neighbours two pixels away (left and right, or above and below) differ by
+// 48 levels or more, the share whose own brightness lies well between theirs. Two pixels, so
+// that a frame drawn at half size and doubled still shows its in-between texels.
+double SoftShare(const Image& img, const Region& r, int& edges) {
+    int soft = 0;
+    edges = 0;
+    for (int y = std::max(r.y0, 2); y < std::min(r.y1, img.height - 2); ++y)
+        for (int x = std::max(r.x0, 2); x < std::min(r.x1, img.width - 2); ++x) {
+            const int p = img.Luma(x, y);
+            for (auto [a, b] : {std::pair{img.Luma(x - 2, y), img.Luma(x + 2, y)}, std::pair{img.Luma(x, y - 2), img.Luma(x, y + 2)}}) {
+                const int lo = std::min(a, b), hi = std::max(a, b);
+                if (hi - lo < 48) continue;
+                ++edges;
+                const int margin = (hi - lo) / 6;
+                if (p > lo + margin && p < hi - margin) ++soft;
+            }
+        }
+    return edges ? static_cast<double>(soft) / edges : 0;
+}
+
 double MeanDifference(const Image& a, const Image& b) {
     if (a.width != b.width || a.height != b.height) return 255;
     double sum = 0;
@@ -117,7 +157,8 @@ double MeanDifference(const Image& a, const Image& b) {
 
 int Usage(const char* why) {
     std::fprintf(stderr, "screenshot_check: %s\nusage: screenshot_check FILE.png [--varied] [--color R=RRGGBB[~TOL]] "
-                         "[--drawn R] [--text R[=N]] [--differs OTHER[~D]] [--same OTHER[~D]]\n", why);
+                         "[--drawn R] [--text R[=N]] [--differs OTHER[~D]] [--same OTHER[~D]] [--flat R[~S]] "
+                         "[--apart A/B[~D]] [--soft R[~F]] [--unbroken X,Y0,Y1[~T]]\n", why);
     return 2;
 }
 
@@ -190,6 +231,52 @@ int main(int argc, char** argv) {
             int edges = TextEdges(img, r), want = std::atoi(count.c_str());
             report(edges >= want, "text " + where + ": " + std::to_string(edges) + " stroke edges (want >= " +
                                       std::to_string(want) + ")");
+        } else if (flag == "--flat") {
+            std::string where, limit = "6";
+            Split(value, '~', where, limit);
+            Region r;
+            if (!ParseRegion(where, img, r)) return Usage(("bad --flat " + value).c_str());
+            size_t colours = 0;
+            double spread = 0;
+            Variety(img, r, colours, spread);
+            const double want = std::atof(limit.c_str());
+            report(spread < want, "flat " + where + ": brightness spread " + std::to_string(spread) + " (want < " + limit + ")");
+        } else if (flag == "--apart") {
+            std::string regions, limit = "20", first, second;
+            Split(value, '~', regions, limit);
+            Split(regions, '/', first, second);
+            Region a, b;
+            if (!ParseRegion(first, img, a) || !ParseRegion(second, img, b)) return Usage(("bad --apart " + value).c_str());
+            const int la = MedianLuma(img, a), lb = MedianLuma(img, b), want = std::atoi(limit.c_str());
+            report(std::abs(la - lb) >= want, "apart " + regions + ": median brightness " + std::to_string(la) + " and " +
+                                                  std::to_string(lb) + " (want " + limit + " apart or more)");
+        } else if (flag == "--soft") {
+            std::string where, limit = "0.05";
+            Split(value, '~', where, limit);
+            Region r;
+            if (!ParseRegion(where, img, r)) return Usage(("bad --soft " + value).c_str());
+            int edges = 0;
+            const double share = SoftShare(img, r, edges), want = std::atof(limit.c_str());
+            report(edges >= 20 && share >= want, "soft " + where + ": " + std::to_string(share) + " of " + std::to_string(edges) +
+                                                     " edge pixels in between (want >= " + limit + ", of 20 or more)");
+        } else if (flag == "--unbroken") {
+            std::string where, limit = "40";
+            Split(value, '~', where, limit);
+            double fx = 0, fy0 = 0, fy1 = 0;
+            if (std::sscanf(where.c_str(), "%lf,%lf,%lf", &fx, &fy0, &fy1) != 3 || fx < 0 || fx > 1 || fy0 < 0 || fy1 > 1 || fy1 <= fy0)
+                return Usage(("bad --unbroken " + value).c_str());
+            const int x = std::min(static_cast<int>(fx * img.width), img.width - 1), tolerance = std::atoi(limit.c_str());
+            int worst = 0, worstY = 0;
+            for (int y = static_cast<int>(fy0 * img.height); y < static_cast<int>(fy1 * img.height); ++y) {
+                const unsigned char* p = img.At(x, y);
+                const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+                if (spread > worst) {
+                    worst = spread;
+                    worstY = y;
+                }
+            }
+            report(worst <= tolerance, "unbroken " + where + ": most coloured pixel " + std::to_string(worst) + " at y " +
+                                           std::to_string(worstY) + " (want <= " + limit + ")");
         } else if (flag == "--differs" || flag == "--same") {
             std::string other, limit = "2.0";
             Split(value, '~', other, limit);
