@@ -217,7 +217,7 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     // texture of its own even at full size. On a software renderer the pass costs about 3 ms
     // (five reads of each pixel of the scaled frame): the top levels below the multisampled
     // one have no room left for it beside the sun's shadows.
-    static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, false, false};
+    static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, true, false};
     const bool smooth = !samples && (!softwareGl || SoftwareSmooth[qualityLevel]);
     const bool offscreen = samples || renderScale < 1 || smooth;
     if (samples != offscreenSamples || offscreen != (offscreenFbo != 0) || smooth != smoothEdges ||

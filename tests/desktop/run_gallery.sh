@@ -1,0 +1,40 @@
+#!/bin/sh
+# `haulway --gallery DIR` on a virtual display: every picture of the set is written, at
+# 1280x720, and shows what a broken frame would lack: a sky at the top, a road with no grass
+# across it, a winter horizon, smoothed edges.
+#   run_gallery.sh HAULWAY SCREENSHOT_CHECK WORKDIR
+set -u
+haulway=$1
+checker=$2
+work=$3
+. "$(dirname "$0")/window_test_env.sh"
+xvfb-run -a -s "-screen 0 1280x720x24" "$haulway" --gallery "$work/gallery"
+status=$?
+if [ "$status" -ne 0 ]; then
+    echo "the gallery run failed (exit $status)"
+    exit 1
+fi
+g=$work/gallery
+failed=0
+check() {
+    "$checker" "$@" || failed=1
+}
+for shot in 01_menu 02_store 03_level_selection 04_summer_start 05_bridge_water 06_traffic_crossing 07_winter \
+            08_dusk 09_view_chase 10_view_high 11_view_driver; do
+    [ -f "$g/$shot.png" ] || { echo "missing: $shot.png"; failed=1; continue; }
+    check "$g/$shot.png" --varied
+done
+sky=0.22,0.01,0.42,0.12
+check "$g/01_menu.png" --text 0.3,0.3,0.7,0.7
+check "$g/03_level_selection.png" --text 0.2,0.2,0.8,0.8 --differs "$g/02_store.png"~4
+# A day sky above the summer start, the road running on ahead of the truck without a break, and
+# the truck's and the road's edges smoothed.
+check "$g/04_summer_start.png" --color $sky=c3e3ff~40 --unbroken 0.40,0.58,0.69 --soft 0.3,0.4,0.7,0.9
+check "$g/05_bridge_water.png" --color $sky=c3e3ff~40 --soft 0.3,0.4,0.7,0.9
+# Winter: a blue-grey sky clearly darker than the snow just below the horizon.
+check "$g/07_winter.png" --color $sky=9fb5cc~40 --apart 0.3,0.30,0.7,0.34/0.3,0.40,0.45,0.46~40
+check "$g/08_dusk.png" --color $sky=ad736a~40 --differs "$g/04_summer_start.png"~8
+# The three camera views differ from each other.
+check "$g/10_view_high.png" --differs "$g/09_view_chase.png"~4 --differs "$g/11_view_driver.png"~4
+check "$g/11_view_driver.png" --differs "$g/09_view_chase.png"~4
+exit $failed
