@@ -105,6 +105,9 @@ Mesh RoadMesh::BuildMesh(const RoadMesh& road) {
             }
         }
     };
+    // The rails and skirts are the mesh's second sub-mesh: a renderer with a second material
+    // gives them a look of their own (a bridge's concrete sides, not its lane marks).
+    if (road.railHeight > 0 || road.skirt > 0) f.BeginSubMesh();
     if (road.railHeight > 0) wall(0, road.railHeight);
     if (road.skirt > 0) wall(-road.skirt, 0);
     return m;

@@ -135,11 +135,25 @@ std::string Mesh::Validate() const {
     for (size_t i = 0; i < indices.size(); ++i)
         if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= vertices.size())
             return "index " + std::to_string(i) + " (" + std::to_string(indices[i]) + ") is not a vertex";
+    for (size_t i = 0; i < subMeshStarts.size(); ++i) {
+        const int start = subMeshStarts[i], before = i > 0 ? subMeshStarts[i - 1] : 0;
+        if (start % 3 != 0 || start < before || static_cast<size_t>(start) > indices.size())
+            return "sub-mesh " + std::to_string(i + 1) + " starts at index " + std::to_string(start) +
+                   ", which is not a whole triangle in order within the index list";
+    }
     if (!normals.empty() && normals.size() != vertices.size()) return "there must be one normal per vertex, or none";
     if (!uv.empty() && uv.size() != vertices.size()) return "there must be one uv per vertex, or none";
     for (const auto& v : vertices)
         if (!Finite(v)) return "a vertex is not a finite position";
     return {};
+}
+
+std::pair<int, int> Mesh::SubMeshRange(int i) const {
+    const int total = static_cast<int>(indices.size());
+    if (i < 0 || i >= subMeshCount()) return {total, 0};
+    const int start = i == 0 ? 0 : subMeshStarts[static_cast<size_t>(i - 1)];
+    const int end = static_cast<size_t>(i) < subMeshStarts.size() ? subMeshStarts[static_cast<size_t>(i)] : total;
+    return {start, std::max(0, end - start)};
 }
 
 Vec3 Mesh::boundsMin() const {
@@ -177,6 +191,7 @@ void Mesh::Reflect(TypeRegistry& types) {
         .Field("normals", &Mesh::normals)
         .Field("uv", &Mesh::uv)
         .Field("indices", &Mesh::indices)
+        .Field("subMeshStarts", &Mesh::subMeshStarts)
         .Property<int>("triangleCount", [](const Mesh& m) { return m.triangleCount(); });
 }
 

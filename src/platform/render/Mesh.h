@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -26,12 +27,18 @@ public:
     std::vector<Vec3> normals;   // empty, or one per vertex
     std::vector<Vec2> uv;        // empty, or one per vertex
     std::vector<int> indices;    // three per triangle
+    // Where each sub-mesh after the first begins in `indices` (ascending, whole triangles):
+    // sub-mesh i is drawn with the renderer's material slot i. Empty: one sub-mesh.
+    std::vector<int> subMeshStarts;
 
     // Fills the geometry of `primitive` (a Custom mesh keeps what it has).
     void Generate();
     // Empty when the geometry is usable; otherwise what is wrong with it.
     std::string Validate() const;
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
+    int subMeshCount() const { return static_cast<int>(subMeshStarts.size()) + 1; }
+    // The first index and the index count of sub-mesh `i` (0 .. subMeshCount() - 1).
+    std::pair<int, int> SubMeshRange(int i) const;
     // Smallest box around the vertices (both zero for an empty mesh).
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;

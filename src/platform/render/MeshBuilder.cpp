@@ -6,6 +6,8 @@
 
 namespace hw {
 
+void MeshBuilder::BeginSubMesh() { m.subMeshStarts.push_back(static_cast<int>(m.indices.size())); }
+
 Vec3 MeshBuilder::Position(int i) const { return m.vertices[static_cast<size_t>(i)]; }
 
 int MeshBuilder::Vertex(Vec3 p, Vec3 n, Vec2 t) {

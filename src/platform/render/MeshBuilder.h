@@ -25,6 +25,9 @@ public:
     // mean of the two rows' outward directions.
     void Strip(const std::vector<int>& rowA, const std::vector<int>& rowB, Vec3 outwardA, Vec3 outwardB);
 
+    // Triangles added from now on form the mesh's next sub-mesh (its next material slot).
+    void BeginSubMesh();
+
 private:
     Mesh& m;
 };

@@ -115,6 +115,14 @@ TEST_F(RoadMeshTest, RailsAndSkirtsAreWallsAlongBothEdges) {
     // Surface, two rails and two skirts: five strips of two triangles per leg.
     EXPECT_EQ(mesh->triangleCount(), 2 * 2 * 5);
     for (const Vec3& n : mesh->normals) EXPECT_NEAR(n.Length(), 1.0f, 1e-4f);
+    // The deck is the first sub-mesh and the walls the second, so a second material slot
+    // dresses the walls alone: every deck triangle is at deck height, every wall one is not flat.
+    ASSERT_EQ(mesh->subMeshCount(), 2);
+    EXPECT_EQ(mesh->SubMeshRange(0), std::make_pair(0, 2 * 2 * 3));
+    EXPECT_EQ(mesh->SubMeshRange(1), std::make_pair(2 * 2 * 3, 2 * 2 * 4 * 3));
+    auto [wallFirst, wallCount] = mesh->SubMeshRange(1);
+    for (int i = wallFirst; i < wallFirst + wallCount; ++i)
+        EXPECT_NEAR(mesh->normals[static_cast<size_t>(mesh->indices[static_cast<size_t>(i)])].y, 0.0f, 1e-4f);
     // A truck sliding sideways on the deck meets the rail.
     Frames(1);
     RaycastHit hit;
