@@ -78,6 +78,13 @@ TEST(CommandLineTest, BadCommandLinesNameTheProblem) {
         {{"--screenshot", "a.png", "--frames", "0"}, "--frames of 1 or more"},
         {{"--headless", "--screenshot", "a.png", "--frames", "3"}, "cannot be combined with --headless"},
         {{"--screenshot", "a.png", "--frames", "3", "--check-levels"}, "--screenshot cannot be combined"},
+        {{"--gallery"}, "--gallery needs a value"},
+        {{"--gallery="}, "--gallery needs a value"},
+        {{"--headless", "--gallery", "g"}, "--gallery needs the game window"},
+        {{"--gallery", "g", "--script", "a.hws"}, "--gallery cannot be combined"},
+        {{"--gallery", "g", "--level", "3"}, "--gallery cannot be combined"},
+        {{"--gallery", "g", "--data-dir", "/home/me/save"}, "on a save of its own"},
+        {{"--gallery", "g", "--size", "800x600"}, "plays at 1280x720"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(message);
@@ -85,6 +92,17 @@ TEST(CommandLineTest, BadCommandLinesNameTheProblem) {
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
     }
+}
+
+// The gallery never plays on the player's own save, and always at the size its pictures have.
+TEST(CommandLineTest, GalleryPlaysAtItsOwnSizeOnASaveInItsFolder) {
+    auto r = CommandLine::Parse({"--gallery", "shots"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.galleryDir, "shots");
+    EXPECT_EQ(r.options.dataDir, "shots/save");
+    EXPECT_EQ(r.options.windowSize, std::make_pair(1280, 720));
+    EXPECT_EQ(r.options.fullscreen, false);
+    EXPECT_FALSE(r.options.headless);
 }
 
 TEST(CommandLineTest, ScreenshotNamesTheFileAndTheFrame) {

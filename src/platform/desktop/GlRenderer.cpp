@@ -356,6 +356,8 @@ GlRenderer::GlMesh* GlRenderer::MeshFor(const Mesh* mesh) {
     }
     glBindVertexArray(0);
     gl.indexCount = static_cast<int>(idx.size());
+    gl.subMeshes.clear();
+    for (int i = 0; i < mesh->subMeshCount(); ++i) gl.subMeshes.push_back(mesh->SubMeshRange(i));
     gl.vertexCount = n;
     gl.data = mesh->vertices.data();
     Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
@@ -638,8 +640,15 @@ void GlRenderer::Present(int windowWidth, int windowHeight) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot, int width, int height) {
+void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot, int targetWidth, int targetHeight) {
     const RenderSettings& settings = e.renderSettings;
+    // The camera's own part of the target: its clears and drawing stay inside it.
+    const std::array<int, 4> view = camera.PixelViewport(targetWidth, targetHeight);
+    const int width = view[2], height = view[3];
+    if (width <= 0 || height <= 0) return;
+    glViewport(view[0], view[1], width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view[0], view[1], width, height);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
     const float farPlane = std::max(camera.farClipPlane, nearPlane + 0.1f);
@@ -685,12 +694,21 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         if (r.radius < PropRadius) reach = std::min(reach, propReach);
         if (d > reach) continue;
         GlMesh* gl = r.mesh;
-        const Material* m = r.renderer->sharedMaterial();
-        DrawItem item{m, gl, r.model, d, r.renderer->castShadows, IsTransparent(m)};
-        if (shadowMode && item.castShadows && !item.transparent && d < shadowReach) shadowCasters.push_back(item);
-        if (!frustum.Sees(r.center, r.radius)) continue;
-        (item.transparent ? transparent : opaque).push_back(item);
-        ++frameStats.objects;
+        const std::vector<Material*>& slots = r.renderer->materials;
+        const bool seen = frustum.Sees(r.center, r.radius);
+        bool castsWhole = false;
+        // One draw per sub-mesh with its slot's material; a sub-mesh beyond the last slot
+        // wears the last material.
+        for (size_t i = 0; i < gl->subMeshes.size(); ++i) {
+            const Material* m = slots.empty() ? nullptr : slots[std::min(i, slots.size() - 1)];
+            auto [first, count] = gl->subMeshes[i];
+            if (count <= 0) continue;
+            DrawItem item{m, gl, first, count, r.model, d, r.renderer->castShadows, IsTransparent(m)};
+            if (shadowMode && item.castShadows && !item.transparent && d < shadowReach) castsWhole = true;
+            if (seen) (item.transparent ? transparent : opaque).push_back(item);
+        }
+        if (castsWhole) shadowCasters.push_back({nullptr, gl, 0, gl->indexCount, r.model, d, true, false});
+        if (seen) ++frameStats.objects;
     }
 
     // The sun: the first directional light (else a default one high in the south-west).
@@ -712,7 +730,8 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         HandOver();
         shadowStrength = sun ? std::clamp(sun->light->shadowStrength, 0.0f, 1.0f) : 0.65f;
         glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo ? offscreenFbo : 0);
-        glViewport(0, 0, width, height);
+        glViewport(view[0], view[1], width, height);
+        glEnable(GL_SCISSOR_TEST);
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -747,6 +766,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         if (ma != mb) return ma < mb;
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.first != b.first) return a.first < b.first;
         return a.distance < b.distance;
     });
     DrawBatches(depth, opaque, false);
@@ -777,6 +797,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     }
     if (!particleSystems.empty()) DrawParticles(viewProj, eye, static_cast<float>(height));
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye) {
@@ -889,8 +910,8 @@ void GlRenderer::DrawBatches(GlShader& shader, std::vector<DrawItem>& items, boo
     for (size_t start = 0; start < items.size();) {
         size_t end = start + 1;
         // Transparent items keep their back-to-front order: only neighbours batch.
-        while (end < items.size() && items[end].mesh == items[start].mesh &&
-               (depthOnly || items[end].material == items[start].material))
+        while (end < items.size() && items[end].mesh == items[start].mesh && items[end].first == items[start].first &&
+               items[end].count == items[start].count && (depthOnly || items[end].material == items[start].material))
             ++end;
         const DrawItem& first = items[start];
         if (!depthOnly && first.material != bound) {
@@ -903,9 +924,10 @@ void GlRenderer::DrawBatches(GlShader& shader, std::vector<DrawItem>& items, boo
             glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, InstanceFloats * sizeof(float),
                                   reinterpret_cast<void*>((start * InstanceFloats + static_cast<size_t>(c) * 4) * sizeof(float)));
         auto count = static_cast<GLsizei>(end - start);
-        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, first.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(first.first) * sizeof(GLuint)), count);
         ++frameStats.drawCalls;
-        frameStats.triangles += static_cast<long>(first.mesh->indexCount / 3) * count;
+        frameStats.triangles += static_cast<long>(first.count / 3) * count;
         start = end;
     }
     glBindVertexArray(0);
@@ -937,6 +959,7 @@ void GlRenderer::DrawTerrains() {
         ground.Set("uTerrainRect", t.origin.x, t.origin.z, size.x, size.z);
         DrawItem item;
         item.mesh = grid;
+        item.count = grid->indexCount;
         item.model = Mat4::TRS(t.origin, Quat::Identity(), {size.x, 1, size.z});
         std::vector<DrawItem> one{item};
         DrawBatches(ground, one, true);   // textures are bound above, not from a material
@@ -1029,6 +1052,7 @@ void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, f
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);   // the whole map, whatever part of the screen the camera has
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -59,6 +59,7 @@ private:
     struct GlMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        std::vector<std::pair<int, int>> subMeshes;   // first index and count, one per material slot
         size_t vertexCount = 0;
         const void* data = nullptr;   // the mesh's vertex storage when uploaded: a rebuilt mesh moves it
         Vec3 center;
@@ -68,6 +69,7 @@ private:
     struct DrawItem {
         const Material* material = nullptr;
         GlMesh* mesh = nullptr;
+        int first = 0, count = 0;   // the indices drawn: one sub-mesh, or all of them
         Mat4 model;
         float distance = 0;
         bool castShadows = true;

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,6 +34,15 @@ bool Camera::Draws(int layer, float distance) const {
     return distance >= nearClipPlane && distance <= DrawDistance(layer);
 }
 
+std::array<int, 4> Camera::PixelViewport(int width, int height) const {
+    auto clamp01 = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    const float x0 = clamp01(viewportOrigin.x), y0 = clamp01(viewportOrigin.y);
+    const float x1 = clamp01(viewportOrigin.x + viewportSize.x), y1 = clamp01(viewportOrigin.y + viewportSize.y);
+    auto px = [](float f, int size) { return static_cast<int>(std::lround(f * static_cast<float>(size))); };
+    const int left = px(x0, width), bottom = px(y0, height);
+    return {left, bottom, std::max(0, px(x1, width) - left), std::max(0, px(y1, height) - bottom)};
+}
+
 Camera* Camera::Main(const Engine& engine) {
     for (SceneObject* o : engine.FindGameObjectsWithTag("MainCamera"))
         for (auto* c : o->GetComponents<Camera>())
@@ -49,6 +59,8 @@ void Camera::Reflect(TypeRegistry& types) {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depth", &Camera::depth)
         .Field("cullingMask", &Camera::cullingMask)
+        .Field("viewportOrigin", &Camera::viewportOrigin)
+        .Field("viewportSize", &Camera::viewportSize)
         // Scene data leaves the table to the game's components; scripts can read it.
         .Property<std::vector<float>>("layerCullDistances", [](const Camera& c) {
             return std::vector<float>(c.cullDistances.begin(), c.cullDistances.end());

@@ -28,6 +28,15 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     float depth = 0;          // cameras draw in ascending depth
     int cullingMask = -1;     // bit n: layer n is drawn
+    // The part of the window the camera draws into, in fractions of the window's width and
+    // height from its bottom-left corner: the whole window by default (a mirror or a map in a
+    // corner takes less).
+    Vec2 viewportOrigin{0, 0};
+    Vec2 viewportSize{1, 1};
+
+    // The viewport in whole pixels of a `width` x `height` target, clipped to it: x, y (from
+    // the bottom-left), width, height. Zero width or height when nothing of it is on screen.
+    std::array<int, 4> PixelViewport(int width, int height) const;
 
     const std::array<float, LayerCount>& layerCullDistances() const { return cullDistances; }
     // Takes exactly 32 finite distances of 0 or more; anything else is refused with a log
