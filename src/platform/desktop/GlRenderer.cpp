@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-
-#include <stb_image.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/desktop/ProceduralTexture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -28,11 +23,9 @@ namespace {
 
 constexpr int MaxPointLights = 4;
 constexpr int InstanceFloats = 16;   // one model matrix per instance
-constexpr unsigned PruneAfterFrames = 600;
 constexpr float PropRadius = 20;   // bounding radius below which a mesh counts as a prop
-constexpr int MaxTerrainCells = 64;
 // How thick the haze is at the far plane: exp(-k * k) of a surface's colour is left there.
-constexpr float HazeAtFarPlane = 1.3f;   // per side of a terrain's grid: its alpha map finer than that is smoothed
+constexpr float HazeAtFarPlane = 1.3f;
 
 
 
@@ -102,12 +95,7 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
         !particles.Build(file("particles.vert"), file("particles.frag"), "", error) ||
         !present.Build(file("frame.vert"), file("present.frag"), "", error) || !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
         return false;
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    textureCache.Init();
 
     // A shadow sampler must always see a depth texture, even with shadows off.
     const float one = 1;
@@ -120,6 +108,7 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
+    meshCache.Init(instanceVbo);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
@@ -137,27 +126,12 @@ void GlRenderer::Shutdown() {
     if (!ready) return;
     litVariants.clear();
     currentLit = nullptr;
-    for (auto& [mesh, gl] : meshes) {
-        glDeleteVertexArrays(1, &gl->vao);
-        glDeleteBuffers(1, &gl->vbo);
-        glDeleteBuffers(1, &gl->ibo);
-    }
-    meshes.clear();
-    for (auto& [cells, grid] : terrainGrids) {
-        glDeleteVertexArrays(1, &grid->vao);
-        glDeleteBuffers(1, &grid->vbo);
-        glDeleteBuffers(1, &grid->ibo);
-    }
-    terrainGrids.clear();
-    for (auto& [tex, id] : textures) glDeleteTextures(1, &id);
-    textures.clear();
-    for (auto& [terrain, a] : alphaTextures) glDeleteTextures(1, &a.texture);
-    alphaTextures.clear();
-    glDeleteTextures(1, &whiteTexture);
+    meshCache.Shutdown();
+    textureCache.Shutdown();
     glDeleteTextures(1, &dummyShadow);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    FreeOffscreen();
+    target.Free();
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteBuffers(1, &instanceVbo);
     ready = false;
@@ -179,7 +153,13 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         distanceScale = std::clamp(0.4f + 0.4f * q.lodBias, 0.5f, 1.0f);
         static constexpr float PropReach[RenderSettings::QualityLevelCount] = {110, 150, 200, 300, 1e9f, 1e9f};
         propReach = PropReach[qualityLevel];
-        for (auto& [tex, id] : textures) SetFiltering(id);
+        // Trilinear filtering with anisotropy where the driver has it. A software renderer pays
+        // for every read: there the levels below the top one read the nearest mip level only
+        // (trilinear is twice the reads) and none has anisotropic filtering (it costs more than
+        // the rest of the frame together).
+        const bool top = qualityLevel >= RenderSettings::QualityLevelCount - 1;
+        const float anisotropy = softwareGl ? 1.0f : std::min(maxAnisotropy, qualityLevel >= 4 ? 8.0f : qualityLevel >= 2 ? 4.0f : 1.0f);
+        textureCache.SetFiltering(!softwareGl || top, anisotropy);
         int size = qualityLevel >= 5 ? 2048 : 1024;
         if (shadowMode && size != shadowSize) {
             if (!shadowTexture) glGenTextures(1, &shadowTexture);
@@ -220,270 +200,10 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, true, false};
     const bool smooth = !samples && (!softwareGl || SoftwareSmooth[qualityLevel]);
     const bool offscreen = samples || renderScale < 1 || smooth;
-    if (samples != offscreenSamples || offscreen != (offscreenFbo != 0) || smooth != smoothEdges ||
-        (offscreen && (width != offscreenWidth || height != offscreenHeight))) {
-        FreeOffscreen();
-        offscreenSamples = samples;
-        offscreenWidth = width;
-        offscreenHeight = height;
-        smoothEdges = smooth;
-        if (offscreen) MakeOffscreen(samples, width, height);
-    }
-}
-
-void GlRenderer::MakeOffscreen(int samples, int width, int height) {
-    glGenFramebuffers(1, &offscreenFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo);
-    if (samples) {
-        glGenRenderbuffers(1, &msaaColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-    } else {
-        // A scaled frame is a texture: it reaches the window as one textured rectangle.
-        glGenTextures(1, &scaledColor);
-        glBindTexture(GL_TEXTURE_2D, scaledColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor, 0);
-    }
-    glGenRenderbuffers(1, &offscreenDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete && !samples && smoothEdges) {
-        glGenFramebuffers(1, &smoothFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
-        glGenTextures(1, &smoothColor);
-        glBindTexture(GL_TEXTURE_2D, smoothColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor, 0);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) FreeOffscreen();
-}
-
-void GlRenderer::FreeOffscreen() {
-    if (offscreenFbo) glDeleteFramebuffers(1, &offscreenFbo);
-    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
-    if (offscreenDepth) glDeleteRenderbuffers(1, &offscreenDepth);
-    if (scaledColor) glDeleteTextures(1, &scaledColor);
-    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
-    if (smoothColor) glDeleteTextures(1, &smoothColor);
-    offscreenFbo = msaaColor = offscreenDepth = scaledColor = smoothFbo = smoothColor = 0;
-}
-
-void GlRenderer::SetFiltering(GLuint texture) const {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    // Mipmapped and smooth at every level: trilinear (blended between two mip levels), with
-    // anisotropic filtering where the driver has it. A software renderer pays for every read:
-    // there the levels below the top one read the nearest mip level only (trilinear is twice
-    // the reads) and none has anisotropic filtering (it costs more than the rest of the frame).
-    const bool trilinear = !softwareGl || qualityLevel >= RenderSettings::QualityLevelCount - 1;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (maxAnisotropy > 1 && !softwareGl)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, qualityLevel >= 4 ? std::min(maxAnisotropy, 8.0f) : qualityLevel >= 2 ? std::min(maxAnisotropy, 4.0f) : 1.0f);
+    target.Ensure(samples, width, height, offscreen, smooth);
 }
 
 // --- Caches ---
-
-GlRenderer::GlMesh* GlRenderer::MeshFor(const Mesh* mesh) {
-    auto& slot = meshes[mesh];
-    if (slot && slot->vertexCount == mesh->vertices.size() && slot->data == mesh->vertices.data() &&
-        slot->indexCount == static_cast<int>(mesh->indices.size())) {
-        slot->lastFrame = frame;
-        return slot.get();
-    }
-    // A mesh built or rebuilt at run time (roads) is uploaded again.
-    if (std::string err = mesh->Validate(); !err.empty() || mesh->indices.empty()) {
-        if (warned.insert("mesh:" + mesh->name).second && engine)
-            engine->log.Warn("renderer: mesh " + mesh->name + " is not drawn: " + (err.empty() ? "no triangles" : err));
-        meshes.erase(mesh);
-        return nullptr;
-    }
-    if (!slot) {
-        slot = std::make_unique<GlMesh>();
-        glGenVertexArrays(1, &slot->vao);
-        glGenBuffers(1, &slot->vbo);
-        glGenBuffers(1, &slot->ibo);
-    }
-    GlMesh& gl = *slot;
-    const size_t n = mesh->vertices.size();
-    std::vector<Vec3> normals = mesh->normals;
-    if (normals.size() != n) {
-        // Smooth normals from the faces when the data gives none.
-        normals.assign(n, Vec3{});
-        for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
-            auto a = static_cast<size_t>(mesh->indices[t]), b = static_cast<size_t>(mesh->indices[t + 1]),
-                 c = static_cast<size_t>(mesh->indices[t + 2]);
-            Vec3 f = Cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[c] - mesh->vertices[a]);
-            normals[a] += f;
-            normals[b] += f;
-            normals[c] += f;
-        }
-        for (auto& v : normals) v = v.SqrLength() > 0 ? v.Normalized() : Vec3::Up();
-    }
-    std::vector<float> data;
-    data.reserve(n * 8);
-    for (size_t i = 0; i < n; ++i) {
-        Vec3 p = mesh->vertices[i];
-        Vec2 t = mesh->uv.size() == n ? mesh->uv[i] : Vec2{p.x, p.z};
-        data.insert(data.end(), {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, t.x, t.y});
-    }
-    glBindVertexArray(gl.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
-    std::vector<GLuint> idx(mesh->indices.begin(), mesh->indices.end());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
-    // The instance matrices come from the shared instance buffer; their offsets are set per batch.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (int c = 0; c < 4; ++c) {
-        glEnableVertexAttribArray(static_cast<GLuint>(3 + c));
-        glVertexAttribDivisor(static_cast<GLuint>(3 + c), 1);
-    }
-    glBindVertexArray(0);
-    gl.indexCount = static_cast<int>(idx.size());
-    gl.subMeshes.clear();
-    for (int i = 0; i < mesh->subMeshCount(); ++i) gl.subMeshes.push_back(mesh->SubMeshRange(i));
-    gl.vertexCount = n;
-    gl.data = mesh->vertices.data();
-    Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
-    gl.center = (lo + hi) * 0.5f;
-    gl.radius = (hi - lo).Length() * 0.5f;
-    gl.lastFrame = frame;
-    return &gl;
-}
-
-GlRenderer::GlMesh* GlRenderer::TerrainMesh(int alphaResolution) {
-    // A unit grid over x and z in [0, 1], scaled to each terrain's size when drawn, with a
-    // vertex per alpha-map cell corner: the ground layers' weights are read per vertex.
-    const int n = std::clamp(alphaResolution, 16, MaxTerrainCells);
-    if (auto it = terrainGrids.find(n); it != terrainGrids.end()) return it->second.get();
-    Mesh grid;
-    const float cells = static_cast<float>(n);
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x) {
-            grid.vertices.push_back({static_cast<float>(x) / cells, 0, static_cast<float>(z) / cells});
-            grid.normals.push_back(Vec3::Up());
-            grid.uv.push_back({static_cast<float>(x) / cells, static_cast<float>(z) / cells});
-        }
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            // Clockwise seen from above (+y): the game's front-face winding.
-            grid.indices.insert(grid.indices.end(), {a, c, b, b, c, d});
-        }
-    grid.name = "terrain grid";
-    if (!MeshFor(&grid)) return nullptr;
-    std::unique_ptr<GlMesh>& made = terrainGrids[n];
-    made = std::move(meshes[&grid]);
-    meshes.erase(&grid);
-    made->data = nullptr;
-    return made.get();
-}
-
-GLuint GlRenderer::TextureFor(const Texture* texture) {
-    if (!texture) return whiteTexture;
-    auto it = textures.find(texture);
-    if (it != textures.end()) return it->second;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> pixels;
-    if (!texture->file.empty() && engine) {
-        std::filesystem::path path = std::filesystem::path(engine->assets.root) / "textures" / texture->file;
-        int channels = 0;
-        stbi_set_flip_vertically_on_load(1);
-        if (std::uint8_t* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4)) {
-            pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-            stbi_image_free(data);
-        } else if (warned.insert("texture:" + texture->name).second) {
-            engine->log.Warn("renderer: texture " + texture->name + ": cannot read " + path.string() +
-                             "; drawn from its pattern instead");
-        }
-    }
-    if (pixels.empty()) {
-        ProceduralTexture made = ProceduralTexture::Make(*texture);
-        w = made.width;
-        h = made.height;
-        pixels = std::move(made.rgba);
-    }
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    SetFiltering(id);
-    textures.emplace(texture, id);
-    return id;
-}
-
-GLuint GlRenderer::AlphaTextureFor(Terrain& terrain) {
-    AlphaTexture& a = alphaTextures[&terrain];
-    a.lastFrame = frame;
-    const TerrainData& data = terrain.terrainData;
-    // Repaints are looked for every frame on small maps, twice a second on big ones.
-    const long cells = static_cast<long>(data.alphamapWidth()) * data.alphamapHeight();
-    if (a.texture && cells > 256L * 256L && frame % 30 != 0 && a.resolution == data.alphamapWidth()) return a.texture;
-    AlphaMap map = data.GetAlphamaps(0, 0, data.alphamapWidth(), data.alphamapHeight());
-    if (a.texture && map.data() == a.weights && a.resolution == map.width()) return a.texture;
-    // Painted since the last upload (a level repaints its ground when it starts).
-    const int w = map.width(), h = map.height(), layers = map.layers();
-    std::vector<std::uint8_t> rg(static_cast<size_t>(std::max(w, 1)) * static_cast<size_t>(std::max(h, 1)) * 2, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int l = 0; l < std::min(layers, 2); ++l)
-                rg[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(l)] =
-                    static_cast<std::uint8_t>(std::clamp(map.At(x, y, l), 0.0f, 1.0f) * 255 + 0.5f);
-    if (w == 0 || h == 0) rg[0] = 255;
-    if (!a.texture) glGenTextures(1, &a.texture);
-    glBindTexture(GL_TEXTURE_2D, a.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, std::max(w, 1), std::max(h, 1), 0, GL_RG, GL_UNSIGNED_BYTE, rg.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    a.weights = map.data();
-    a.resolution = w;
-    return a.texture;
-}
-
-void GlRenderer::PruneCaches() {
-    // Meshes of a level that is gone (run-time roads) free their buffers after a while.
-    for (auto it = meshes.begin(); it != meshes.end();) {
-        if (frame - it->second->lastFrame > PruneAfterFrames) {
-            glDeleteVertexArrays(1, &it->second->vao);
-            glDeleteBuffers(1, &it->second->vbo);
-            glDeleteBuffers(1, &it->second->ibo);
-            it = meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = alphaTextures.begin(); it != alphaTextures.end();) {
-        if (frame - it->second.lastFrame > 2) {
-            glDeleteTextures(1, &it->second.texture);
-            it = alphaTextures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
 
 // --- The scene ---
 
@@ -499,7 +219,7 @@ void GlRenderer::GatherObject(SceneObject& o, Vec3 parentPos, Quat parentRot, Ve
         Component* comp = c.get();
         if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
             if (!mr->mesh) continue;
-            GlMesh* gl = MeshFor(mr->mesh);
+            GlMesh* gl = meshCache.MeshFor(mr->mesh);
             if (!gl) continue;
             Renderable r;
             r.renderer = mr;
@@ -539,6 +259,8 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     if (!ready || width <= 0 || height <= 0) return;
     engine = &e;
     ++frame;
+    meshCache.BeginFrame(&e, frame);
+    textureCache.BeginFrame(&e, frame);
     time = static_cast<float>(e.time.time);
     frameStats = {};
     const RenderSettings& settings = e.renderSettings;
@@ -546,12 +268,12 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     Gather(e);
     // The size the 3D is drawn at: the window's, or the scaled offscreen target's.
     const int windowWidth = width, windowHeight = height;
-    if (offscreenFbo) {
-        width = offscreenWidth;
-        height = offscreenHeight;
+    if (target.active()) {
+        width = target.width();
+        height = target.height();
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo ? offscreenFbo : 0);
+    target.Bind();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -575,69 +297,20 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     }
 
     HandOver();
-    if (scaledColor) {
-        if (smoothColor) {
-            SmoothEdges();
-            HandOver();
-        }
-        Present(windowWidth, windowHeight);
-        HandOver();   // drawn while the UI is laid out
-    } else if (offscreenFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, windowWidth, windowHeight);
-    }
+    // Blocky at the low levels, smooth above.
+    target.Finish(edges, present, emptyVao, windowWidth, windowHeight, qualityLevel <= 1, [this] { HandOver(); });
     glBindVertexArray(0);
     glUseProgram(0);
-    if (frame % 120 == 0) PruneCaches();
+    if (frame % 120 == 0) {
+        meshCache.Prune();
+        textureCache.Prune();
+    }
 }
 
 void GlRenderer::HandOver() const {
     // A software renderer draws a pass on its worker threads once it is handed over; without
     // this it waits for the end of the frame while this thread sets up the next passes.
     if (softwareGl) glFlush();
-}
-
-void GlRenderer::SmoothEdges() {
-    glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
-    glViewport(0, 0, offscreenWidth, offscreenHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    edges.Use();
-    edges.Set("uFrame", 0);
-    edges.Set("uTexel", 1.0f / static_cast<float>(offscreenWidth), 1.0f / static_cast<float>(offscreenHeight));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scaledColor);
-    // The corner reads fall between texels: each is the mean of four.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDepthMask(GL_TRUE);
-}
-
-void GlRenderer::Present(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    present.Use();
-    present.Set("uFrame", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, smoothColor ? smoothColor : scaledColor);
-    // Blocky at the low levels, smooth above.
-    const GLint filter = qualityLevel <= 1 ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot, int targetWidth, int targetHeight) {
@@ -729,7 +402,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         shadowsThisFrame = true;
         HandOver();
         shadowStrength = sun ? std::clamp(sun->light->shadowStrength, 0.0f, 1.0f) : 0.65f;
-        glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo ? offscreenFbo : 0);
+        target.Bind();
         glViewport(view[0], view[1], width, height);
         glEnable(GL_SCISSOR_TEST);
     }
@@ -740,7 +413,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    if (offscreenFbo) glEnable(GL_MULTISAMPLE);
+    if (target.multisampled()) glEnable(GL_MULTISAMPLE);
 
     ++pass;
     passViewProj = viewProj;
@@ -890,7 +563,7 @@ void GlRenderer::BindMaterial(GlShader&, const Material* m) {
     if (!m) m = &fallback;
     GlShader& shader = UseLit(ModeOf(m));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture));
+    glBindTexture(GL_TEXTURE_2D, textureCache.TextureFor(m->mainTexture));
     shader.Set("uColor", m->color.r, m->color.g, m->color.b, m->color.a);
     shader.Set("uTexST", m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
 }
@@ -938,18 +611,18 @@ void GlRenderer::DrawTerrains() {
     currentLit = nullptr;
     for (const TerrainItem& t : terrains) {
         TerrainData& data = t.terrain->terrainData;
-        GlMesh* grid = TerrainMesh(data.alphamapWidth());
+        GlMesh* grid = meshCache.TerrainGrid(data.alphamapWidth());
         if (!grid) return;
         Vec3 size = data.size;
         if (size.x <= 0 || size.z <= 0) continue;
         const TerrainLayer* l0 = data.layers.size() > 0 ? &data.layers[0] : nullptr;
         const TerrainLayer* l1 = data.layers.size() > 1 ? &data.layers[1] : l0;
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(l0 ? l0->diffuseTexture : nullptr));
+        glBindTexture(GL_TEXTURE_2D, textureCache.TextureFor(l0 ? l0->diffuseTexture : nullptr));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(l1 ? l1->diffuseTexture : nullptr));
+        glBindTexture(GL_TEXTURE_2D, textureCache.TextureFor(l1 ? l1->diffuseTexture : nullptr));
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, AlphaTextureFor(*t.terrain));
+        glBindTexture(GL_TEXTURE_2D, textureCache.AlphaTextureFor(*t.terrain));
         glActiveTexture(GL_TEXTURE0);
         auto tile = [](const TerrainLayer* l) { return l ? Vec2{std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f)} : Vec2{15, 15}; };
         Vec2 t0 = tile(l0), t1 = tile(l1);

@@ -9,8 +9,11 @@
 #include <GL/glext.h>
 
 #include "platform/core/Math.h"
+#include "platform/desktop/GlFrameTarget.h"
 #include "platform/desktop/GlMath.h"
+#include "platform/desktop/GlMeshCache.h"
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/ShaderLibrary.h"
 
 namespace hw {
@@ -27,10 +30,12 @@ class SceneObject;
 class Terrain;
 class Texture;
 
-// Draws the 3D scene with OpenGL 3.3 core: every enabled camera in ascending depth, the sky,
-// meshes (instanced per mesh and material), the terrain with its two blended ground layers,
-// the sun and point lights, fog, weather particles and, at the high quality levels, the
-// sun's shadows. Meshes and textures are uploaded once and kept in caches keyed by asset.
+// Draws the 3D scene with OpenGL 3.3 core: every enabled camera in ascending depth into its
+// viewport, the sky, meshes (instanced per mesh, sub-mesh and material), the terrain with its
+// two blended ground layers, water, the sun and point lights, fog or the sky's haze, weather
+// particles and, at the high quality levels, the sun's shadows. Meshes and textures live in
+// their caches (GlMeshCache, GlTextureCache), the frame's target and its way onto the window
+// in GlFrameTarget, the shaders' text in ShaderLibrary.
 class GlRenderer {
 public:
     // What the last frame drew, for the render benchmark and the log.
@@ -56,16 +61,6 @@ public:
     const Stats& stats() const { return frameStats; }
 
 private:
-    struct GlMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        int indexCount = 0;
-        std::vector<std::pair<int, int>> subMeshes;   // first index and count, one per material slot
-        size_t vertexCount = 0;
-        const void* data = nullptr;   // the mesh's vertex storage when uploaded: a rebuilt mesh moves it
-        Vec3 center;
-        float radius = 0;
-        unsigned lastFrame = 0;
-    };
     struct DrawItem {
         const Material* material = nullptr;
         GlMesh* mesh = nullptr;
@@ -97,12 +92,6 @@ private:
         float radius = 0;
         int layer = 0;
     };
-    struct AlphaTexture {
-        GLuint texture = 0;
-        std::vector<float> weights;   // what was uploaded, to see repaints
-        int resolution = 0;
-        unsigned lastFrame = 0;
-    };
     struct Frustum {
         float planes[6][4];
         bool Sees(Vec3 c, float r) const;
@@ -111,14 +100,8 @@ private:
     void Gather(Engine& engine);
     void GatherObject(SceneObject& o, Vec3 pos, Quat rot, Vec3 scale);
     void ApplyQuality(const RenderSettings& settings, int width, int height);
-    void MakeOffscreen(int samples, int width, int height);
-    void FreeOffscreen();
     // Lets the drawing of the passes so far start (a software renderer's threads).
     void HandOver() const;
-    // The offscreen frame's edges smoothed into `smoothColor`.
-    void SmoothEdges();
-    // The scaled frame onto the window.
-    void Present(int windowWidth, int windowHeight);
     void DrawCamera(Engine& engine, const Camera& camera, Vec3 eye, Quat rot, int width, int height);
     // `right` and `up` reach the screen's edges from `forward` at unit distance.
     void DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid);
@@ -128,12 +111,6 @@ private:
     void RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance);
     void SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye);
     void BindMaterial(GlShader& shader, const Material* material);
-    GlMesh* MeshFor(const Mesh* mesh);
-    GlMesh* TerrainMesh(int alphaResolution);
-    GLuint TextureFor(const Texture* texture);
-    GLuint AlphaTextureFor(Terrain& terrain);
-    void SetFiltering(GLuint texture) const;
-    void PruneCaches();
 
     bool ready = false;
     // The lit program of a surface (0 lit, 1 unlit, 2 terrain) for this pass's shadows and
@@ -155,16 +132,13 @@ private:
     Vec3 passFogColor, passFogParams;   // density, start, end
     ShaderLibrary shaders;
     GlShader sky, depth, particles, present, edges;
-    GLuint whiteTexture = 0, emptyVao = 0, instanceVbo = 0;
+    GLuint emptyVao = 0, instanceVbo = 0;
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
     int shadowSize = 0;
-    // The 3D's own target when it is multisampled (colour in `msaaColor`) or scaled (colour in
-    // the texture `scaledColor`); none when it draws straight into the window.
-    GLuint offscreenFbo = 0, msaaColor = 0, offscreenDepth = 0, scaledColor = 0;
-    // The scaled frame with its edges smoothed, at the same size (when `smoothEdges`).
-    GLuint smoothFbo = 0, smoothColor = 0;
-    bool smoothEdges = false;
-    int offscreenSamples = 0, offscreenWidth = 0, offscreenHeight = 0, maxSamples = 0;
+    GlFrameTarget target;
+    GlMeshCache meshCache;
+    GlTextureCache textureCache;
+    int maxSamples = 0;
     float maxAnisotropy = 1;   // 1 when the driver has no anisotropic filtering
     // On a software renderer the 3D is drawn at a fraction of the window's size and scaled up
     // (the UI stays sharp over it): pixels are what such a renderer pays for.
@@ -181,11 +155,7 @@ private:
     bool shadowsThisFrame = false;
     float shadowStrength = 1;
 
-    std::unordered_map<const Mesh*, std::unique_ptr<GlMesh>> meshes;
-    std::unordered_map<const Texture*, GLuint> textures;
-    std::unordered_map<const Terrain*, AlphaTexture> alphaTextures;
-    std::unordered_map<int, std::unique_ptr<GlMesh>> terrainGrids;   // by cells per side
-    std::unordered_set<std::string> warned;   // meshes and textures that could not be used, logged once
+    std::unordered_set<std::string> warned;   // surface programs that did not compile, logged once
     Engine* engine = nullptr;
     unsigned frame = 0;
     float time = 0;

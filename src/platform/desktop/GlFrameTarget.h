@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace hw {
+
+class GlShader;
+
+// Where the 3D is drawn before it reaches the window: a multisampled target (blitted), or a
+// texture at the window's size or a fraction of it, whose edges are smoothed into a second
+// texture and which is then stretched onto the window as one textured rectangle (cheaper than
+// a blit on a software renderer). None at all when the 3D draws straight into the window.
+class GlFrameTarget {
+public:
+    GlFrameTarget() = default;
+    GlFrameTarget(const GlFrameTarget&) = delete;
+    GlFrameTarget& operator=(const GlFrameTarget&) = delete;
+
+    // Rebuilds the target when what is asked for changed: `samples` (0, or 2 and more for
+    // multisampling), the 3D's size, whether there is a target at all, and whether its edges
+    // are smoothed (a texture target only).
+    void Ensure(int samples, int width, int height, bool offscreen, bool smooth);
+    void Free();
+    // Makes the target (or the window, when there is none) the one drawn into.
+    void Bind() const;
+    // Brings the drawn 3D onto the window: smoothed, then stretched (`blocky`: nearest texels)
+    // or blitted; `handOver` lets each pass start on a software renderer's threads.
+    void Finish(GlShader& edges, GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight, bool blocky,
+                const std::function<void()>& handOver);
+
+    bool active() const { return offscreenFbo != 0; }
+    bool multisampled() const { return msaaColor != 0; }
+    int width() const { return offscreenWidth; }
+    int height() const { return offscreenHeight; }
+
+private:
+    void Make(int samples, int width, int height);
+    void SmoothEdges(GlShader& edges, GLuint emptyVao);
+    void Stretch(GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight, bool blocky);
+
+    // The 3D's own target when it is multisampled (colour in `msaaColor`) or a texture
+    // (`scaledColor`); the smoothed copy of the texture in `smoothColor`.
+    GLuint offscreenFbo = 0, msaaColor = 0, offscreenDepth = 0, scaledColor = 0;
+    GLuint smoothFbo = 0, smoothColor = 0;
+    int offscreenSamples = 0, offscreenWidth = 0, offscreenHeight = 0;
+    bool smoothEdges = false;
+};
+
+}  // namespace hw
