@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdServices.h"
+#include "ads/AdsConsent.h"
 #include "gameplay/Constants.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
@@ -18,7 +19,11 @@ namespace hw {
 
 namespace {
 
-constexpr const char* ConsentKey = "isConsentYes";
+constexpr const char* ConsentKey = AdsConsent::ConsentKey;
+// An app-open ad is good for four hours after it has loaded.
+constexpr double AppOpenLifetime = 4 * 3600;
+// How many requests the ad test screen lists.
+constexpr size_t RequestLogLength = 8;
 constexpr const char* PopupName = "complete";
 
 // The age as the label shows it: a whole number without decimals, otherwise up to seven
@@ -33,6 +38,43 @@ std::string FormatAmount(double value) {
     std::ostringstream out;
     out << value;
     return out.str();
+}
+
+// A main-network unit: a prefix, a 16-digit publisher number, a slash and a 10-digit unit number.
+constexpr const char* MainUnitIdForm = "a unit identifier (prefix-16 digits/10 digits)";
+bool IsMainUnitId(const std::string& id) {
+    const size_t slash = id.find('/');
+    const size_t dash = id.rfind('-', slash);
+    if (slash == std::string::npos || dash == std::string::npos || dash == 0) return false;
+    auto digits = [&](size_t from, size_t count) {
+        if (from + count != (count == 10 ? id.size() : slash)) return false;
+        for (size_t i = from; i < from + count; ++i)
+            if (id[i] < '0' || id[i] > '9') return false;
+        return true;
+    };
+    for (size_t i = 0; i < dash; ++i) {
+        const char c = id[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    return digits(dash + 1, 16) && digits(slash + 1, 10);
+}
+
+bool IsDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A fallback placement: letters, digits and _ - . only.
+constexpr const char* PlacementIdForm = "a placement name (letters, digits, _ - .)";
+bool IsPlacementId(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return true;
 }
 
 bool IsTestDeviceId(const std::string& id) {
@@ -97,7 +139,12 @@ void AdsManager::Awake() {
     }
 
     e.time.timeScale = 1;
-    const bool answered = e.prefs.HasKey(ConsentKey);
+    // Without a sound stored answer the question is asked (again), and until it is answered
+    // every request goes out in the most restrictive form.
+    const std::optional<AdsConsent::Answer> stored = AdsConsent::Stored(e.prefs, first ? &e.log : nullptr);
+    const bool answered = stored.has_value();
+    // The fallback network hears the stored answer before it is first started.
+    if (first) SendFallbackMetaData(AdsConsent::FormOf(stored).fallbackMetaData);
     if (answered) {
         InitializeAds();
         Invoke("LoadAdInterstitial", 5);
@@ -129,6 +176,19 @@ void AdsManager::Start() {
 
 void AdsManager::Update() {
     if (executor) executor->Drain();
+    // An app-open ad that loaded before the age question was answered waits for the menu.
+    if (appOpenWaitsForMenu) {
+        const Scene* scene = engine().scenes().ActiveScene();
+        if (scene && scene->buildIndex != static_cast<int>(Constants::Scene::Splash) && !QuestionOnScreen()) {
+            appOpenWaitsForMenu = false;
+            if (engine().time.unscaledTime - appOpenLoadedAt > AppOpenLifetime) {
+                engine().log.Info("AppOpenAd expired while the age question was open: dropped");
+                ReleaseAppOpenAd();
+            } else {
+                ShowAppOpenAd();
+            }
+        }
+    }
 }
 
 void AdsManager::OnDestroy() {
@@ -152,26 +212,43 @@ void AdsManager::ReadSettings() {
         const char* key;
         std::string AdsManager::*field;
         const char* whenMissing;
+        bool (*wellFormed)(const std::string&);   // none: any text
+        const char* form;
     };
     static const TextSetting texts[] = {
-        {"bannerId", &AdsManager::bannerId, "banners are off"},
-        {"openApId", &AdsManager::openApId, "the app-open ad is off"},
-        {"interstetialId", &AdsManager::interstetialId, "main-network interstitials are off"},
-        {"rewardedVideoId", &AdsManager::rewardedVideoId, "main-network rewarded videos are off"},
-        {"rewardedInterstitialId", &AdsManager::rewardedInterstitialId, "rewarded interstitials are off"},
-        {"veltoAdId", &AdsManager::veltoAdId, "the fallback network is off"},
-        {"InterstitialPlacementID", &AdsManager::InterstitialPlacementID, "fallback interstitials are off"},
-        {"RewardedPlacementID", &AdsManager::RewardedPlacementID, "fallback rewarded videos are off"},
-        {"keyword", &AdsManager::keyword, "consented requests carry no keyword"},
-        {"testDeviceId", &AdsManager::testDeviceId, "no test device is registered"},
+        {"bannerId", &AdsManager::bannerId, "banners are off", &IsMainUnitId, MainUnitIdForm},
+        {"openApId", &AdsManager::openApId, "the app-open ad is off", &IsMainUnitId, MainUnitIdForm},
+        {"interstetialId", &AdsManager::interstetialId, "main-network interstitials are off", &IsMainUnitId,
+         MainUnitIdForm},
+        {"rewardedVideoId", &AdsManager::rewardedVideoId, "main-network rewarded videos are off", &IsMainUnitId,
+         MainUnitIdForm},
+        {"rewardedInterstitialId", &AdsManager::rewardedInterstitialId, "rewarded interstitials are off",
+         &IsMainUnitId, MainUnitIdForm},
+        {"veltoAdId", &AdsManager::veltoAdId, "the fallback network is off", &IsDigits, "digits"},
+        {"InterstitialPlacementID", &AdsManager::InterstitialPlacementID, "fallback interstitials are off",
+         &IsPlacementId, PlacementIdForm},
+        {"RewardedPlacementID", &AdsManager::RewardedPlacementID, "fallback rewarded videos are off", &IsPlacementId,
+         PlacementIdForm},
+        {"keyword", &AdsManager::keyword, "consented requests carry no keyword", nullptr, ""},
+        {"testDeviceId", &AdsManager::testDeviceId, "no test device is registered", nullptr, ""},
     };
     for (const TextSetting& s : texts) {
         std::string& field = this->*s.field;
         field.clear();
         auto it = ads.find(s.key);
-        if (it != ads.end() && it->is_string()) field = it->get<std::string>();
-        if (field.empty())
-            e.log.Warn(std::string("ad settings: \"ads.") + s.key + "\" is missing or empty: " + s.whenMissing);
+        const std::string name = std::string("ad settings: \"ads.") + s.key + "\"";
+        if (it != ads.end() && !it->is_string()) {
+            e.log.Error(name + " is not text: " + s.whenMissing);
+            continue;
+        }
+        if (it != ads.end()) field = it->get<std::string>();
+        if (field.empty()) {
+            e.log.Warn(name + " is missing or empty: " + s.whenMissing);
+        } else if (s.wellFormed && !s.wellFormed(field)) {
+            // Refused whole: a request for a unit that cannot exist would only ever fail.
+            e.log.Error(name + " is not " + s.form + ": " + s.whenMissing);
+            field.clear();
+        }
     }
     if (!testDeviceId.empty() && !IsTestDeviceId(testDeviceId)) {
         e.log.Warn("ad settings: \"ads.testDeviceId\" is not 32 upper-case hexadecimal digits: no test device is registered");
@@ -259,12 +336,17 @@ void AdsManager::InitializeKorva() {
     if (!services) return;
     MainAdNetwork& main = services->Main();
     main.SetPauseOnBackground(true);
+    // The stored answer applies from the first request of every start; none stored: a child's.
+    main.SetRequestConfiguration(StartConfiguration());
+    main.Initialize([this](const InitializationStatus& status) { HandleInitCompleteAction(status); });
+}
+
+RequestConfiguration AdsManager::StartConfiguration() const {
     RequestConfiguration configuration;
-    configuration.childDirected = ChildDirectedTag::Unspecified;
+    configuration.childDirected = AdsConsent::Current(engine().prefs).childDirected;
     configuration.testDeviceIds.push_back(std::string(SimulatorTestDevice));
     if (!testDeviceId.empty()) configuration.testDeviceIds.push_back(testDeviceId);
-    main.SetRequestConfiguration(configuration);
-    main.Initialize([this](const InitializationStatus& status) { HandleInitCompleteAction(status); });
+    return configuration;
 }
 
 void AdsManager::HandleInitCompleteAction(const InitializationStatus&) {
@@ -284,7 +366,7 @@ void AdsManager::RequestAds() {
 
 AdRequest AdsManager::CreateAdRequest() const {
     AdRequest request;
-    if (engine().prefs.GetInt(ConsentKey, 0) != 0) {
+    if (AdsConsent::Current(engine().prefs).personalised) {
         if (!keyword.empty()) request.keywords.push_back(keyword);
     } else {
         request.extras["npa"] = "1";
@@ -306,16 +388,16 @@ void AdsManager::CheckAge() {
         e.log.Error("AdsManager: no age slider (AgeSlider) to read the age from");
         return;
     }
-    const float age = AgeSlider->value();
+    const AgeBand band = AdsConsent::BandOf(AgeSlider->value());
     RequestConfiguration configuration;   // replaces the start-up one, test devices included
-    if (age < 13) {
-        e.prefs.SetInt(ConsentKey, 0);
+    if (band == AgeBand::Child) {
+        AdsConsent::Store(e.prefs, {AgeBand::Child, false});
         configuration.childDirected = ChildDirectedTag::True;
         if (services) services->Main().SetRequestConfiguration(configuration);
     } else {
         configuration.childDirected = ChildDirectedTag::False;
         if (services) services->Main().SetRequestConfiguration(configuration);
-        if (age >= 16) {
+        if (band == AgeBand::Adult) {
             // The answer now comes from the consent popup.
             if (adsConcentPopup)
                 adsConcentPopup->SetActive(true);
@@ -323,21 +405,21 @@ void AdsManager::CheckAge() {
                 e.log.Error("AdsManager: no consent popup (adsConcentPopup) to ask");
             return;
         }
-        e.prefs.SetInt(ConsentKey, 0);
+        AdsConsent::Store(e.prefs, {AgeBand::Teen, false});
     }
-    if (services) services->Fallback().SetMetaData("privacy", "consent", "false");
+    SendFallbackMetaData({{"privacy", "consent", "false"}});
     LoadNextScene();
 }
 
 void AdsManager::AcceptConsent() {
-    engine().prefs.SetInt(ConsentKey, 1);
+    AdsConsent::Store(engine().prefs, {AgeBand::Adult, true});
     gameObject()->SetActive(true);
     LoadNextScene();
     SetConsent();
 }
 
 void AdsManager::RejectConsent() {
-    engine().prefs.SetInt(ConsentKey, 0);
+    AdsConsent::Store(engine().prefs, {AgeBand::Adult, false});
     gameObject()->SetActive(true);
     LoadNextScene();
     SetConsent();
@@ -345,18 +427,84 @@ void AdsManager::RejectConsent() {
 
 void AdsManager::SetConsent() {
     const int consent = engine().prefs.GetInt(ConsentKey, 0);
-    if (services) {
-        FallbackAdNetwork& fallback = services->Fallback();
-        if (consent == 1) {
-            fallback.SetMetaData("gdpr", "consent", "true");
-        } else {
-            fallback.SetMetaData("gdpr", "consent", "false");
-            fallback.SetMetaData("privacy", "consent", "true");
-        }
-    }
+    if (consent == 1)
+        SendFallbackMetaData({{"gdpr", "consent", "true"}});
+    else
+        SendFallbackMetaData({{"gdpr", "consent", "false"}, {"privacy", "consent", "true"}});
     InitializeAds();
     Invoke("LoadAdInterstitial", 10);
     Invoke("LoadAdRewarded", 10);
+}
+
+void AdsManager::ChangeAgeBand(int band) {
+    Engine& e = engine();
+    if (band < static_cast<int>(AgeBand::Child) || band > static_cast<int>(AgeBand::Adult)) {
+        e.log.Error("privacy: no age band " + std::to_string(band) + " (1 under 13, 2 from 13 to 15, 3 from 16)");
+        return;
+    }
+    const std::optional<AdsConsent::Answer> before = AdsConsent::Stored(e.prefs);
+    AdsConsent::Answer answer{static_cast<AgeBand>(band), false};
+    // Still 16 or over: the consent given or refused before stands until changed.
+    if (answer.band == AgeBand::Adult && before && before->band == AgeBand::Adult) answer.consent = before->consent;
+    AdsConsent::Store(e.prefs, answer);
+    ApplyPrivacy();
+}
+
+void AdsManager::ChangeConsent(bool give) {
+    Engine& e = engine();
+    const std::optional<AdsConsent::Answer> before = AdsConsent::Stored(e.prefs);
+    if (!before || before->band != AgeBand::Adult) {
+        e.log.Warn("privacy: consent is asked only from players of 16 or over; nothing changed");
+        return;
+    }
+    AdsConsent::Store(e.prefs, {AgeBand::Adult, give});
+    ApplyPrivacy();
+}
+
+std::string AdsManager::DescribePrivacy() const { return AdsConsent::Describe(AdsConsent::Stored(engine().prefs)); }
+
+bool AdsManager::AsksConsent() const {
+    const std::optional<AdsConsent::Answer> answer = AdsConsent::Stored(engine().prefs);
+    return answer && answer->band == AgeBand::Adult;
+}
+
+void AdsManager::ApplyPrivacy() {
+    Engine& e = engine();
+    const PrivacyForm form = AdsConsent::Current(e.prefs);
+    // The next request on either network carries the new form.
+    if (services) services->Main().SetRequestConfiguration(StartConfiguration());
+    SendFallbackMetaData(form.fallbackMetaData);
+    e.log.Info("privacy: now " + AdsConsent::Describe(AdsConsent::Stored(e.prefs)) + " (" + form.MainText() + "; " +
+               form.FallbackText() + ")");
+}
+
+void AdsManager::SendFallbackMetaData(const std::vector<ConsentMetaData>& metaData) {
+    fallbackConsent = metaData;
+    if (!services) return;
+    for (const ConsentMetaData& m : metaData) services->Fallback().SetMetaData(m.category, m.key, m.value);
+}
+
+bool AdsManager::QuestionOnScreen() const {
+    return (AgeConsent && AgeConsent->activeInHierarchy()) ||
+           (adsConcentPopup && adsConcentPopup->activeInHierarchy());
+}
+
+AdRequest AdsManager::RequestFor(const char* format) {
+    AdRequest request = CreateAdRequest();
+    RecordRequest("Korva", format, AdsConsent::Current(engine().prefs).MainText());
+    return request;
+}
+
+void AdsManager::RecordRequest(const std::string& network, const std::string& format, const std::string& form) {
+    requestLog.push_back({network, format, form});
+    while (requestLog.size() > RequestLogLength) requestLog.pop_front();
+    engine().log.Info("ad request: " + network + " " + format + " (" + form + ")");
+}
+
+std::string AdsManager::FallbackForm() const {
+    PrivacyForm form;
+    form.fallbackMetaData = fallbackConsent;
+    return form.FallbackText();
 }
 
 void AdsManager::LoadNextScene() { engine().scenes().LoadScene(static_cast<int>(Constants::Scene::MainMenu)); }
@@ -413,7 +561,7 @@ void AdsManager::RequestFirstBannerAt(AdPosition position) {
     bannerView->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
     bannerView->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent); });
     Status("events added Banner Ad.");
-    bannerView->Load(CreateAdRequest());
+    bannerView->Load(RequestFor("banner"));
     Status("loaded Banner Ad.");
 }
 
@@ -431,7 +579,7 @@ void AdsManager::RequestBanner_2() {
     bannerView_2->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent_2); });
     bannerView_2->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent_2); });
     Status("Loading Banner Ad.");
-    bannerView_2->Load(CreateAdRequest());
+    bannerView_2->Load(RequestFor("banner"));
 }
 
 void AdsManager::DestroyBannerAd_2() {
@@ -448,7 +596,7 @@ void AdsManager::RequestInterstitial() {
     interstitialAd->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
     interstitialAd->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
     interstitialAd->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent); });
-    interstitialAd->Load(CreateAdRequest());
+    interstitialAd->Load(RequestFor("interstitial"));
 }
 
 void AdsManager::ShowMainInterstitial() {
@@ -468,6 +616,7 @@ void AdsManager::ShowVeltoInterstitial() {
 }
 
 void AdsManager::ShowKorvaInterstetial() {
+    if (QuestionOnScreen()) return;
     if (InterstitialLoaded())
         ShowMainInterstitial();
     else if (VeltoInterAdsReady)
@@ -475,6 +624,7 @@ void AdsManager::ShowKorvaInterstetial() {
 }
 
 void AdsManager::ShowVeltoVideoAd() {
+    if (QuestionOnScreen()) return;
     if (VeltoInterAdsReady)
         ShowVeltoInterstitial();
     else if (InterstitialLoaded())
@@ -507,7 +657,7 @@ void AdsManager::RequestAndLoadAppOpenAd() {
     if (!services || openApId.empty()) return;
     Status("Requesting App Open Ad.");
     services->Main().LoadAppOpen(
-        openApId, ScreenOrientation::LandscapeLeft, CreateAdRequest(),
+        openApId, ScreenOrientation::LandscapeLeft, RequestFor("app-open"),
         [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
             if (error || !ad) {
                 std::string text = error ? error->ToString() : std::string("no ad");
@@ -520,26 +670,34 @@ void AdsManager::RequestAndLoadAppOpenAd() {
             }
             Post([this] {
                 Status("AppOpenAd loaded. Please background the app and return.");
+                // Nothing full-screen comes up over the age question: it waits for the menu.
+                if (!AdsConsent::Stored(engine().prefs) || QuestionOnScreen()) {
+                    appOpenWaitsForMenu = true;
+                    appOpenLoadedAt = engine().time.unscaledTime;
+                    return;
+                }
                 ShowAppOpenAd();
             });
         });
 }
 
+void AdsManager::ReleaseAppOpenAd() {
+    std::shared_ptr<FullScreenAd> gone;
+    {
+        std::lock_guard lock(handleMutex);
+        gone = std::move(appOpenAd);
+        appOpenAd = nullptr;
+    }
+    if (gone) gone->Destroy();
+}
+
 void AdsManager::ShowAppOpenAd() {
-    if (isShowingAppOpenAd) return;
+    if (isShowingAppOpenAd || QuestionOnScreen()) return;
     std::shared_ptr<FullScreenAd> ad = AppOpenAd();
     // A handle already asked to show is not subscribed and shown a second time.
     if (!ad || !ad->IsLoaded()) return;
 
-    auto release = [this] {
-        std::shared_ptr<FullScreenAd> gone;
-        {
-            std::lock_guard lock(handleMutex);
-            gone = std::move(appOpenAd);
-            appOpenAd = nullptr;
-        }
-        if (gone) gone->Destroy();
-    };
+    auto release = [this] { ReleaseAppOpenAd(); };
     ad->Closed.Add([this, release] {
         isShowingAppOpenAd = false;
         Post([this, release] {
@@ -577,6 +735,7 @@ void AdsManager::ShowAppOpenAd() {
 bool AdsManager::ShowRewardedAd(std::string rewardType, int reward) {
     _rewardType = std::move(rewardType);
     _reward = reward;
+    if (QuestionOnScreen()) return false;
     if (RewardedLoaded()) {
         rewardedOnScreen = rewardedAd;
         if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
@@ -620,7 +779,7 @@ void AdsManager::RequestAndLoadRewardedAd() {
     rewardedAd->EarnedReward.Add([this, paid](const Reward&) {
         if (!paid->exchange(true)) PostEvent(&AdsManager::OnUserEarnedRewardEvent);
     });
-    rewardedAd->Load(CreateAdRequest());
+    rewardedAd->Load(RequestFor("rewarded"));
 }
 
 void AdsManager::RewardUser() {
@@ -656,7 +815,7 @@ void AdsManager::RequestAndLoadRewardedInterstitialAd() {
     if (!services || rewardedInterstitialId.empty()) return;
     Status("Requesting Rewarded Interstitial Ad.");
     services->Main().LoadRewardedInterstitial(
-        rewardedInterstitialId, CreateAdRequest(), [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+        rewardedInterstitialId, RequestFor("rewarded interstitial"), [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
             if (error || !ad) {
                 std::string text = error ? error->ToString() : std::string("no ad");
                 Post([this, text] { Status("RewardedInterstitialAd load failed, error: " + text); });
@@ -710,12 +869,14 @@ void AdsManager::LoadAdInterstitial() {
     engine().log.Info("Loading Ad Interstitial: " + _gameId);
     // Without a game or a placement every load would fail and be retried at once, forever.
     if (!services || veltoAdId.empty() || InterstitialPlacementID.empty()) return;
+    RecordRequest("Velto", "interstitial", FallbackForm());
     services->Fallback().Load(InterstitialPlacementID, this);
 }
 
 void AdsManager::LoadAdRewarded() {
     engine().log.Info("Loading Ad Rewarded: " + _gameId);
     if (!services || veltoAdId.empty() || RewardedPlacementID.empty()) return;
+    RecordRequest("Velto", "rewarded", FallbackForm());
     services->Fallback().Load(RewardedPlacementID, this);
 }
 
@@ -739,11 +900,11 @@ void AdsManager::ReloadAfterShow(const std::string& placementId) {
 }
 
 void AdsManager::showVeltoAd() {
-    if (VeltoInterAdsReady) ShowVeltoInterstitial();
+    if (VeltoInterAdsReady && !QuestionOnScreen()) ShowVeltoInterstitial();
 }
 
 void AdsManager::showVeltoVideoRewardedAd() {
-    if (VeltoRewardedAdsReady) ShowVeltoRewarded();
+    if (VeltoRewardedAdsReady && !QuestionOnScreen()) ShowVeltoRewarded();
 }
 
 void AdsManager::ShowAd() { ShowVeltoInterstitial(); }
@@ -853,6 +1014,10 @@ void AdsManager::Reflect(TypeRegistry& types) {
         .Op("AcceptConsent", &AdsManager::AcceptConsent)
         .Op("RejectConsent", &AdsManager::RejectConsent)
         .Op("SetConsent", &AdsManager::SetConsent)
+        .Op("ChangeAgeBand", &AdsManager::ChangeAgeBand)
+        .Op("ChangeConsent", &AdsManager::ChangeConsent)
+        .Op("DescribePrivacy", &AdsManager::DescribePrivacy)
+        .Op("AsksConsent", &AdsManager::AsksConsent)
         .Op("LoadNextScene", &AdsManager::LoadNextScene)
         .Op("ReadPrivacyPolicy", &AdsManager::ReadPrivacyPolicy)
         .Op("OpenCrossPromoLink", &AdsManager::OpenCrossPromoLink)

@@ -1,11 +1,13 @@
 #pragma once
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ads/AdsConsent.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FallbackInitListener.h"
@@ -108,6 +110,15 @@ public:
     void AcceptConsent();
     void RejectConsent();
     void SetConsent();
+    // The settings' privacy choices: the age band answered again (1 under 13, 2 from 13 to 15,
+    // 3 from 16), and consent given or withdrawn (16 or over only). Stored at once, and the
+    // next request on either network carries the new form.
+    void ChangeAgeBand(int band);
+    void ChangeConsent(bool give);
+    // The privacy choice in force, as the settings show it ("13 to 15", "not answered").
+    std::string DescribePrivacy() const;
+    // True when the stored answer is 16 or over: only then is there a consent to give or withdraw.
+    bool AsksConsent() const;
     void LoadNextScene();
     void ReadPrivacyPolicy();
     void OpenCrossPromoLink(int index);
@@ -164,6 +175,15 @@ public:
     std::shared_ptr<FullScreenAd> AppOpenAd() const;
     std::shared_ptr<FullScreenAd> RewardedInterstitialAd() const;
 
+    // One ad request as the ad test screen lists it.
+    struct RequestRecord {
+        std::string network;   // "Korva" or "Velto"
+        std::string format;
+        std::string form;      // the privacy form it carried
+    };
+    // The last requests, oldest first.
+    const std::deque<RequestRecord>& RecentRequests() const { return requestLog; }
+
     static void Reflect(TypeRegistry& types);
 
 private:
@@ -185,6 +205,18 @@ private:
     // A fallback show this manager asked for has ended (or failed): its placement loads again.
     void ReloadAfterShow(const std::string& placementId);
     void ShowPopup(const std::string& heading, const std::string& text);
+    // The main network's configuration for the stored answer, with the test devices.
+    RequestConfiguration StartConfiguration() const;
+    // Puts the stored answer into force on both networks at once.
+    void ApplyPrivacy();
+    void SendFallbackMetaData(const std::vector<ConsentMetaData>& metaData);
+    // True while the age panel or the consent popup is up: nothing full-screen shows over them.
+    bool QuestionOnScreen() const;
+    // A fresh main-network request, written down in the request log.
+    AdRequest RequestFor(const char* format);
+    void RecordRequest(const std::string& network, const std::string& format, const std::string& form);
+    std::string FallbackForm() const;
+    void ReleaseAppOpenAd();
     // Hides the game behind a full-screen ad at once, not a frame later.
     void CoverGame();
 
@@ -196,6 +228,10 @@ private:
     mutable std::mutex handleMutex;
     // Fallback shows asked for and not yet ended: each rewarded one grants at most one reward,
     // and each one's end loads its placement again.
+    std::deque<RequestRecord> requestLog;
+    std::vector<ConsentMetaData> fallbackConsent;   // what the fallback network was told last
+    bool appOpenWaitsForMenu = false;
+    double appOpenLoadedAt = 0;   // unscaled seconds
     int veltoInterShowsOpen = 0;
     int veltoRewardedShowsOpen = 0;
 };

@@ -2,8 +2,23 @@
 
 #include "ads/AdsManager.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/Text.h"
 
 namespace hw {
+
+void AdsTest::Update() {
+    Text* label = requestLog.Get();
+    if (!label) return;
+    std::string lines;
+    if (AdsManager* ads = AdsManager::Instance.Get()) {
+        for (const AdsManager::RequestRecord& r : ads->RecentRequests()) {
+            if (!lines.empty()) lines += "\n";
+            lines += r.network + " " + r.format + ": " + r.form;
+        }
+    }
+    if (lines.empty()) lines = "No ad requests yet";
+    if (label->text != lines) label->text = lines;
+}
 
 void AdsTest::OnClickKorvaInterstetial() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowKorvaInterstetial();
@@ -29,6 +44,7 @@ void AdsTest::RequestBanner2() {
 
 void AdsTest::Reflect(TypeRegistry& types) {
     types.Component<AdsTest>("AdsTest")
+        .Field("requestLog", &AdsTest::requestLog)
         .Op("OnClickKorvaInterstetial", &AdsTest::OnClickKorvaInterstetial)
         .Op("OnClickRewardedAd", &AdsTest::OnClickRewardedAd)
         .Op("OnClickVeltoAd", &AdsTest::OnClickVeltoAd)
