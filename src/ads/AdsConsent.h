@@ -7,6 +7,7 @@
 
 namespace hw {
 
+class AdsManager;
 class Log;
 class PrefsStore;
 
@@ -40,6 +41,10 @@ struct PrivacyForm {
 // the band the answer came from, so every start can apply it before the first request. A save
 // without a sound answer (never asked, from before the band was kept, or a value out of range)
 // gets the most restrictive form, and the question is asked again.
+//
+// As the ad manager's consent part it runs the question and the settings' choices: the age
+// panel and consent popup, what each answer tells both networks, and the form of every
+// main-network request.
 class AdsConsent {
 public:
     static constexpr const char* ConsentKey = "isConsentYes";
@@ -65,6 +70,32 @@ public:
     static PrivacyForm Current(const PrefsStore& prefs) { return FormOf(Stored(prefs)); }
     // "16 or over, personalised ads" for the settings; "not answered" without an answer.
     static std::string Describe(const std::optional<Answer>& answer);
+
+    explicit AdsConsent(AdsManager& ads) : ads(ads) {}
+
+    // The main network's configuration for the stored answer, with the test devices.
+    RequestConfiguration StartConfiguration() const;
+    AdRequest CreateAdRequest() const;
+    void OnAgeChange();
+    void CheckAge();
+    void AcceptConsent();
+    void RejectConsent();
+    void SetConsent();
+    void ChangeAgeBand(int band);
+    void ChangeConsent(bool give);
+    std::string DescribePrivacy() const;
+    bool AsksConsent() const;
+    // Puts the stored answer into force on both networks at once.
+    void ApplyPrivacy();
+    void SendFallbackMetaData(const std::vector<ConsentMetaData>& metaData);
+    // True while the age panel or the consent popup is up.
+    bool QuestionOnScreen() const;
+    // What the fallback network was told last, for the request log.
+    std::string FallbackForm() const;
+
+private:
+    AdsManager& ads;
+    std::vector<ConsentMetaData> fallbackConsent;
 };
 
 }  // namespace hw

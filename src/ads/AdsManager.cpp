@@ -19,26 +19,9 @@ namespace hw {
 
 namespace {
 
-constexpr const char* ConsentKey = AdsConsent::ConsentKey;
-// An app-open ad is good for four hours after it has loaded.
-constexpr double AppOpenLifetime = 4 * 3600;
 // How many requests the ad test screen lists.
 constexpr size_t RequestLogLength = 8;
 constexpr const char* PopupName = "complete";
-
-// The age as the label shows it: a whole number without decimals, otherwise up to seven
-// significant digits.
-std::string FormatAge(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    return buffer;
-}
-
-std::string FormatAmount(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
 
 // A main-network unit: a prefix, a 16-digit publisher number, a slash and a 10-digit unit number.
 constexpr const char* MainUnitIdForm = "a unit identifier (prefix-16 digits/10 digits)";
@@ -144,7 +127,7 @@ void AdsManager::Awake() {
     const std::optional<AdsConsent::Answer> stored = AdsConsent::Stored(e.prefs, first ? &e.log : nullptr);
     const bool answered = stored.has_value();
     // The fallback network hears the stored answer before it is first started.
-    if (first) SendFallbackMetaData(AdsConsent::FormOf(stored).fallbackMetaData);
+    if (first) consent.SendFallbackMetaData(AdsConsent::FormOf(stored).fallbackMetaData);
     if (answered) {
         InitializeAds();
         Invoke("LoadAdInterstitial", 5);
@@ -176,19 +159,7 @@ void AdsManager::Start() {
 
 void AdsManager::Update() {
     if (executor) executor->Drain();
-    // An app-open ad that loaded before the age question was answered waits for the menu.
-    if (appOpenWaitsForMenu) {
-        const Scene* scene = engine().scenes().ActiveScene();
-        if (scene && scene->buildIndex != static_cast<int>(Constants::Scene::Splash) && !QuestionOnScreen()) {
-            appOpenWaitsForMenu = false;
-            if (engine().time.unscaledTime - appOpenLoadedAt > AppOpenLifetime) {
-                engine().log.Info("AppOpenAd expired while the age question was open: dropped");
-                ReleaseAppOpenAd();
-            } else {
-                ShowAppOpenAd();
-            }
-        }
-    }
+    interstitials.Update();
 }
 
 void AdsManager::OnDestroy() {
@@ -337,16 +308,8 @@ void AdsManager::InitializeKorva() {
     MainAdNetwork& main = services->Main();
     main.SetPauseOnBackground(true);
     // The stored answer applies from the first request of every start; none stored: a child's.
-    main.SetRequestConfiguration(StartConfiguration());
+    main.SetRequestConfiguration(consent.StartConfiguration());
     main.Initialize([this](const InitializationStatus& status) { HandleInitCompleteAction(status); });
-}
-
-RequestConfiguration AdsManager::StartConfiguration() const {
-    RequestConfiguration configuration;
-    configuration.childDirected = AdsConsent::Current(engine().prefs).childDirected;
-    configuration.testDeviceIds.push_back(std::string(SimulatorTestDevice));
-    if (!testDeviceId.empty()) configuration.testDeviceIds.push_back(testDeviceId);
-    return configuration;
 }
 
 void AdsManager::HandleInitCompleteAction(const InitializationStatus&) {
@@ -364,131 +327,6 @@ void AdsManager::RequestAds() {
     RequestAndLoadAppOpenAd();
 }
 
-AdRequest AdsManager::CreateAdRequest() const {
-    AdRequest request;
-    if (AdsConsent::Current(engine().prefs).personalised) {
-        if (!keyword.empty()) request.keywords.push_back(keyword);
-    } else {
-        request.extras["npa"] = "1";
-    }
-    return request;
-}
-
-void AdsManager::OnAgeChange() {
-    if (!AgeSlider || !AgeValue) {
-        engine().log.Error("AdsManager: the age slider or its label is not bound");
-        return;
-    }
-    AgeValue->text = FormatAge(AgeSlider->value()) + " Years Old";
-}
-
-void AdsManager::CheckAge() {
-    Engine& e = engine();
-    if (!AgeSlider) {
-        e.log.Error("AdsManager: no age slider (AgeSlider) to read the age from");
-        return;
-    }
-    const AgeBand band = AdsConsent::BandOf(AgeSlider->value());
-    RequestConfiguration configuration;   // replaces the start-up one, test devices included
-    if (band == AgeBand::Child) {
-        AdsConsent::Store(e.prefs, {AgeBand::Child, false});
-        configuration.childDirected = ChildDirectedTag::True;
-        if (services) services->Main().SetRequestConfiguration(configuration);
-    } else {
-        configuration.childDirected = ChildDirectedTag::False;
-        if (services) services->Main().SetRequestConfiguration(configuration);
-        if (band == AgeBand::Adult) {
-            // The answer now comes from the consent popup.
-            if (adsConcentPopup)
-                adsConcentPopup->SetActive(true);
-            else
-                e.log.Error("AdsManager: no consent popup (adsConcentPopup) to ask");
-            return;
-        }
-        AdsConsent::Store(e.prefs, {AgeBand::Teen, false});
-    }
-    SendFallbackMetaData({{"privacy", "consent", "false"}});
-    LoadNextScene();
-}
-
-void AdsManager::AcceptConsent() {
-    AdsConsent::Store(engine().prefs, {AgeBand::Adult, true});
-    gameObject()->SetActive(true);
-    LoadNextScene();
-    SetConsent();
-}
-
-void AdsManager::RejectConsent() {
-    AdsConsent::Store(engine().prefs, {AgeBand::Adult, false});
-    gameObject()->SetActive(true);
-    LoadNextScene();
-    SetConsent();
-}
-
-void AdsManager::SetConsent() {
-    const int consent = engine().prefs.GetInt(ConsentKey, 0);
-    if (consent == 1)
-        SendFallbackMetaData({{"gdpr", "consent", "true"}});
-    else
-        SendFallbackMetaData({{"gdpr", "consent", "false"}, {"privacy", "consent", "true"}});
-    InitializeAds();
-    Invoke("LoadAdInterstitial", 10);
-    Invoke("LoadAdRewarded", 10);
-}
-
-void AdsManager::ChangeAgeBand(int band) {
-    Engine& e = engine();
-    if (band < static_cast<int>(AgeBand::Child) || band > static_cast<int>(AgeBand::Adult)) {
-        e.log.Error("privacy: no age band " + std::to_string(band) + " (1 under 13, 2 from 13 to 15, 3 from 16)");
-        return;
-    }
-    const std::optional<AdsConsent::Answer> before = AdsConsent::Stored(e.prefs);
-    AdsConsent::Answer answer{static_cast<AgeBand>(band), false};
-    // Still 16 or over: the consent given or refused before stands until changed.
-    if (answer.band == AgeBand::Adult && before && before->band == AgeBand::Adult) answer.consent = before->consent;
-    AdsConsent::Store(e.prefs, answer);
-    ApplyPrivacy();
-}
-
-void AdsManager::ChangeConsent(bool give) {
-    Engine& e = engine();
-    const std::optional<AdsConsent::Answer> before = AdsConsent::Stored(e.prefs);
-    if (!before || before->band != AgeBand::Adult) {
-        e.log.Warn("privacy: consent is asked only from players of 16 or over; nothing changed");
-        return;
-    }
-    AdsConsent::Store(e.prefs, {AgeBand::Adult, give});
-    ApplyPrivacy();
-}
-
-std::string AdsManager::DescribePrivacy() const { return AdsConsent::Describe(AdsConsent::Stored(engine().prefs)); }
-
-bool AdsManager::AsksConsent() const {
-    const std::optional<AdsConsent::Answer> answer = AdsConsent::Stored(engine().prefs);
-    return answer && answer->band == AgeBand::Adult;
-}
-
-void AdsManager::ApplyPrivacy() {
-    Engine& e = engine();
-    const PrivacyForm form = AdsConsent::Current(e.prefs);
-    // The next request on either network carries the new form.
-    if (services) services->Main().SetRequestConfiguration(StartConfiguration());
-    SendFallbackMetaData(form.fallbackMetaData);
-    e.log.Info("privacy: now " + AdsConsent::Describe(AdsConsent::Stored(e.prefs)) + " (" + form.MainText() + "; " +
-               form.FallbackText() + ")");
-}
-
-void AdsManager::SendFallbackMetaData(const std::vector<ConsentMetaData>& metaData) {
-    fallbackConsent = metaData;
-    if (!services) return;
-    for (const ConsentMetaData& m : metaData) services->Fallback().SetMetaData(m.category, m.key, m.value);
-}
-
-bool AdsManager::QuestionOnScreen() const {
-    return (AgeConsent && AgeConsent->activeInHierarchy()) ||
-           (adsConcentPopup && adsConcentPopup->activeInHierarchy());
-}
-
 AdRequest AdsManager::RequestFor(const char* format) {
     AdRequest request = CreateAdRequest();
     RecordRequest("Korva", format, AdsConsent::Current(engine().prefs).MainText());
@@ -499,12 +337,6 @@ void AdsManager::RecordRequest(const std::string& network, const std::string& fo
     requestLog.push_back({network, format, form});
     while (requestLog.size() > RequestLogLength) requestLog.pop_front();
     engine().log.Info("ad request: " + network + " " + format + " (" + form + ")");
-}
-
-std::string AdsManager::FallbackForm() const {
-    PrivacyForm form;
-    form.fallbackMetaData = fallbackConsent;
-    return form.FallbackText();
 }
 
 void AdsManager::LoadNextScene() { engine().scenes().LoadScene(static_cast<int>(Constants::Scene::MainMenu)); }
@@ -544,370 +376,57 @@ void AdsManager::OpenAdInspector() {
 
 // --- Banners --------------------------------------------------------------------------
 
-void AdsManager::RequestBanner() { RequestFirstBannerAt(bannerPosition); }
-
-void AdsManager::BannerLeft() { RequestFirstBannerAt(AdPosition::TopLeft); }
-
 // The first banner, at `position`; a banner already there is replaced.
-void AdsManager::RequestFirstBannerAt(AdPosition position) {
-    if (!services || bannerId.empty()) return;
-    Status("Requesting Banner Ad.");
-    Status("Id Assined Banner Ad.");
-    if (bannerView) bannerView->Destroy();
-    bannerView = services->Main().CreateBanner(bannerId, AdSize::Smart(), position);
-    Status("sized Banner Ad.");
-    bannerView->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
-    bannerView->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
-    bannerView->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
-    bannerView->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent); });
-    Status("events added Banner Ad.");
-    bannerView->Load(RequestFor("banner"));
-    Status("loaded Banner Ad.");
-}
-
-void AdsManager::DestroyBannerAd() {
-    if (bannerView) bannerView->Destroy();
-}
-
-void AdsManager::RequestBanner_2() {
-    if (!services || bannerId.empty()) return;
-    Status("Requesting Banner Ad.");
-    if (bannerView_2) bannerView_2->Destroy();
-    bannerView_2 = services->Main().CreateBanner(bannerId, AdSize::FullBanner(), AdPosition::BottomLeft);
-    bannerView_2->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent_2); });
-    bannerView_2->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent_2); });
-    bannerView_2->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent_2); });
-    bannerView_2->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent_2); });
-    Status("Loading Banner Ad.");
-    bannerView_2->Load(RequestFor("banner"));
-}
-
-void AdsManager::DestroyBannerAd_2() {
-    if (bannerView_2) bannerView_2->Destroy();
-}
-
 // --- Interstitials and the app-open ad ------------------------------------------------
-
-void AdsManager::RequestInterstitial() {
-    if (!services || interstetialId.empty()) return;
-    if (interstitialAd) interstitialAd->Destroy();
-    interstitialAd = services->Main().CreateInterstitial(interstetialId);
-    interstitialAd->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
-    interstitialAd->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
-    interstitialAd->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
-    interstitialAd->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent); });
-    interstitialAd->Load(RequestFor("interstitial"));
-}
-
-void AdsManager::ShowMainInterstitial() {
-    interstitialAd->Show();
-    CoverGame();
-    // The next one starts loading at once; the one on screen plays on.
-    RequestInterstitial();
-}
-
-void AdsManager::ShowVeltoInterstitial() {
-    if (!services) return;
-    // A loaded placement is used up by its show: it is not ready again until it has reloaded.
-    VeltoInterAdsReady = false;
-    ++veltoInterShowsOpen;
-    services->Fallback().Show(InterstitialPlacementID, this);
-    CoverGame();
-}
-
-void AdsManager::ShowKorvaInterstetial() {
-    if (QuestionOnScreen()) return;
-    if (InterstitialLoaded())
-        ShowMainInterstitial();
-    else if (VeltoInterAdsReady)
-        ShowVeltoInterstitial();
-}
-
-void AdsManager::ShowVeltoVideoAd() {
-    if (QuestionOnScreen()) return;
-    if (VeltoInterAdsReady)
-        ShowVeltoInterstitial();
-    else if (InterstitialLoaded())
-        ShowMainInterstitial();
-}
-
-void AdsManager::KorvaInterstetial() {
-    if (InterstitialLoaded()) {
-        interstitialAd->Show();
-        CoverGame();
-    } else {
-        RequestInterstitial();
-    }
-}
-
-void AdsManager::ShowInterstitialAd() {
-    if (InterstitialLoaded()) {
-        interstitialAd->Show();
-        CoverGame();
-    } else {
-        Status("Interstitial ad is not ready yet");
-    }
-}
-
-void AdsManager::DestroyInterstitialAd() {
-    if (interstitialAd) interstitialAd->Destroy();
-}
-
-void AdsManager::RequestAndLoadAppOpenAd() {
-    if (!services || openApId.empty()) return;
-    Status("Requesting App Open Ad.");
-    services->Main().LoadAppOpen(
-        openApId, ScreenOrientation::LandscapeLeft, RequestFor("app-open"),
-        [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-            if (error || !ad) {
-                std::string text = error ? error->ToString() : std::string("no ad");
-                Post([this, text] { Status("AppOpenAd load failed, error: " + text); });
-                return;
-            }
-            {
-                std::lock_guard lock(handleMutex);
-                appOpenAd = std::move(ad);
-            }
-            Post([this] {
-                Status("AppOpenAd loaded. Please background the app and return.");
-                // Nothing full-screen comes up over the age question: it waits for the menu.
-                if (!AdsConsent::Stored(engine().prefs) || QuestionOnScreen()) {
-                    appOpenWaitsForMenu = true;
-                    appOpenLoadedAt = engine().time.unscaledTime;
-                    return;
-                }
-                ShowAppOpenAd();
-            });
-        });
-}
-
-void AdsManager::ReleaseAppOpenAd() {
-    std::shared_ptr<FullScreenAd> gone;
-    {
-        std::lock_guard lock(handleMutex);
-        gone = std::move(appOpenAd);
-        appOpenAd = nullptr;
-    }
-    if (gone) gone->Destroy();
-}
-
-void AdsManager::ShowAppOpenAd() {
-    if (isShowingAppOpenAd || QuestionOnScreen()) return;
-    std::shared_ptr<FullScreenAd> ad = AppOpenAd();
-    // A handle already asked to show is not subscribed and shown a second time.
-    if (!ad || !ad->IsLoaded()) return;
-
-    auto release = [this] { ReleaseAppOpenAd(); };
-    ad->Closed.Add([this, release] {
-        isShowingAppOpenAd = false;
-        Post([this, release] {
-            engine().log.Info("AppOpenAd dismissed.");
-            release();
-        });
-    });
-    ad->FailedToShow.Add([this, release](const AdError& error) {
-        isShowingAppOpenAd = false;
-        std::string message = error.message;
-        Post([this, release, message] {
-            Status("AppOpenAd present failed, error: " + message);
-            release();
-        });
-    });
-    ad->Opened.Add([this] {
-        isShowingAppOpenAd = true;
-        Post([this] { engine().log.Info("AppOpenAd presented."); });
-    });
-    ad->Impression.Add([this] { Post([this] { engine().log.Info("AppOpenAd recorded an impression."); }); });
-    ad->Paid.Add([this](const AdValue& value) {
-        std::string currency = value.currencyCode;
-        std::int64_t amount = value.value;
-        Post([this, currency, amount] {
-            // The format has no closing parenthesis, and the line keeps it that way.
-            Status("AppOpenAd received a paid event. (currency: " + currency + ", value: " + std::to_string(amount));
-        });
-    });
-    ad->Show();
-    CoverGame();
-}
 
 // --- Rewarded ads ---------------------------------------------------------------------
 
-bool AdsManager::ShowRewardedAd(std::string rewardType, int reward) {
-    _rewardType = std::move(rewardType);
-    _reward = reward;
-    if (QuestionOnScreen()) return false;
-    if (RewardedLoaded()) {
-        rewardedOnScreen = rewardedAd;
-        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-        rewardedAd->Show();
-        CoverGame();
-        RequestAndLoadRewardedAd();
-        return true;
-    }
-    if (VeltoRewardedAdsReady) {
-        ShowVeltoRewarded();
-        return true;
-    }
-    RequestAndLoadRewardedAd();
-    ShowPopup("ERROR", "Ad Not Available");
-    return false;
-}
-
-void AdsManager::RequestAndLoadRewardedAd() {
-    if (!services || rewardedVideoId.empty()) return;
-    Status("Requesting Rewarded Ad.");
-    // The previous ad is not released: one still on screen delivers its own reward.
-    rewardedAd = services->Main().CreateRewarded(rewardedVideoId);
-    rewardedAd->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
-    rewardedAd->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
-    rewardedAd->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
-    auto done = [this, id = rewardedAd->Id()] {
-        Post([this, id] {
-            if (rewardedOnScreen && rewardedOnScreen->Id() == id) rewardedOnScreen.reset();
-        });
-    };
-    rewardedAd->FailedToShow.Add([this, done](const AdError&) {
-        PostEvent(&AdsManager::OnAdFailedToShowEvent);
-        done();
-    });
-    rewardedAd->Closed.Add([this, done] {
-        PostEvent(&AdsManager::OnAdClosedEvent);
-        done();
-    });
-    // One video pays once, however often the network reports it.
-    auto paid = std::make_shared<std::atomic<bool>>(false);
-    rewardedAd->EarnedReward.Add([this, paid](const Reward&) {
-        if (!paid->exchange(true)) PostEvent(&AdsManager::OnUserEarnedRewardEvent);
-    });
-    rewardedAd->Load(RequestFor("rewarded"));
-}
-
-void AdsManager::RewardUser() {
-    Engine& e = engine();
-    Constants::RewardedAd(e, _rewardType, _reward);
-    if (_rewardType == "cash") {
-        e.prefs.SetInt("earning", e.prefs.GetInt("earning", 0) + _reward);
-        ShowPopup("Congratulations", std::to_string(_reward) + " cash has been added");
-    }
-}
-
-void AdsManager::ShowRewardedAd() {
-    if (rewardedAd) {
-        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-        rewardedAd->Show();
-        CoverGame();
-    } else {
-        Status("Rewarded ad is not ready yet.");
-    }
-}
-
-void AdsManager::KorvaRewardedAd() {
-    if (RewardedLoaded()) {
-        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-        rewardedAd->Show();
-        CoverGame();
-    } else {
-        RequestAndLoadRewardedAd();
-    }
-}
-
-void AdsManager::RequestAndLoadRewardedInterstitialAd() {
-    if (!services || rewardedInterstitialId.empty()) return;
-    Status("Requesting Rewarded Interstitial Ad.");
-    services->Main().LoadRewardedInterstitial(
-        rewardedInterstitialId, RequestFor("rewarded interstitial"), [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-            if (error || !ad) {
-                std::string text = error ? error->ToString() : std::string("no ad");
-                Post([this, text] { Status("RewardedInterstitialAd load failed, error: " + text); });
-                return;
-            }
-            // Released on the game's thread: never inside one of the ad's own events.
-            auto forget = [this] {
-                std::shared_ptr<FullScreenAd> gone;
-                {
-                    std::lock_guard lock(handleMutex);
-                    gone = std::move(rewardedInterstitialAd);
-                    rewardedInterstitialAd = nullptr;
-                }
-                Post([gone] {});
-            };
-            ad->Opened.Add([this] { Post([this] { Status("Rewarded Interstitial presented."); }); });
-            ad->Closed.Add([this, forget] {
-                forget();
-                Post([this] { Status("Rewarded Interstitial dismissed."); });
-            });
-            ad->FailedToShow.Add([this, forget](const AdError&) {
-                forget();
-                Post([this] { Status("Rewarded Interstitial failed to present."); });
-            });
-            {
-                std::lock_guard lock(handleMutex);
-                rewardedInterstitialAd = std::move(ad);
-            }
-            Post([this] { Status("RewardedInterstitialAd loaded"); });
-        });
-}
-
-void AdsManager::ShowRewardedInterstitialAd() {
-    std::shared_ptr<FullScreenAd> ad = RewardedInterstitialAd();
-    if (!ad) {
-        Status("Rewarded ad is not ready yet.");
-        return;
-    }
-    // The game pays nothing for this format, and its card says so by naming no reward.
-    if (services) services->DescribeNextReward("");
-    ad->Show([this](const Reward& reward) {
-        double amount = reward.amount;
-        Post([this, amount] { Status("User Rewarded: " + FormatAmount(amount)); });
-    });
-    CoverGame();
-}
-
 // --- Fallback network -----------------------------------------------------------------
 
-void AdsManager::LoadAdInterstitial() {
-    engine().log.Info("Loading Ad Interstitial: " + _gameId);
-    // Without a game or a placement every load would fail and be retried at once, forever.
-    if (!services || veltoAdId.empty() || InterstitialPlacementID.empty()) return;
-    RecordRequest("Velto", "interstitial", FallbackForm());
-    services->Fallback().Load(InterstitialPlacementID, this);
-}
+// --- The parts' operations, as scene data and the game call them ------------------------
 
-void AdsManager::LoadAdRewarded() {
-    engine().log.Info("Loading Ad Rewarded: " + _gameId);
-    if (!services || veltoAdId.empty() || RewardedPlacementID.empty()) return;
-    RecordRequest("Velto", "rewarded", FallbackForm());
-    services->Fallback().Load(RewardedPlacementID, this);
-}
+AdRequest AdsManager::CreateAdRequest() const { return consent.CreateAdRequest(); }
+void AdsManager::OnAgeChange() { consent.OnAgeChange(); }
+void AdsManager::CheckAge() { consent.CheckAge(); }
+void AdsManager::AcceptConsent() { consent.AcceptConsent(); }
+void AdsManager::RejectConsent() { consent.RejectConsent(); }
+void AdsManager::SetConsent() { consent.SetConsent(); }
+void AdsManager::ChangeAgeBand(int band) { consent.ChangeAgeBand(band); }
+void AdsManager::ChangeConsent(bool give) { consent.ChangeConsent(give); }
+std::string AdsManager::DescribePrivacy() const { return consent.DescribePrivacy(); }
+bool AdsManager::AsksConsent() const { return consent.AsksConsent(); }
 
-void AdsManager::ShowVeltoRewarded() {
-    if (!services) return;
-    VeltoRewardedAdsReady = false;
-    ++veltoRewardedShowsOpen;
-    services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-    services->Fallback().Show(RewardedPlacementID, this);
-    CoverGame();
-}
+void AdsManager::RequestBanner() { banners.RequestFirstBannerAt(bannerPosition); }
+void AdsManager::BannerLeft() { banners.RequestFirstBannerAt(AdPosition::TopLeft); }
+void AdsManager::DestroyBannerAd() { banners.DestroyBannerAd(); }
+void AdsManager::RequestBanner_2() { banners.RequestBanner_2(); }
+void AdsManager::DestroyBannerAd_2() { banners.DestroyBannerAd_2(); }
 
-void AdsManager::ReloadAfterShow(const std::string& placementId) {
-    if (placementId == InterstitialPlacementID && veltoInterShowsOpen > 0) {
-        --veltoInterShowsOpen;
-        LoadAdInterstitial();
-    } else if (placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0) {
-        --veltoRewardedShowsOpen;
-        LoadAdRewarded();
-    }
-}
+void AdsManager::ShowKorvaInterstetial() { interstitials.ShowKorvaInterstetial(); }
+void AdsManager::ShowVeltoVideoAd() { interstitials.ShowVeltoVideoAd(); }
+void AdsManager::KorvaInterstetial() { interstitials.KorvaInterstetial(); }
+void AdsManager::ShowInterstitialAd() { interstitials.ShowInterstitialAd(); }
+void AdsManager::DestroyInterstitialAd() { interstitials.DestroyInterstitialAd(); }
+void AdsManager::RequestInterstitial() { interstitials.RequestInterstitial(); }
+void AdsManager::RequestAndLoadAppOpenAd() { interstitials.RequestAndLoadAppOpenAd(); }
+void AdsManager::ShowAppOpenAd() { interstitials.ShowAppOpenAd(); }
+void AdsManager::LoadAdInterstitial() { interstitials.LoadAdInterstitial(); }
+void AdsManager::showVeltoAd() { interstitials.showVeltoAd(); }
+void AdsManager::ShowAd() { interstitials.ShowAd(); }
 
-void AdsManager::showVeltoAd() {
-    if (VeltoInterAdsReady && !QuestionOnScreen()) ShowVeltoInterstitial();
+bool AdsManager::ShowRewardedAd(std::string rewardType, int reward) {
+    return rewarded.ShowRewardedAd(std::move(rewardType), reward);
 }
+void AdsManager::RequestAndLoadRewardedAd() { rewarded.RequestAndLoadRewardedAd(); }
+void AdsManager::RewardUser() { rewarded.RewardUser(); }
+void AdsManager::ShowRewardedAd() { rewarded.ShowRewardedAd(); }
+void AdsManager::KorvaRewardedAd() { rewarded.KorvaRewardedAd(); }
+void AdsManager::RequestAndLoadRewardedInterstitialAd() { rewarded.RequestAndLoadRewardedInterstitialAd(); }
+void AdsManager::ShowRewardedInterstitialAd() { rewarded.ShowRewardedInterstitialAd(); }
+void AdsManager::LoadAdRewarded() { rewarded.LoadAdRewarded(); }
+void AdsManager::showVeltoVideoRewardedAd() { rewarded.showVeltoVideoRewardedAd(); }
 
-void AdsManager::showVeltoVideoRewardedAd() {
-    if (VeltoRewardedAdsReady && !QuestionOnScreen()) ShowVeltoRewarded();
-}
-
-void AdsManager::ShowAd() { ShowVeltoInterstitial(); }
+// --- The fallback network's listener -----------------------------------------------------
 
 void AdsManager::OnInitializationComplete() { engine().log.Info("Velto Ads initialization complete."); }
 
@@ -942,23 +461,20 @@ void AdsManager::OnAdFailedToLoad(const std::string& placementId, FallbackLoadEr
 void AdsManager::OnShowFailure(const std::string& placementId, FallbackShowError error, const std::string& message) {
     engine().log.Info("Error showing Ad Unit " + placementId + ": " + std::string(FallbackShowErrorName(error)) +
                       " - " + message);
+    interstitials.FallbackShowEnded(placementId);
     // A rewarded video the player asked for and will not see: told as when none was there.
-    const bool askedForVideo = placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0;
-    ReloadAfterShow(placementId);
-    if (askedForVideo) ShowPopup("ERROR", "Ad Not Available");
+    if (rewarded.FallbackShowEnded(placementId)) ShowPopup("ERROR", "Ad Not Available");
+}
+
+void AdsManager::OnShowComplete(const std::string& placementId, ShowCompletion state) {
+    interstitials.FallbackShowEnded(placementId);
+    // Only a show this manager asked for pays, and each one once.
+    if (rewarded.FallbackShowEnded(placementId) && state == ShowCompletion::Completed) RewardUser();
 }
 
 void AdsManager::OnShowStart(const std::string&) {}
 
 void AdsManager::OnShowClick(const std::string&) {}
-
-void AdsManager::OnShowComplete(const std::string& placementId, ShowCompletion state) {
-    // Only a show this manager asked for pays, and each one once; then the placement loads again.
-    const bool pays = placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0 &&
-                      state == ShowCompletion::Completed;
-    ReloadAfterShow(placementId);
-    if (pays) RewardUser();
-}
 
 // --- Reflection -----------------------------------------------------------------------
 
