@@ -137,13 +137,21 @@ void Click(ScriptRunner& r, const ScriptLine& line) {
     Button* b = o->GetComponent<Button>();
     if (!b) throw ScriptError("object '" + objectPath + "' has no Button");
     // The button itself refuses clicks while it is inactive or not interactable, as for a player.
+    r.engine().input.lastDevice = InputDevice::Pointer;
     b->Click();
     r.Frames(1);
 }
 
+// A key as the keyboard gives it: the player's last device, a menu move for the arrows and Enter.
+void PressAsKeyboard(Input& input, const std::string& key) {
+    input.lastDevice = InputDevice::Keyboard;
+    if (auto move = MenuNavigation::ForKey(key); move && !input.capturing()) input.Navigate(*move);
+    input.PressKey(key);
+}
+
 void Key(ScriptRunner& r, const ScriptLine& line) {
     Input& input = r.engine().input;
-    input.PressKey(line.arg(0).text);
+    PressAsKeyboard(input, line.arg(0).text);
     r.Frames(1);
     input.ReleaseKey(line.arg(0).text);
 }
@@ -152,7 +160,7 @@ void Hold(ScriptRunner& r, const ScriptLine& line) {
     double seconds = r.Number(line.arg(1), "the seconds to hold the key");
     if (seconds < 0) throw ScriptError("cannot hold a key for a negative time");
     Input& input = r.engine().input;
-    input.PressKey(line.arg(0).text);
+    PressAsKeyboard(input, line.arg(0).text);
     r.Frames(std::max(1L, std::lround(seconds / Game::FrameSeconds)));
     r.engine().input.ReleaseKey(line.arg(0).text);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/AdScriptCommands.h"
+#include "app/MenuScriptCommands.h"
 #include "app/BootError.h"
 #include "app/CoreScriptCommands.h"
 #include "app/Game.h"
@@ -19,6 +20,7 @@ ScriptRunner::ScriptRunner(Game& game, std::ostream& out, std::ostream& err)
     : gameRef(game), outStream(out), errStream(err) {
     AddCoreScriptCommands(table);
     AddAdScriptCommands(table);
+    AddMenuScriptCommands(table);
     AddPhysicsScriptCommands(table);
 }
 

@@ -70,7 +70,9 @@ void SettingsPanel::Awake() { map = ControlMap::Load(engine().prefs, engine().lo
 
 void SettingsPanel::OnEnable() { Refresh(); }
 
-void SettingsPanel::OnDisable() { waiting = -1; }
+void SettingsPanel::OnDisable() {
+    if (waiting >= 0) EndRemap();
+}
 
 void SettingsPanel::Refresh() {
     Engine& e = engine();
@@ -125,8 +127,38 @@ void SettingsPanel::ShowControls() {
         Text* t = actionLabels[i].Get();
         if (!t) continue;
         std::string what(ControlMap::ActionLabel(actions[i]));
-        t->text = what + ": " + (waiting == static_cast<int>(i) ? std::string("press a key") : map.KeysText(actions[i]));
+        if (waiting == static_cast<int>(i)) {
+            t->text = what + ": press a key or button";
+            continue;
+        }
+        // The keys, then the gamepad's first binding: its button, else its stick or trigger.
+        const ActionBinding& b = map.Binding(actions[i]);
+        std::string pad = !b.buttons.empty() ? ControlMap::PadName(b.buttons.front())
+                          : !b.axis.empty()  ? ControlMap::PadName(b.axis)
+                                             : std::string();
+        t->text = what + ": " + map.KeysText(actions[i]) + (pad.empty() ? "" : " | " + pad);
     }
+    Text* prompt = remapPrompt.Get();
+    if (!prompt) return;
+    if (waiting < 0) {
+        prompt->text.clear();
+        return;
+    }
+    ControlAction action = actions[static_cast<size_t>(waiting)];
+    const auto& back = map.Binding(ControlAction::Back).buttons;
+    std::string cancel = "Escape" + (back.empty() ? std::string() : "/" + ControlMap::PadName(back.front())) + " cancels.";
+    if (conflict.name.empty()) {
+        prompt->text = "Press a key or gamepad button. " + cancel;
+        return;
+    }
+    // Taken from another action only when pressed again: say whose it is, and what that one gets.
+    std::string shown = conflict.gamepad ? ControlMap::PadName(conflict.name) : conflict.name;
+    const auto& mine = conflict.gamepad ? map.Binding(action).buttons : map.Binding(action).keys;
+    std::string given = mine.empty() || mine.front() == conflict.name
+                            ? std::string()
+                            : (conflict.gamepad ? ControlMap::PadName(mine.front()) : mine.front());
+    prompt->text = shown + " is " + std::string(ControlMap::ActionLabel(conflict.owner)) + "'s. Press it again to " +
+                   (given.empty() ? "take it. " : "swap (it gets " + given + "). ") + cancel;
 }
 
 void SettingsPanel::DisplayChanged() {
@@ -199,16 +231,25 @@ void SettingsPanel::Remap(int index) {
         return;
     }
     waiting = index;
+    conflict = {};
+    // The next key or button is the panel's alone: no back key, no menu move, no action.
+    engine().input.OpenCapture();
     ShowControls();
 }
 
-void SettingsPanel::CancelRemap() {
+void SettingsPanel::EndRemap() {
     waiting = -1;
+    conflict = {};
+    engine().input.CloseCapture();
+}
+
+void SettingsPanel::CancelRemap() {
+    EndRemap();
     ShowControls();
 }
 
 void SettingsPanel::ResetControls() {
-    waiting = -1;
+    if (waiting >= 0) EndRemap();
     map.ResetToDefaults();
     map.Save(engine().prefs);
     ShowControls();
@@ -216,28 +257,52 @@ void SettingsPanel::ResetControls() {
 
 void SettingsPanel::Update() {
     if (waiting < 0) return;
-    const Input& in = engine().input;
-    // Escape stays the way out of a remap, so it is never taken as the new key.
-    if (in.GetKeyDown("Escape")) {
+    Input& in = engine().input;
+    if (!in.capturing()) in.OpenCapture();   // someone else closed it: the remap still waits
+    std::optional<Input::CapturedPress> press = in.captured();
+    if (!press) return;
+    in.CloseCapture();
+    TakePress(*press);
+}
+
+void SettingsPanel::TakePress(const Input::CapturedPress& press) {
+    // Escape, and the gamepad's back button, stay the way out: never taken as a binding.
+    if ((!press.gamepad && press.name == "Escape") || (press.gamepad && map.HasButton(ControlAction::Back, press.name))) {
         CancelRemap();
         return;
     }
-    // A key bound to an action with a game key also presses that game key ("V" for the camera
-    // view presses "C" too): the key's own name wins, the game key only counts on its own.
-    auto isGameKey = [](std::string_view key) {
-        for (ControlAction a : ControlMap::Actions())
-            if (ControlMap::GameKey(a) == key) return true;
-        return false;
-    };
-    std::string_view pressed;
-    for (std::string_view key : ControlMap::KeyNames())
-        if (in.GetKeyDown(key) && (pressed.empty() || (isGameKey(pressed) && !isGameKey(key)))) pressed = key;
-    if (pressed.empty()) return;
     ControlAction action = ControlMap::Actions()[static_cast<size_t>(waiting)];
-    map.Remap(action, pressed);
+    bool known = press.gamepad ? ControlMap::IsButtonName(press.name) : ControlMap::IsKeyName(press.name);
+    if (!known) {
+        engine().input.OpenCapture();   // a key the controls cannot hold: wait for another
+        return;
+    }
+    if (!conflict.name.empty() && conflict.gamepad == press.gamepad && conflict.name == press.name) {
+        Bind(action, press, true);
+        return;
+    }
+    auto owner = press.gamepad ? map.ButtonOwner(press.name, action) : map.KeyOwner(press.name, action);
+    if (owner) {
+        // Another action's: say so, and trade only when it is pressed again.
+        conflict = {press.gamepad, press.name, *owner};
+        engine().input.OpenCapture();
+        ShowControls();
+        return;
+    }
+    Bind(action, press, false);
+}
+
+void SettingsPanel::Bind(ControlAction action, const Input::CapturedPress& press, bool trade) {
+    std::string given;
+    if (press.gamepad) given = trade ? map.SwapButton(action, press.name) : (map.RemapButton(action, press.name), "");
+    else given = trade ? map.SwapKey(action, press.name) : (map.Remap(action, press.name), "");
     map.Save(engine().prefs);
-    engine().log.Info("SettingsPanel: " + std::string(ControlMap::ActionName(action)) + " is now " + std::string(pressed));
-    waiting = -1;
+    std::string line = "SettingsPanel: " + std::string(ControlMap::ActionName(action)) + " is now " + press.name;
+    if (trade)
+        line += given.empty() ? ", taken from " + std::string(ControlMap::ActionName(conflict.owner))
+                              : ", " + std::string(ControlMap::ActionName(conflict.owner)) + " has " + given + " in its place";
+    engine().log.Info(line);
+    EndRemap();
     ShowControls();
 }
 
@@ -250,12 +315,14 @@ void SettingsPanel::Reflect(TypeRegistry& types) {
         .Field("effectsSlider", &SettingsPanel::effectsSlider)
         .Field("pauseToggle", &SettingsPanel::pauseToggle)
         .Field("actionLabels", &SettingsPanel::actionLabels)
+        .Field("remapPrompt", &SettingsPanel::remapPrompt)
         .Field("savePathLabel", &SettingsPanel::savePathLabel)
         .Field("logPathLabel", &SettingsPanel::logPathLabel)
         .Field("settingsPathLabel", &SettingsPanel::settingsPathLabel)
         .Field("privacyLabel", &SettingsPanel::privacyLabel)
         .Field("consentChoice", &SettingsPanel::consentChoice)
         .Property<int>("waitingAction", [](const SettingsPanel& p) { return p.waitingAction(); })
+        .Property<std::string>("offeredTrade", [](const SettingsPanel& p) { return p.offeredTrade(); })
         .Op("NextResolution", &SettingsPanel::NextResolution)
         .Op("PreviousResolution", &SettingsPanel::PreviousResolution)
         .Op("SetFullscreen", &SettingsPanel::SetFullscreen)

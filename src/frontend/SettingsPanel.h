@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/input/ControlMap.h"
+#include "platform/input/Input.h"
 
 namespace hw {
 
@@ -15,7 +16,8 @@ class Slider;
 class Toggle;
 
 // The settings panel: window size and full screen, graphics quality, music and effects
-// volume, the controls (pick an action, press a key; reset), pausing when the window loses
+// volume, the controls (pick an action, press a key or a gamepad button; a key or button that
+// another action has is only taken, by a trade, when pressed again; reset), pausing when the window loses
 // focus, and where the game keeps its save, log and settings. Every change is saved at once;
 // window changes go to the engine's display settings, whose revision tells the window.
 class SettingsPanel : public Component {
@@ -42,6 +44,7 @@ public:
     Ref<Slider> effectsSlider;   // 0 to 1
     Ref<Toggle> pauseToggle;
     std::vector<Ref<Text>> actionLabels;   // one per action, in the control map's order
+    Ref<Text> remapPrompt;                 // what a remap waits for, and a trade it offers (optional)
     Ref<Text> savePathLabel;
     Ref<Text> logPathLabel;
     Ref<Text> settingsPathLabel;
@@ -66,7 +69,9 @@ public:
     void SetMusicVolume(float volume);
     void SetEffectsVolume(float volume);
     void SetPauseOnFocusLoss(bool on);
-    // Waits for the next key, which becomes the only key of action `index` (Escape cancels).
+    // Waits for the next key or gamepad button, which becomes the only key or button of action
+    // `index`. One that another action has is offered as a trade, made when it is pressed
+    // again. Escape (or the gamepad's back button) cancels the remap alone, not the panel.
     void Remap(int index);
     void CancelRemap();
     void ResetControls();
@@ -77,6 +82,8 @@ public:
 
     // The action waiting for a key, or -1.
     int waitingAction() const { return waiting; }
+    // The trade on offer, if a key or button another action has was pressed: its name.
+    const std::string& offeredTrade() const { return conflict.name; }
     const ControlMap& controls() const { return map; }
 
     static void Reflect(TypeRegistry& types);
@@ -87,9 +94,18 @@ private:
     void ShowControls();
     void ShowPrivacy();
     void DisplayChanged();
+    void TakePress(const Input::CapturedPress& press);
+    void Bind(ControlAction action, const Input::CapturedPress& press, bool trade);
+    void EndRemap();
 
     ControlMap map = ControlMap::Defaults();
     int waiting = -1;
+    // A key or button that another action has, pressed once: pressing it again trades.
+    struct Conflict {
+        bool gamepad = false;
+        std::string name;
+        ControlAction owner = ControlAction::Throttle;
+    } conflict;
 };
 
 }  // namespace hw

@@ -8,6 +8,7 @@
 #include "widgets/GenericPopup.h"
 #include "widgets/GuideArrow.h"
 #include "widgets/HoldButton.h"
+#include "widgets/PointerControls.h"
 #include "widgets/QualitySelector.h"
 #include "widgets/RateUS_Popup.h"
 #include "widgets/Speedometer.h"
@@ -25,6 +26,7 @@ void RegisterWidgetTypes(TypeRegistry& types) {
     AudioController::Reflect(types);
     QualitySelector::Reflect(types);
     HoldButton::Reflect(types);
+    PointerControls::Reflect(types);
     Speedometer::Reflect(types);
     GuideArrow::Reflect(types);
 }

@@ -21,6 +21,7 @@ WindowScript::WindowScript(Game& g, DesktopHost& h, std::ostream& out, std::ostr
     table.Replace("click", {"click OBJECT", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Click(l); }});
     table.Replace("key", {"key NAME", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Key(l); }});
     table.Replace("hold", {"hold KEY SECONDS", 2, 2, [this](ScriptRunner&, const ScriptLine& l) { Hold(l); }});
+    table.Replace("pad", {"pad BUTTON", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Pad(l); }});
     table.Replace("restart", {"restart", 0, 0, [this](ScriptRunner&, const ScriptLine&) {
                       // The window lets go of the old engine while it still exists.
                       host.Detach();
@@ -83,6 +84,19 @@ void WindowScript::Key(const ScriptLine& line) {
     if (!host.PushKey(key, true)) throw ScriptError("no key on the keyboard is called '" + key + "'");
     scriptRunner.Frames(1);
     host.PushKey(key, false);   // seen by the next frame, as a player's release would be
+}
+
+void WindowScript::Pad(const ScriptLine& line) {
+    const std::string& button = line.arg(0).text;
+    std::string error;
+    if (!host.HasVirtualPad()) {
+        // Plugged in first, with nothing pressed, so the game has opened it when the press comes.
+        if (!host.PushPadButton(button, false, error)) throw ScriptError(error);
+        scriptRunner.Frames(2);
+    }
+    if (!host.PushPadButton(button, true, error)) throw ScriptError(error);
+    scriptRunner.Frames(1);
+    if (!host.PushPadButton(button, false, error)) throw ScriptError(error);
 }
 
 void WindowScript::Hold(const ScriptLine& line) {

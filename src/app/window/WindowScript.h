@@ -11,8 +11,8 @@ class Game;
 
 // A scenario script played in the window: every frame pumps the window's events and draws,
 // `click OBJECT` becomes a mouse press and release at the centre of the widget as drawn,
-// `key` and `hold` become key presses and releases, and `screenshot FILE` writes the frame
-// on screen. Everything else runs as it does headless.
+// `key` and `hold` become key presses and releases, `pad` a press on a virtual gamepad, and
+// `screenshot FILE` writes the frame on screen. Everything else runs as it does headless.
 class WindowScript {
 public:
     WindowScript(Game& game, DesktopHost& host, std::ostream& out, std::ostream& err);
@@ -28,6 +28,7 @@ private:
     void Click(const ScriptLine& line);
     void Key(const ScriptLine& line);
     void Hold(const ScriptLine& line);
+    void Pad(const ScriptLine& line);
     void Screenshot(const ScriptLine& line);
 
     Game& game;

@@ -44,7 +44,10 @@ void Engine::Frame(float unscaledDelta) {
         if (physicsAccumulator >= time.fixedDeltaTime) physicsAccumulator = 0;
     }
 
-    // 4. UI events: clicks and slider changes queued by the input layer or a test.
+    // 4. UI events: the menu focus follows the screen and plays the frame's menu moves (an
+    //    Enter queues a click), then the clicks and slider changes queued by the input
+    //    layer, the focus or a test.
+    focus.Update(*this);
     uiEventsRunning.swap(uiEvents);
     for (auto& ev : uiEventsRunning) ev();
     uiEventsRunning.clear();

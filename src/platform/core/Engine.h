@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/system/SystemServices.h"
+#include "platform/ui/UiFocus.h"
 
 namespace hw {
 
@@ -62,6 +63,7 @@ public:
     AudioSystem audio;
     SystemServices system;
     RenderSettings renderSettings;
+    UiFocus focus;   // the keyboard and gamepad focus of the menus
     nlohmann::json settings = nlohmann::json::object();   // assets/settings.json, validated by its readers
     // An unknown operation name in Invoke or an event list throws (tests) instead of logging (play).
     bool strictCalls = false;

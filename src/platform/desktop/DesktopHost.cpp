@@ -13,6 +13,7 @@
 
 #include "platform/desktop/FontFinder.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/KeyNames.h"
 #include "platform/desktop/QuietStderr.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlInput.h"
@@ -247,6 +248,10 @@ void DesktopHost::Detach() {
 void DesktopHost::Close() {
     Detach();
     parts->input.CloseGamepads();
+    if (virtualPad) {
+        SDL_JoystickClose(virtualPad);
+        virtualPad = nullptr;
+    }
     if (glContext) {
         if (parts->uiReady) parts->ui.Shutdown();
         parts->uiReady = false;
@@ -411,6 +416,8 @@ bool DesktopHost::PumpEvents() {
         parts->input.HandleEvent(event, e, w, h);
     }
     parts->input.EndEvents(e);
+    // The menu focus walks the controls as the window shows them.
+    e.focus.screenSize = WindowSize();
     ApplyDisplay();
     return !closed;
 }
@@ -493,6 +500,39 @@ bool DesktopHost::PushKey(std::string_view gameKey, bool down) {
     e.key.keysym.sym = *key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(*key);
     SDL_PushEvent(&e);
+    return true;
+}
+
+bool DesktopHost::PushPadButton(std::string_view button, bool down, std::string& error) {
+    std::optional<SDL_GameControllerButton> which;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && !which; ++b)
+        if (KeyNames::ForButton(static_cast<SDL_GameControllerButton>(b)) == button) which = static_cast<SDL_GameControllerButton>(b);
+    if (!which) {
+        error = "no gamepad button is called '" + std::string(button) + "'";
+        return false;
+    }
+    if (!virtualPad) {
+        // A gamepad of the standard layout: its buttons and axes are the controller's own.
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
+        desc.button_mask = (1u << (SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1)) - 1;
+        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        desc.name = "Haulway script gamepad";
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) virtualPad = SDL_JoystickOpen(index);
+        if (!virtualPad) {
+            error = std::string("cannot plug in a virtual gamepad: ") + SDL_GetError();
+            return false;
+        }
+    }
+    if (SDL_JoystickSetVirtualButton(virtualPad, *which, down ? 1 : 0) != 0) {
+        error = std::string("cannot press the virtual gamepad's ") + std::string(button) + ": " + SDL_GetError();
+        return false;
+    }
     return true;
 }
 

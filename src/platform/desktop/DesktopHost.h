@@ -13,6 +13,8 @@
 #include "platform/core/Math.h"
 
 struct SDL_Window;
+struct _SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;
 union SDL_Event;
 
 namespace hw {
@@ -79,6 +81,11 @@ public:
     // Queues a key press or release of a game key name ("Escape", "W"...); false when the
     // name has no key.
     bool PushKey(std::string_view gameKey, bool down);
+    // Presses or lets go of a gamepad button ("A", "DPadDown"...) on a virtual gamepad plugged
+    // in at the first call, so the game hears real gamepad events; false with `error` when the
+    // name is no button or no virtual gamepad can be made here.
+    bool PushPadButton(std::string_view button, bool down, std::string& error);
+    bool HasVirtualPad() const { return virtualPad != nullptr; }
 
     // The ad networks whose cards and banners the UI draws, as the game has them this frame.
     struct AdNetworks {
@@ -106,6 +113,7 @@ private:
     void SetIcon(const std::string& path);
 
     SDL_Window* sdlWindow = nullptr;
+    SDL_Joystick* virtualPad = nullptr;   // the scripts' gamepad, once plugged in
     void* glContext = nullptr;
     bool videoStarted = false;
     bool closed = false;

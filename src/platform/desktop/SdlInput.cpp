@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -102,8 +103,21 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            auto name = KeyNames::ForKey(event.key.keysym.sym);
+            if (!name) break;
+            // A binding being picked takes the next key alone (a held key's repeats are no press).
+            if (event.type == SDL_KEYDOWN && !event.key.repeat && input.Capture(false, *name)) {
+                input.lastDevice = InputDevice::Keyboard;
+                break;
+            }
+            if (event.type == SDL_KEYDOWN) {
+                input.lastDevice = InputDevice::Keyboard;
+                // A held arrow walks on at the keyboard's own repeat rate.
+                if (auto move = MenuNavigation::ForKey(*name); move && (!event.key.repeat || MenuNavigation::Repeats(*move)))
+                    input.Navigate(*move);
+            }
             if (event.key.repeat) break;
-            if (auto name = KeyNames::ForKey(event.key.keysym.sym)) Key(*name, event.type == SDL_KEYDOWN, input);
+            Key(*name, event.type == SDL_KEYDOWN, input);
             break;
         }
         case SDL_MOUSEMOTION: {
@@ -112,6 +126,8 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             Vec2 delta{static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)};
             input.mousePosition = at;
             mouseMove = mouseMove + delta;
+            // A hand on the mouse, not a nudge of the desk: the pointer is in use again.
+            if (std::fabs(mouseMove.x) + std::fabs(mouseMove.y) >= PointerWakeDistance) input.lastDevice = InputDevice::Pointer;
             if (pointers.count(MouseFingerId)) PointerMove(MouseFingerId, at, delta, engine, size);
             break;
         }
@@ -123,6 +139,7 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
                         : event.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
             if (index < 0) break;
             input.mouseButton[index] = down;
+            if (down) input.lastDevice = InputDevice::Pointer;
             if (index != 0) break;
             Vec2 at = WindowToUi(static_cast<float>(event.button.x), static_cast<float>(event.button.y), windowHeight);
             input.mousePosition = at;
@@ -135,6 +152,7 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             float notches = static_cast<float>(event.wheel.y);
             if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             wheel += notches;
+            input.lastDevice = InputDevice::Pointer;
             break;
         }
         case SDL_FINGERDOWN:
@@ -144,6 +162,7 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             Vec2 at = WindowToUi(event.tfinger.x * size.x, event.tfinger.y * size.y, windowHeight);
             Vec2 delta{event.tfinger.dx * size.x, -event.tfinger.dy * size.y};
             int id = FingerIdFor(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+            if (event.type == SDL_FINGERDOWN) input.lastDevice = InputDevice::Pointer;
             if (id < 0) break;
             if (event.type == SDL_FINGERDOWN) PointerDown(id, at, engine, size);
             else if (event.type == SDL_FINGERMOTION) PointerMove(id, at, delta, engine, size);
@@ -160,14 +179,30 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             auto it = pads.find(event.cbutton.which);
             auto name = KeyNames::ForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
             if (it == pads.end() || !name) break;
-            if (event.type == SDL_CONTROLLERBUTTONDOWN) it->second.buttons.insert(std::string(*name));
-            else it->second.buttons.erase(std::string(*name));
+            if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+                input.lastDevice = InputDevice::Gamepad;
+                if (input.Capture(true, *name)) break;
+                it->second.buttons.insert(std::string(*name));
+                if (auto move = MenuNavigation::ForButton(*name)) {
+                    input.Navigate(*move);
+                    // Held, it repeats from EndEvents; a press let go within the frame still counted.
+                    if (MenuNavigation::Repeats(*move)) {
+                        padMove = move;
+                        padRepeat = PadRepeatDelay;
+                    }
+                }
+            } else {
+                it->second.buttons.erase(std::string(*name));
+            }
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             auto it = pads.find(event.caxis.which);
             if (it == pads.end() || event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) break;
             it->second.axes[event.caxis.axis] = event.caxis.value;
+            bool trigger = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            if (std::abs(event.caxis.value) > 32767 * (trigger ? TriggerDeadZone : StickDeadZone))
+                input.lastDevice = InputDevice::Gamepad;
             break;
         }
         case SDL_WINDOWEVENT:
@@ -299,6 +334,7 @@ void SdlInput::ReleaseEverything(Engine& engine) {
     pointers.clear();
     fingerIds.clear();
     mixer.Reset();
+    padMove.reset();
 }
 
 void SdlInput::OpenPad(int deviceIndex, Engine& engine) {
@@ -326,6 +362,38 @@ void SdlInput::ClosePad(SDL_JoystickID id, Engine& engine) {
     engine.log.Info("SdlInput: gamepad disconnected");
     engine.input.padsConnected = static_cast<int>(pads.size());
     engine.input.padDisconnected = true;
+}
+
+std::optional<MenuMove> SdlInput::PadDirection() const {
+    for (const auto& [id, pad] : pads) {
+        for (auto [button, move] : {std::pair{"DPadUp", MenuMove::Up}, std::pair{"DPadDown", MenuMove::Down},
+                                    std::pair{"DPadLeft", MenuMove::Left}, std::pair{"DPadRight", MenuMove::Right}})
+            if (pad.buttons.count(button)) return move;
+        // The left stick pushed well over, the way it leans most (the UI's y is up, the stick's down).
+        float x = static_cast<float>(pad.axes[SDL_CONTROLLER_AXIS_LEFTX]) / 32767.0f;
+        float y = static_cast<float>(pad.axes[SDL_CONTROLLER_AXIS_LEFTY]) / 32767.0f;
+        if (std::max(std::fabs(x), std::fabs(y)) < StickMenuThreshold) continue;
+        if (std::fabs(x) >= std::fabs(y)) return x > 0 ? MenuMove::Right : MenuMove::Left;
+        return y > 0 ? MenuMove::Down : MenuMove::Up;
+    }
+    return std::nullopt;
+}
+
+void SdlInput::RepeatPadMove(Input& input, float dt) {
+    std::optional<MenuMove> now = PadDirection();
+    if (now != padMove) {
+        // A new lean of the stick moves at once (a d-pad press already did, as it came).
+        if (now) input.Navigate(*now);
+        padMove = now;
+        padRepeat = PadRepeatDelay;
+        return;
+    }
+    if (!now) return;
+    padRepeat -= dt;
+    if (padRepeat <= 0) {
+        input.Navigate(*now);
+        padRepeat = PadRepeatInterval;
+    }
 }
 
 ActionLevels SdlInput::Levels() const {
@@ -373,6 +441,7 @@ void SdlInput::EndEvents(Engine& engine) {
     input.SetAxis("Look X", lookX);
     input.SetAxis("Look Y", lookY);
 
+    RepeatPadMove(input, engine.time.unscaledDeltaTime);
     ActionLevels levels = Levels();
     // Actions that the game's components read as keys: press and release their game key.
     for (ControlAction a : ControlMap::Actions()) {

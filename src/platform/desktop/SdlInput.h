@@ -12,6 +12,7 @@
 #include "platform/core/Ref.h"
 #include "platform/desktop/DrivingMixer.h"
 #include "platform/input/ControlMap.h"
+#include "platform/input/MenuNavigation.h"
 
 namespace hw {
 
@@ -56,6 +57,14 @@ public:
     static constexpr float WheelAxisScale = 0.1f;
     static constexpr float StickDeadZone = 0.2f;
     static constexpr float TriggerDeadZone = 0.05f;
+    // Window pixels the mouse must move in a frame to count as in use again (the on-screen
+    // controls come back, the menu focus hides).
+    static constexpr float PointerWakeDistance = 6;
+    // The left stick walks the menus once pushed this far; a held d-pad or stick repeats its
+    // move after the delay, then at the interval (seconds).
+    static constexpr float StickMenuThreshold = 0.5f;
+    static constexpr float PadRepeatDelay = 0.4f;
+    static constexpr float PadRepeatInterval = 0.12f;
     // The mouse is touch 0; fingers take the lowest free id from 1.
     static constexpr int MouseFingerId = 0;
 
@@ -81,6 +90,9 @@ private:
     void ClosePad(SDL_JoystickID id, Engine& engine);
     int FingerIdFor(SDL_FingerID finger, bool create);
     ActionLevels Levels() const;
+    // The way a gamepad's d-pad or left stick is held for the menus, if any.
+    std::optional<MenuMove> PadDirection() const;
+    void RepeatPadMove(Input& input, float dt);
 
     ControlMap map = ControlMap::Defaults();
     std::string mapText;   // the saved text `map` was read from, to notice changes
@@ -94,6 +106,8 @@ private:
     std::map<int, Pointer> pointers;               // by finger id
     std::map<SDL_FingerID, int> fingerIds;         // SDL's fingers to the game's ids
     Vec2 mouseMove;
+    std::optional<MenuMove> padMove;   // the menu move a gamepad holds, and the time to its repeat
+    float padRepeat = 0;
     float wheel = 0;
 };
 

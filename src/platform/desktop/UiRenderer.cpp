@@ -246,6 +246,7 @@ void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, floa
 }
 
 bool UiRenderer::HandleEvent(const SDL_Event& event, Engine& engine, int windowWidth, int windowHeight) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) return CardKey(event);
     if (!IsPointer(event)) return false;
     if (swallowReleases && IsPointerUp(event)) return true;
     std::optional<AdCard> card = ShowingCard();
@@ -280,6 +281,27 @@ bool UiRenderer::HandleEvent(const SDL_Event& event, Engine& engine, int windowW
         swallowReleases = true;
     }
     closePressed = false;
+    return true;
+}
+
+bool UiRenderer::CardKey(const SDL_Event& event) {
+    std::optional<AdCard> card = ShowingCard();
+    if (!card) return false;
+    // Keyboard and gamepad players close the card as the button does, once it may close: Enter,
+    // Space or Escape, A or B. Every press is the card's while it covers the game (a back key
+    // must not go on to the paused menu); releases pass, so no key stays held down.
+    bool close = false;
+    if (event.type == SDL_KEYDOWN) {
+        SDL_Keycode k = event.key.keysym.sym;
+        close = !event.key.repeat && (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE || k == SDLK_ESCAPE);
+    } else {
+        close = event.cbutton.button == SDL_CONTROLLER_BUTTON_A || event.cbutton.button == SDL_CONTROLLER_BUTTON_B;
+    }
+    if (close && OverlayBuilder::CanClose(*card)) {
+        AdScreen screen = adSource();
+        if (screen.main && screen.main->ShowingCard()) screen.main->Close();
+        else if (screen.fallback) screen.fallback->Close();
+    }
     return true;
 }
 

@@ -61,6 +61,8 @@ private:
     ImFont* FontFor(float points, bool bold) const;
     void Emit(ImDrawList& list, const UiDrawList& commands, float sx, float sy) const;
     float Measure(std::string_view text, float pixels, bool bold) const;
+    // A key or gamepad button pressed while a test-ad card may be on screen; true when the card took it.
+    bool CardKey(const SDL_Event& event);
 
     bool ready = false;
     SDL_Window* window = nullptr;

@@ -168,6 +168,87 @@ bool ControlMap::Remap(ControlAction action, std::string_view key) {
 
 void ControlMap::ResetToDefaults() { *this = Defaults(); }
 
+namespace {
+
+// The action other than `except` whose list has `name`.
+std::optional<ControlAction> OwnerIn(const std::array<ActionBinding, ControlMap::ActionCount>& bindings,
+                                     std::vector<std::string> ActionBinding::*list, std::string_view name,
+                                     ControlAction except) {
+    for (ControlAction a : ControlMap::Actions())
+        if (a != except && Contains(bindings[static_cast<size_t>(a)].*list, name)) return a;
+    return std::nullopt;
+}
+
+// Gives `name` to `action` alone; the owner it had, if any, gets `action`'s first entry in its place.
+std::string Trade(std::array<ActionBinding, ControlMap::ActionCount>& bindings, std::vector<std::string> ActionBinding::*list,
+                  ControlAction action, std::string_view name) {
+    auto owner = OwnerIn(bindings, list, name, action);
+    std::vector<std::string>& mine = bindings[static_cast<size_t>(action)].*list;
+    std::string given = mine.empty() ? std::string() : mine.front();
+    if (given == name) given.clear();
+    size_t place = 0;
+    if (owner) {
+        const auto& theirs = bindings[static_cast<size_t>(*owner)].*list;
+        place = static_cast<size_t>(std::find(theirs.begin(), theirs.end(), name) - theirs.begin());
+    }
+    for (auto& b : bindings) std::erase(b.*list, name);
+    mine = {std::string(name)};
+    if (!owner || given.empty()) return {};
+    std::vector<std::string>& theirs = bindings[static_cast<size_t>(*owner)].*list;
+    if (!Contains(theirs, given))
+        theirs.insert(theirs.begin() + static_cast<std::ptrdiff_t>(std::min(place, theirs.size())), given);
+    return given;
+}
+
+}  // namespace
+
+std::optional<ControlAction> ControlMap::KeyOwner(std::string_view key, ControlAction except) const {
+    return OwnerIn(bindings, &ActionBinding::keys, key, except);
+}
+
+std::optional<ControlAction> ControlMap::ButtonOwner(std::string_view button, ControlAction except) const {
+    return OwnerIn(bindings, &ActionBinding::buttons, button, except);
+}
+
+bool ControlMap::RemapButton(ControlAction action, std::string_view button) {
+    if (!IsButtonName(button)) return false;
+    for (auto& b : bindings) std::erase(b.buttons, button);
+    bindings[static_cast<size_t>(action)].buttons = {std::string(button)};
+    return true;
+}
+
+std::string ControlMap::SwapKey(ControlAction action, std::string_view key) {
+    if (!IsKeyName(key)) return {};
+    return Trade(bindings, &ActionBinding::keys, action, key);
+}
+
+std::string ControlMap::SwapButton(ControlAction action, std::string_view button) {
+    if (!IsButtonName(button)) return {};
+    return Trade(bindings, &ActionBinding::buttons, action, button);
+}
+
+std::string ControlMap::PadName(std::string_view name) {
+    static const std::pair<std::string_view, std::string_view> names[] = {
+        {"DPadUp", "D-pad up"},         {"DPadDown", "D-pad down"},     {"DPadLeft", "D-pad left"},
+        {"DPadRight", "D-pad right"},   {"LeftShoulder", "LB"},         {"RightShoulder", "RB"},
+        {"LeftStick", "Left stick press"}, {"RightStick", "Right stick press"},
+        {"+LeftX", "Left stick right"}, {"-LeftX", "Left stick left"},  {"+LeftY", "Left stick down"},
+        {"-LeftY", "Left stick up"},    {"+RightX", "Right stick right"}, {"-RightX", "Right stick left"},
+        {"+RightY", "Right stick down"}, {"-RightY", "Right stick up"}, {"+LeftTrigger", "LT"},
+        {"+RightTrigger", "RT"},        {"-LeftTrigger", "LT released"}, {"-RightTrigger", "RT released"}};
+    for (auto [from, to] : names)
+        if (from == name) return std::string(to);
+    return std::string(name);
+}
+
+std::string ControlMap::PadText(ControlAction action) const {
+    const ActionBinding& b = Binding(action);
+    std::string out;
+    for (const auto& button : b.buttons) out += (out.empty() ? "" : " / ") + PadName(button);
+    if (!b.axis.empty()) out += (out.empty() ? "" : " / ") + PadName(b.axis);
+    return out.empty() ? "-" : out;
+}
+
 bool ControlMap::HasKey(ControlAction action, std::string_view key) const { return Contains(Binding(action).keys, key); }
 
 bool ControlMap::HasButton(ControlAction action, std::string_view button) const {

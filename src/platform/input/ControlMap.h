@@ -65,6 +65,24 @@ public:
     bool Remap(ControlAction action, std::string_view key);
     void ResetToDefaults();
 
+    // --- Gamepad buttons and trades, for the settings panel ---
+    // The action other than `except` that has the key (or the gamepad button), if any.
+    std::optional<ControlAction> KeyOwner(std::string_view key, ControlAction except) const;
+    std::optional<ControlAction> ButtonOwner(std::string_view button, ControlAction except) const;
+    // Makes `button` the only gamepad button of `action` (its axis stays); any other action
+    // loses that button. False (nothing changed) for an unknown button name.
+    bool RemapButton(ControlAction action, std::string_view button);
+    // As Remap and RemapButton, but the action that had the key or button gets, in its place,
+    // the first one `action` had: the two trade. Returns what the other action got, or ""
+    // when `action` had nothing to give (then the other only loses it) or the name is unknown.
+    std::string SwapKey(ControlAction action, std::string_view key);
+    std::string SwapButton(ControlAction action, std::string_view button);
+    // The gamepad side of an action for the settings panel: its buttons, then its axis
+    // ("Y", "D-pad left / Left stick left", "Right trigger"), or "-" when it has none.
+    std::string PadText(ControlAction action) const;
+    // What the settings panel calls a gamepad button or an axis binding ("D-pad up", "Left stick left").
+    static std::string PadName(std::string_view buttonOrAxis);
+
     // Whether `key` is one of the keys of `action`.
     bool HasKey(ControlAction action, std::string_view key) const;
     bool HasButton(ControlAction action, std::string_view button) const;

@@ -4,7 +4,14 @@
 
 namespace hw {
 
+bool Input::Capture(bool gamepad, std::string_view name) {
+    if (!capture) return false;
+    if (!capture->press) capture->press = CapturedPress{gamepad, std::string(name)};
+    return true;
+}
+
 void Input::PressKey(std::string_view key) {
+    if (Capture(false, key)) return;
     auto& k = keys[std::string(key)];
     if (!k.held) k.down = true;
     k.held = true;
@@ -60,6 +67,7 @@ void Input::EndFrame() {
         k.up = false;
     }
     for (auto& [name, v] : axes) v = 0;
+    menuMoves.clear();
     touches.erase(std::remove_if(touches.begin(), touches.end(),
                                  [](const Touch& t) {
                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

@@ -1,10 +1,12 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/MenuNavigation.h"
 
 namespace hw {
 
@@ -19,6 +21,10 @@ struct Touch {
 
 // The truck's driving controls, each in [-1, 1], fed by keyboard, gamepad, the on-screen
 // pedals, a scenario script or the autopilot.
+// What the player used last: the on-screen controls show for the pointer (mouse or finger),
+// the menu focus for the keyboard and the gamepad.
+enum class InputDevice { Pointer, Keyboard, Gamepad };
+
 struct DrivingControls {
     float throttle = 0;
     float brake = 0;
@@ -68,7 +74,28 @@ public:
     // The strongest request since the last call, and clears it; {} when none.
     RumbleRequest TakeRumble();
 
-    // Clears keys pressed or released this frame, the axes and ended touches.
+    // Set by the devices (and scripts) as the player touches them; the pointer until then.
+    InputDevice lastDevice = InputDevice::Pointer;
+    // This frame's steps through the menus, in the order pressed.
+    std::vector<MenuMove> menuMoves;
+    void Navigate(MenuMove move) { menuMoves.push_back(move); }
+
+    // A binding being picked (the settings panel waiting for a new key or button): while
+    // open, the next key or gamepad button pressed goes to the capture alone, and no game key,
+    // action or menu move sees it. The capture keeps the first press until it is closed.
+    struct CapturedPress {
+        bool gamepad = false;   // a gamepad button, else a key
+        std::string name;       // the game key name or the button name ("A", "DPadUp"...)
+    };
+    void OpenCapture() { capture.emplace(); }
+    void CloseCapture() { capture.reset(); }
+    bool capturing() const { return capture.has_value(); }
+    // Offers a press to the capture; true when it took it (the capture is open).
+    bool Capture(bool gamepad, std::string_view name);
+    // The press the capture took, if any yet.
+    std::optional<CapturedPress> captured() const { return capture ? capture->press : std::nullopt; }
+
+    // Clears keys pressed or released this frame, the axes, the menu moves and ended touches.
     void EndFrame();
 
 private:
@@ -80,6 +107,10 @@ private:
     std::unordered_map<std::string, KeyState> keys;
     std::unordered_map<std::string, float> axes;
     RumbleRequest rumble;
+    struct CaptureState {
+        std::optional<CapturedPress> press;
+    };
+    std::optional<CaptureState> capture;
 };
 
 }  // namespace hw

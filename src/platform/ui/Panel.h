@@ -11,6 +11,9 @@ class TypeRegistry;
 class Panel : public Widget {
 public:
     Color color{0, 0, 0, 0};
+    // Whether the arrows and the gamepad walk the controls on this panel. The driving HUD's
+    // are off: there the arrows steer, and its buttons have keys of their own.
+    bool keyNavigation = true;
 
     // Registers the type and its fields with the reflection registry.
     static void Reflect(TypeRegistry& types);

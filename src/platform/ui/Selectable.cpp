@@ -57,6 +57,7 @@ const TypeInfo& Selectable::BaseType(TypeRegistry& types) {
         .Field("normalTrigger", &Selectable::normalTrigger)
         .Field("pressedTrigger", &Selectable::pressedTrigger)
         .Field("disabledTrigger", &Selectable::disabledTrigger)
+        .Field("focusFirst", &Selectable::focusFirst)
         .Property<bool>("interactable", [](const Selectable& s) { return s.interactable(); },
                         [](Selectable& s, const bool& on) { s.SetInteractable(on); })
         .Op("SetInteractable", &Selectable::SetInteractable);

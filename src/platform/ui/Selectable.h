@@ -29,6 +29,9 @@ public:
     std::string normalTrigger = "Normal";
     std::string pressedTrigger = "Pressed";
     std::string disabledTrigger = "Disabled";
+    // Where the keyboard and gamepad focus lands first when this control's screen opens (the
+    // safe answer of a question), rather than on its most prominent control.
+    bool focusFirst = false;
 
     bool interactable() const { return interactableFlag; }
     void SetInteractable(bool on);

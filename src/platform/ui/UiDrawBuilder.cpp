@@ -158,8 +158,31 @@ UiDrawList UiDrawBuilder::Build(const Engine& engine, Vec2 windowSize) const {
     UiLayout layout;
     layout.screenSize = windowSize;
     UiDrawList out;
-    for (const UiDrawItem& item : layout.DrawList(engine)) AddItem(out, item, windowSize);
+    const Selectable* focused = engine.focus.shown() ? engine.focus.current() : nullptr;
+    std::optional<UiDrawItem> focusItem;
+    for (const UiDrawItem& item : layout.DrawList(engine)) {
+        AddItem(out, item, windowSize);
+        if (focused && item.widget == focused) focusItem = item;
+    }
+    if (focusItem) AddFocusRing(out, *focusItem, windowSize);
     return out;
+}
+
+void UiDrawBuilder::AddFocusRing(UiDrawList& out, const UiDrawItem& item, Vec2 windowSize) const {
+    // Over everything, a bright band in a dark edge round the control in focus, so it reads on
+    // light buttons and dark backdrops alike.
+    const float scale = item.canvas ? item.canvas->ScaleFactor(windowSize) : 1.0f;
+    const PixelRect r = ToPixels(item.rect, scale, windowSize);
+    const float gap = std::max(3.0f, 7.0f * scale), band = std::max(3.0f, 6.0f * scale);
+    const float rounding = std::min(std::min(r.width(), r.height()) * 0.2f, 12.0f * scale) + gap;
+    auto ring = [&](float grow, float thickness, Color color) {
+        UiDrawCommand c = FillCommand(UiDrawKind::Frame, {{r.min.x - grow, r.min.y - grow}, {r.max.x + grow, r.max.y + grow}},
+                                      color, item.widget, rounding + grow - gap);
+        c.thickness = thickness;
+        out.push_back(std::move(c));
+    };
+    ring(gap + band * 0.5f, band + 2 * std::max(1.0f, scale * 1.5f), FocusEdgeColor);
+    ring(gap + band * 0.5f, band, FocusRingColor);
 }
 
 void UiDrawBuilder::AddItem(UiDrawList& out, const UiDrawItem& item, Vec2 windowSize) const {

@@ -59,6 +59,10 @@ public:
     // Without a measure, every character is 0.5 em wide (tests).
     explicit UiDrawBuilder(Measure measure = {});
 
+    // The ring round the control that has the keyboard and gamepad focus, and its dark edge.
+    static constexpr Color FocusRingColor{1.0f, 0.82f, 0.16f, 1};
+    static constexpr Color FocusEdgeColor{0.05f, 0.05f, 0.08f, 0.9f};
+
     // Line height as a share of the font size.
     static constexpr float LineSpacing = 1.17f;
 
@@ -79,6 +83,7 @@ private:
     void AddPanel(UiDrawList& out, const Panel& panel, PixelRect r, float scale) const;
     void AddSlider(UiDrawList& out, const Slider& slider, PixelRect r) const;
     void AddToggle(UiDrawList& out, const Toggle& toggle, PixelRect r) const;
+    void AddFocusRing(UiDrawList& out, const UiDrawItem& item, Vec2 windowSize) const;
 
     Measure measure;
 };

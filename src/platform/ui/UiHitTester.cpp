@@ -22,9 +22,12 @@ Selectable* ControlOf(Widget& w) {
 }  // namespace
 
 UiHit UiHitTester::Pick(const Engine& engine, Vec2 point) const {
-    auto items = layout.DrawList(engine);
+    return PickIn(layout.DrawList(engine), point, layout.screenSize);
+}
+
+UiHit UiHitTester::PickIn(const std::vector<UiDrawItem>& items, Vec2 point, Vec2 screenSize) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        Vec2 p = it->canvas->ScreenToCanvas(point, layout.screenSize);
+        Vec2 p = it->canvas->ScreenToCanvas(point, screenSize);
         if (!it->widget->raycastTarget || !it->rect.Contains(p)) continue;
         return {it->widget, ControlOf(*it->widget), p};
     }

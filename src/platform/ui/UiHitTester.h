@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/ui/UiLayout.h"
 
@@ -25,6 +27,8 @@ public:
     UiLayout layout;
 
     UiHit Pick(const Engine& engine, Vec2 point) const;
+    // The same over a layout already made for a window of `screenSize` (many points, one layout).
+    static UiHit PickIn(const std::vector<UiDrawItem>& items, Vec2 point, Vec2 screenSize);
     // What a player's click at `point` does: a button is clicked, a toggle flipped, a slider
     // set to the point's position along it; each as a UI event of the next UI step. Returns
     // the control reached, or nullptr.

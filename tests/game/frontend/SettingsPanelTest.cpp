@@ -122,59 +122,100 @@ TEST_F(SettingsPanelTest, OutOfRangeSavedValuesGetTheDefaultAndALine) {
     EXPECT_EQ(prefs.GetInt(SettingsPanel::MusicVolumeKey, 0), 250);
 }
 
-TEST_F(SettingsPanelTest, RemapAnActionByClickingItAndPressingAKey) {
+TEST_F(SettingsPanelTest, RemapAKeyAndAGamepadButtonByClickingAnActionAndPressingIt) {
     Open();
     const std::string throttle = std::string(Panel) + "/Throttle";
-    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: W / Up");
-    EXPECT_EQ(TextOf("CameraView/Label"), "Camera view: C");
+    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: W / Up | RT");
+    EXPECT_EQ(TextOf("CameraView/Label"), "Camera view: C | Y");
+    EXPECT_EQ(TextOf("RemapPrompt"), "");
     Click(throttle);
     EXPECT_EQ(Settings().waitingAction(), 0);
-    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: press a key");
+    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: press a key or button");
+    EXPECT_EQ(TextOf("RemapPrompt"), "Press a key or gamepad button. Escape/B cancels.");
     Key("I");
     EXPECT_EQ(Settings().waitingAction(), -1);
-    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: I");
+    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: I | RT");
+    EXPECT_EQ(TextOf("RemapPrompt"), "");
 
-    // The key moves from the action that had it.
-    Click(std::string(Panel) + "/CameraView");
-    Key("S");
-    EXPECT_EQ(TextOf("CameraView/Label"), "Camera view: S");
-    EXPECT_EQ(TextOf("Brake/Label"), "Brake / reverse: Down");
+    // A gamepad button, pressed as the devices give it: the key stays, the trigger too.
+    Click(throttle);
+    engine->input.Capture(true, "X");
+    Frames(1);
+    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: I | X");
+    const ControlMap& m = Settings().controls();
+    EXPECT_TRUE(m.HasButton(ControlAction::Throttle, "X"));
+    EXPECT_EQ(m.Binding(ControlAction::Throttle).axis, "+RightTrigger");
+    EXPECT_TRUE(m.HasKey(ControlAction::Throttle, "I"));
     std::vector<std::string> problems;
-    ControlMap saved = ControlMap::Parse(prefs.GetString(ControlMap::PrefsKey), problems);
-    EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(saved, Settings().controls());
-    EXPECT_TRUE(saved.HasKey(ControlAction::Throttle, "I"));
-
-    // Escape gives up the remap (and, being the back key, closes the panel): nothing changes.
-    Click(std::string(Panel) + "/Brake");
-    SettingsPanel* settings = &Settings();
-    engine->input.PressKey("Escape");
-    Frames(1);
-    engine->input.ReleaseKey("Escape");
-    EXPECT_EQ(settings->waitingAction(), -1);
-    EXPECT_FALSE(Active(Panel));
-    EXPECT_EQ(saved, ControlMap::Parse(prefs.GetString(ControlMap::PrefsKey), problems));
-
-    // A key bound to the camera view comes with the camera's game key C: its own name is taken.
-    Click("Canvas/MenuPanel/SettingsButton");
-    Click(std::string(Panel) + "/Handbrake");
-    engine->input.PressKey("V");
-    engine->input.PressKey("C");
-    Frames(1);
-    engine->input.ReleaseKey("V");
-    engine->input.ReleaseKey("C");
-    EXPECT_EQ(TextOf("Handbrake/Label"), "Handbrake: V");
+    EXPECT_EQ(ControlMap::Parse(prefs.GetString(ControlMap::PrefsKey), problems), m) << "saved at once";
+    EXPECT_TRUE(LogHas("SettingsPanel: Throttle is now X"));
 
     Click(std::string(Panel) + "/ResetControls");
-    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: W / Up");
+    EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: W / Up | RT");
     EXPECT_EQ(ControlMap::Parse(prefs.GetString(ControlMap::PrefsKey), problems), ControlMap::Defaults());
+}
+
+// Taking D for steer left: the panel says D is steer right's and swaps only when D is pressed
+// again; Escape (or B) then gives up the remap alone and the panel stays open. The same for a
+// gamepad button.
+TEST_F(SettingsPanelTest, ABindingOfAnotherActionIsSwappedOnlyWhenPressedAgain) {
+    struct Case {
+        const char* what;
+        const char* row;
+        bool gamepad;
+        const char* press;
+        const char* prompt;
+        const char* cancel;   // or nothing: press again and swap
+        const char* rowAfter;
+        const char* otherRow;
+        const char* otherAfter;
+    };
+    for (const Case& c : {
+             Case{"a key, swapped", "SteerLeft", false, "D", "D is Steer right's. Press it again to swap (it gets A). Escape/B cancels.",
+                  nullptr, "Steer left: D | D-pad left", "SteerRight", "Steer right: A / Right | D-pad right"},
+             Case{"a key, given up with Escape", "SteerLeft", false, "D", nullptr, "Escape", "Steer left: A / Left | D-pad left",
+                  "SteerRight", "Steer right: D / Right | D-pad right"},
+             Case{"a button, swapped", "CameraView", true, "A",
+                  "A is Handbrake's. Press it again to swap (it gets Y). Escape/B cancels.", nullptr, "Camera view: C | A",
+                  "Handbrake", "Handbrake: Space | Y"},
+             Case{"a button, given up with B", "CameraView", true, "A", nullptr, "B", "Camera view: C | Y", "Handbrake",
+                  "Handbrake: Space | A"},
+         }) {
+        SCOPED_TRACE(c.what);
+        prefs.DeleteKey(ControlMap::PrefsKey);
+        Open();
+        auto press = [&](bool gamepad, const char* name) {
+            if (gamepad) {
+                engine->input.lastDevice = InputDevice::Gamepad;
+                engine->input.Capture(true, name);
+                Frames(2);
+            } else {
+                Key(name);
+            }
+        };
+        Click(std::string(Panel) + "/" + c.row);
+        press(c.gamepad, c.press);
+        EXPECT_EQ(Settings().waitingAction() >= 0, true) << "still waiting: nothing taken yet";
+        EXPECT_EQ(Settings().offeredTrade(), c.press);
+        if (c.prompt) EXPECT_EQ(TextOf("RemapPrompt"), c.prompt);
+        EXPECT_EQ(Settings().controls(), ControlMap::Defaults());
+        if (c.cancel) press(std::string(c.cancel) == "B", c.cancel);
+        else press(c.gamepad, c.press);
+        EXPECT_EQ(Settings().waitingAction(), -1);
+        EXPECT_TRUE(Active(Panel)) << "the remap ends, the panel stays: the menu did not see a back key";
+        EXPECT_EQ(TextOf(std::string(c.row) + "/Label"), c.rowAfter);
+        EXPECT_EQ(TextOf(std::string(c.otherRow) + "/Label"), c.otherAfter);
+        EXPECT_EQ(TextOf("RemapPrompt"), "");
+        Click(std::string(Panel) + "/BackButton");
+        EXPECT_FALSE(Active(Panel));
+    }
 }
 
 TEST_F(SettingsPanelTest, ABrokenSavedMappingShowsTheDefaultsAndIsKeptUntilAChange) {
     prefs.SetString(ControlMap::PrefsKey, R"({"Throttle": {"keys": ["Q"]}, "Brake": {"keys": ["Nope"]}})");
     Open();
     EXPECT_EQ(TextOf("Throttle/Label"), "Accelerate: Q");
-    EXPECT_EQ(TextOf("Brake/Label"), "Brake / reverse: S / Down");
+    EXPECT_EQ(TextOf("Brake/Label"), "Brake / reverse: S / Down | LT");
     EXPECT_TRUE(LogHas("ControlMap: the saved Brake has an unknown key"));
     EXPECT_EQ(prefs.GetString(ControlMap::PrefsKey), R"({"Throttle": {"keys": ["Q"]}, "Brake": {"keys": ["Nope"]}})");
 }

@@ -36,6 +36,7 @@ json DrivingHud() {
                {"children",
                 {{{"id", "hud"},
                   {"name", "HUD"},
+                  {"components", {{{"type", "PointerControls"}}}},
                   {"children",
                    {pedal("Throttle", "Throttle"), pedal("Brake", "Brake"), pedal("Left", "SteerLeft"),
                     pedal("Right", "SteerRight"),
@@ -107,6 +108,24 @@ TEST_F(DrivingHudTest, SteeringButtonsAndAPedalThatGoesAway) {
     throttle->Press();
     EXPECT_FALSE(throttle->held());
     EXPECT_FLOAT_EQ(engine.input.driving.throttle, 0);
+}
+
+// The pedals and steering buttons are there for the mouse and fingers: the device used last
+// decides, and a pedal held by the mouse lets go when the keyboard takes over.
+TEST_F(DrivingHudTest, TheOnScreenControlsShowOnlyForThePointer) {
+    const char* names[] = {"Throttle", "Brake", "Left", "Right"};
+    Pedal("Throttle")->Press();
+    for (auto [device, shown] : {std::pair{InputDevice::Keyboard, false}, std::pair{InputDevice::Pointer, true},
+                                 std::pair{InputDevice::Gamepad, false}, std::pair{InputDevice::Pointer, true}}) {
+        engine.input.lastDevice = device;
+        Frames(1);
+        for (const char* n : names)
+            EXPECT_EQ(engine.Find("Canvas/HUD")->FindPath(n)->activeSelf(), shown) << n << " for device " << static_cast<int>(device);
+        if (!shown) {
+            EXPECT_FLOAT_EQ(engine.input.driving.throttle, 0) << "a hidden pedal pushes no more";
+        }
+    }
+    EXPECT_TRUE(engine.Find("Canvas/HUD/Speedometer")->activeSelf()) << "the speedometer is no pointer control";
 }
 
 TEST_F(DrivingHudTest, NoTruckShowsZero) {

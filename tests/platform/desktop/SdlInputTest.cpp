@@ -351,6 +351,59 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfEverything) {
     EXPECT_FLOAT_EQ(engine.input.driving.steer, 0);
 }
 
+// The arrows and Enter walk the menus: a held arrow repeats at the keyboard's rate, Enter does
+// not. The device used last is what the screen shows for: the keys, or the mouse once moved.
+TEST_F(SdlInputTest, KeysWalkTheMenusAndTheLastDeviceFollowsThePlayer) {
+    auto repeat = [&](SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = 1;
+        Send(e);
+    };
+    EXPECT_EQ(engine.input.lastDevice, InputDevice::Pointer);
+    FrameWith([&] {
+        Key(SDLK_DOWN, true);
+        repeat(SDLK_DOWN);
+        Key(SDLK_RETURN, true);
+        repeat(SDLK_RETURN);
+        Key(SDLK_w, true);
+    });
+    EXPECT_EQ(engine.input.menuMoves, (std::vector<MenuMove>{MenuMove::Down, MenuMove::Down, MenuMove::Submit}));
+    EXPECT_EQ(engine.input.lastDevice, InputDevice::Keyboard);
+    RunFrame();
+    EXPECT_TRUE(engine.input.menuMoves.empty()) << "the moves last one frame";
+    FrameWith([&] { MouseMove(500, 500, 2, 1); });
+    EXPECT_EQ(engine.input.lastDevice, InputDevice::Keyboard) << "a nudge of the mouse is not taking it up";
+    RunFrame();
+    FrameWith([&] { MouseMove(520, 500, 20, 0); });
+    EXPECT_EQ(engine.input.lastDevice, InputDevice::Pointer);
+}
+
+// While the settings panel waits for a new binding, the next key is its alone: not the
+// game's back key, not a menu move.
+TEST_F(SdlInputTest, AnOpenCaptureTakesTheNextKeyAlone) {
+    engine.input.OpenCapture();
+    FrameWith([&] {
+        Key(SDLK_ESCAPE, true);
+        Key(SDLK_DOWN, true);
+    });
+    ASSERT_TRUE(engine.input.captured());
+    EXPECT_EQ(engine.input.captured()->name, "Escape");
+    EXPECT_FALSE(engine.input.captured()->gamepad);
+    EXPECT_FALSE(engine.input.GetKey("Escape"));
+    EXPECT_TRUE(engine.input.menuMoves.empty());
+    RunFrame();
+    engine.input.CloseCapture();
+    FrameWith([&] {
+        Key(SDLK_ESCAPE, false);
+        Key(SDLK_DOWN, false);
+    });
+    RunFrame();
+    FrameWith([&] { Key(SDLK_ESCAPE, true); });
+    EXPECT_TRUE(engine.input.GetKeyDown("Escape")) << "closed, the keys reach the game again";
+}
+
 TEST_F(SdlInputTest, ABrokenSavedMappingStillDrivesWithTheDefaults) {
     prefs.SetString(ControlMap::PrefsKey, "{not json");
     FrameWith([&] { Key(SDLK_w, true); });

@@ -83,6 +83,60 @@ TEST(ControlMapRemap, TheKeyMovesToTheActionAndLeavesEveryOther) {
     EXPECT_EQ(m, ControlMap::Defaults());
 }
 
+// A trade: the taken key or button goes to the action, and the action that had it gets the
+// first one the action had, in the same place; with nothing to give it only loses it.
+TEST(ControlMapTrade, TheActionThatHadItGetsTheOtherOneInItsPlace) {
+    struct Case {
+        const char* what;
+        bool gamepad;
+        ControlAction action;
+        const char* name;
+        std::vector<std::string> before;   // `action`'s list before (keys or buttons)
+        const char* given;
+        ControlAction owner;
+        std::vector<std::string> ownerAfter;
+    };
+    for (const Case& c : {
+             Case{"steer left takes D", false, ControlAction::SteerLeft, "D", {"A", "Left"}, "A", ControlAction::SteerRight, {"A", "Right"}},
+             Case{"the taken key's place is kept", false, ControlAction::Throttle, "Down", {"W", "Up"}, "W", ControlAction::Brake, {"S", "W"}},
+             Case{"nothing to give", false, ControlAction::Throttle, "Space", {}, "", ControlAction::Handbrake, {}},
+             Case{"the other already has it", false, ControlAction::SteerLeft, "Right", {"D", "Left"}, "D", ControlAction::SteerRight, {"D"}},
+             Case{"a gamepad button", true, ControlAction::CameraView, "A", {"Y"}, "Y", ControlAction::Handbrake, {"Y"}},
+         }) {
+        SCOPED_TRACE(c.what);
+        ControlMap m = ControlMap::Defaults();
+        ActionBinding b = m.Binding(c.action);
+        (c.gamepad ? b.buttons : b.keys) = c.before;
+        m.SetBinding(c.action, b);
+        std::string given = c.gamepad ? m.SwapButton(c.action, c.name) : m.SwapKey(c.action, c.name);
+        EXPECT_EQ(given, c.given);
+        const ActionBinding& mine = m.Binding(c.action);
+        EXPECT_EQ(c.gamepad ? mine.buttons : mine.keys, std::vector<std::string>{c.name});
+        const ActionBinding& theirs = m.Binding(c.owner);
+        EXPECT_EQ(c.gamepad ? theirs.buttons : theirs.keys, c.ownerAfter);
+    }
+    ControlMap m = ControlMap::Defaults();
+    EXPECT_EQ(m.SwapKey(ControlAction::Throttle, "NoSuchKey"), "");
+    EXPECT_EQ(m.SwapButton(ControlAction::Throttle, "Z"), "");
+    EXPECT_FALSE(m.RemapButton(ControlAction::Throttle, "Z"));
+    EXPECT_EQ(m, ControlMap::Defaults()) << "unknown names change nothing";
+}
+
+TEST(ControlMapPad, ButtonRemapsKeepKeysAndAxesAndTheButtonLeavesItsOwner) {
+    ControlMap m = ControlMap::Defaults();
+    EXPECT_EQ(m.ButtonOwner("A", ControlAction::CameraView), ControlAction::Handbrake);
+    EXPECT_EQ(m.ButtonOwner("A", ControlAction::Handbrake), std::nullopt);
+    EXPECT_EQ(m.KeyOwner("D", ControlAction::SteerLeft), ControlAction::SteerRight);
+    ASSERT_TRUE(m.RemapButton(ControlAction::Throttle, "A"));
+    EXPECT_EQ(m.Binding(ControlAction::Throttle).buttons, std::vector<std::string>{"A"});
+    EXPECT_EQ(m.Binding(ControlAction::Throttle).axis, "+RightTrigger");
+    EXPECT_TRUE(m.HasKey(ControlAction::Throttle, "W"));
+    EXPECT_TRUE(m.Binding(ControlAction::Handbrake).buttons.empty());
+    EXPECT_EQ(m.PadText(ControlAction::Throttle), "A / RT");
+    EXPECT_EQ(m.PadText(ControlAction::Handbrake), "-");
+    EXPECT_EQ(m.PadText(ControlAction::SteerLeft), "D-pad left / Left stick left");
+}
+
 class ControlMapSaveTest : public ::testing::Test {
 protected:
     Log log;
