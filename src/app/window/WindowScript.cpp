@@ -97,6 +97,8 @@ void WindowScript::Pad(const ScriptLine& line) {
     if (!host.PushPadButton(button, true, error)) throw ScriptError(error);
     scriptRunner.Frames(1);
     if (!host.PushPadButton(button, false, error)) throw ScriptError(error);
+    // A virtual pad reports states, not events: the release must be seen before the next press.
+    scriptRunner.Frames(1);
 }
 
 void WindowScript::Hold(const ScriptLine& line) {

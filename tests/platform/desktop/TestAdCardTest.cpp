@@ -165,6 +165,41 @@ Vec2 CloseButton() {
     return {(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2};
 }
 
+// Without a mouse: Enter, Space or Escape, or A or B on a gamepad, close the card once its
+// button would.
+TEST_F(DesktopFixture, AKeyOrGamepadButtonClosesTheCardOnceItMayClose) {
+    for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_CONTROLLERBUTTONDOWN)}) {
+        FallbackAdBehaviour behaviour;
+        behaviour.scripted = true;
+        behaviour.placementDefaults.showSeconds = 3;
+        SimulatedFallbackAdNetwork network(behaviour);
+        ShowRecorder listener;
+        network.Initialize("game", true, &listener);
+        network.Tick(0.1);
+        network.Resolve("Rewarded_Android", std::nullopt);
+        network.Load("Rewarded_Android", &listener);
+        network.Tick(0.1);
+        network.Show("Rewarded_Android", &listener);
+        network.Tick(3.5);
+        ASSERT_TRUE(network.IsShowingFullScreen());
+        UiRenderer ui;
+        ui.SetAdSource([&] {
+            AdScreen s;
+            s.fallback = &network;
+            return s;
+        });
+        SDL_Event press{};
+        press.type = type;
+        if (type == SDL_KEYDOWN) press.key.keysym.sym = SDLK_ESCAPE;
+        else press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        EXPECT_TRUE(ui.HandleEvent(press, engine, 1280, 720));
+        network.Tick(0.1);
+        EXPECT_FALSE(network.IsShowingFullScreen()) << (type == SDL_KEYDOWN ? "Escape" : "A");
+        EXPECT_EQ(listener.lines.back(), "complete:Rewarded_Android:COMPLETED");
+        EXPECT_FALSE(ui.HandleEvent(press, engine, 1280, 720)) << "no card: the press is the game's";
+    }
+}
+
 // The card's close button on a real simulated network, clicked as the player would.
 class CardCloseTest : public DesktopFixture {
 protected:
@@ -206,9 +241,16 @@ TEST_F(CardCloseTest, ClosingARewardedVideoAfterItsCountdownCompletesIt) {
     Click(ui, {10, 10});
     network.Tick(0.1);
     EXPECT_TRUE(network.IsShowingFullScreen());
+    // Keys are the card's while it covers the game (a back key must not reach the paused
+    // menu), and close it no sooner than the button; their releases pass, so none stays held.
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
-    EXPECT_FALSE(ui.HandleEvent(key, engine, 1280, 720)) << "keys are not the card's";
+    key.key.keysym.sym = SDLK_RETURN;
+    EXPECT_TRUE(ui.HandleEvent(key, engine, 1280, 720));
+    network.Tick(0.1);
+    EXPECT_TRUE(network.IsShowingFullScreen()) << "still counting down";
+    key.type = SDL_KEYUP;
+    EXPECT_FALSE(ui.HandleEvent(key, engine, 1280, 720));
 
     network.Tick(3.0);
     ASSERT_TRUE(network.IsShowingFullScreen()) << "scripted, the ad waits to be closed";
