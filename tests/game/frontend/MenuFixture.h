@@ -24,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "widgets/QualitySelector.h"
 
 namespace hw::test {
 
@@ -85,6 +86,8 @@ protected:
         Write("splash.json", R"({"scene": "Splash", "objects": [{"name": "Boot"}]})");
         Write("gameplay.json", R"({"scene": "GamePlay", "objects": [{"name": "GameManager"}]})");
         log.SetCapture(true);
+        // The first start's quality question was answered: it would cover every screen below.
+        prefs.SetInt("FirstQuality", 1);
         Boot();
     }
 
@@ -101,6 +104,7 @@ protected:
         RegisterPlatformTypes(engine->types, engine->assets);
         RegisterCameraTypes(engine->types);
         RegisterFrontendTypes(engine->types);
+        QualitySelector::Reflect(engine->types);   // the menu's quality question
         FakeAds::Reflect(engine->types);
         FakePopup::Reflect(engine->types);
         // The game's materials and meshes: the showroom trucks are drawn with them.
