@@ -18,6 +18,7 @@ std::string Gallery::Script(const std::string& dir) {
         "click Canvas/ConsentPopup/AcceptButton\n"
         "frames 2\n"
         "expect scene MainMenu\n"
+        "click Canvas/QualityDialog/HighButton\n"   // the first start's quality question
         "wait 0.5\n" +
         shot(0) +
         "click Canvas/MenuPanel/PlayButton\n"
