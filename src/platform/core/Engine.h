@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/system/SystemServices.h"
+#include "platform/ui/UiSafeArea.h"
 
 namespace hw {
 
@@ -62,6 +63,8 @@ public:
     AudioSystem audio;
     SystemServices system;
     RenderSettings renderSettings;
+    // What the UI keeps clear this frame (the banner strip); written by whoever shows banners.
+    UiSafeArea uiSafeArea;
     nlohmann::json settings = nlohmann::json::object();   // assets/settings.json, validated by its readers
     // An unknown operation name in Invoke or an event list throws (tests) instead of logging (play).
     bool strictCalls = false;

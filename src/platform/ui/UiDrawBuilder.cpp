@@ -163,7 +163,7 @@ UiDrawList UiDrawBuilder::Build(const Engine& engine, Vec2 windowSize) const {
 }
 
 void UiDrawBuilder::AddItem(UiDrawList& out, const UiDrawItem& item, Vec2 windowSize) const {
-    const float scale = item.canvas ? item.canvas->ScaleFactor(windowSize) : 1.0f;
+    const float scale = item.scale;
     const PixelRect r = ToPixels(item.rect, scale, windowSize);
     if (r.width() <= 0 || r.height() <= 0) return;
     const Widget* w = item.widget;

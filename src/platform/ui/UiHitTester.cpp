@@ -24,7 +24,7 @@ Selectable* ControlOf(Widget& w) {
 UiHit UiHitTester::Pick(const Engine& engine, Vec2 point) const {
     auto items = layout.DrawList(engine);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        Vec2 p = it->canvas->ScreenToCanvas(point, layout.screenSize);
+        Vec2 p{point.x / it->scale, point.y / it->scale};
         if (!it->widget->raycastTarget || !it->rect.Contains(p)) continue;
         return {it->widget, ControlOf(*it->widget), p};
     }
