@@ -1,9 +1,22 @@
 #include "ads/AdsTest.h"
 
 #include "ads/AdsManager.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/Text.h"
 
 namespace hw {
+
+void AdsTest::Update() {
+    Text* line = statusLine.Get();
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (!line) return;
+    const Text* status = ads ? ads->statusText.Get() : nullptr;
+    line->text = status ? status->text : std::string("no ad manager");
+}
+
+void AdsTest::Show() { gameObject()->SetActive(true); }
+void AdsTest::Hide() { gameObject()->SetActive(false); }
 
 void AdsTest::OnClickKorvaInterstetial() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowKorvaInterstetial();
@@ -29,6 +42,9 @@ void AdsTest::RequestBanner2() {
 
 void AdsTest::Reflect(TypeRegistry& types) {
     types.Component<AdsTest>("AdsTest")
+        .Field("statusLine", &AdsTest::statusLine)
+        .Op("Show", &AdsTest::Show)
+        .Op("Hide", &AdsTest::Hide)
         .Op("OnClickKorvaInterstetial", &AdsTest::OnClickKorvaInterstetial)
         .Op("OnClickRewardedAd", &AdsTest::OnClickRewardedAd)
         .Op("OnClickVeltoAd", &AdsTest::OnClickVeltoAd)

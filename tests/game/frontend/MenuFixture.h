@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsTest.h"
 #include "cameras/CameraTypes.h"
 #include "frontend/BuyCoins.h"
 #include "frontend/FrontendTypes.h"
@@ -101,6 +102,7 @@ protected:
         RegisterPlatformTypes(engine->types, engine->assets);
         RegisterCameraTypes(engine->types);
         RegisterFrontendTypes(engine->types);
+        AdsTest::Reflect(engine->types);   // the settings' ad test screen
         FakeAds::Reflect(engine->types);
         FakePopup::Reflect(engine->types);
         // The game's materials and meshes: the showroom trucks are drawn with them.
