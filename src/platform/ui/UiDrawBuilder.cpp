@@ -194,6 +194,13 @@ void UiDrawBuilder::AddImage(UiDrawList& out, const Image& image, PixelRect r, f
         r = {{mid.x - w * 0.5f, mid.y - h * 0.5f}, {mid.x + w * 0.5f, mid.y + h * 0.5f}};
     }
     r.max.x = r.min.x + r.width() * image.fillAmount();
+    if (texture && texture->pattern != "gradient" && texture->pattern != "flat") {
+        // A picture: its texture over the rectangle, tinted.
+        UiDrawCommand p = FillCommand(UiDrawKind::Picture, r, c, &image);
+        p.texture = texture;
+        out.push_back(p);
+        return;
+    }
     if (texture && texture->pattern == "gradient") {
         UiDrawCommand g = FillCommand(UiDrawKind::Gradient, r, c, &image);
         g.color2 = Times(Times(image.color, ControlTint(image)), Times(sprite->color, texture->tint2));
