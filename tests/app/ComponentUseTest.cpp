@@ -45,7 +45,7 @@ const std::map<std::string, std::string> NotPlaced = {
     {"RotateObject", "a finger-driven turntable; the showroom's camera is dragged instead"},
     {"MouseLook", "turns an object with the pointer; no shipped camera looks around freely"},
     {"CameraDragger", "the orbit camera takes the drag itself"},
-    {"Water", "water loses a level through the truck's and the cargo's detectors; no part carries it"},
+    {"AdjustTerrain", "the levels' terrain is painted for its season in the level data"},
     {"QualitySelector", "the settings panel's quality buttons apply the presets"},
 };
 
