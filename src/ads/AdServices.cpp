@@ -58,10 +58,12 @@ void AdServices::UpdatePause() {
         paused = true;
         scaleBeforeAd = engine.time.timeScale;
         engine.time.timeScale = 0;
+        writesWhenPaused = engine.time.timeScale.Writes();
     } else if (!covered && paused) {
         paused = false;
-        // A reward that arrived with the ad's end may already have set the scale: it wins.
-        if (engine.time.timeScale == 0) engine.time.timeScale = scaleBeforeAd;
+        // Whatever the game set while the ad was up wins: a reward's normal speed, or the quit
+        // question's standstill (which sets 0 too, and must not be undone).
+        if (engine.time.timeScale.Writes() == writesWhenPaused) engine.time.timeScale = scaleBeforeAd;
     }
 }
 

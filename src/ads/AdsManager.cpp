@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdServices.h"
+#include "ads/AdsConsent.h"
 #include "gameplay/Constants.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
@@ -18,21 +19,45 @@ namespace hw {
 
 namespace {
 
-constexpr const char* ConsentKey = "isConsentYes";
+// How many requests the ad test screen lists.
+constexpr size_t RequestLogLength = 8;
 constexpr const char* PopupName = "complete";
 
-// The age as the label shows it: a whole number without decimals, otherwise up to seven
-// significant digits.
-std::string FormatAge(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    return buffer;
+// A main-network unit: a prefix, a 16-digit publisher number, a slash and a 10-digit unit number.
+constexpr const char* MainUnitIdForm = "a unit identifier (prefix-16 digits/10 digits)";
+bool IsMainUnitId(const std::string& id) {
+    const size_t slash = id.find('/');
+    const size_t dash = id.rfind('-', slash);
+    if (slash == std::string::npos || dash == std::string::npos || dash == 0) return false;
+    auto digits = [&](size_t from, size_t count) {
+        if (from + count != (count == 10 ? id.size() : slash)) return false;
+        for (size_t i = from; i < from + count; ++i)
+            if (id[i] < '0' || id[i] > '9') return false;
+        return true;
+    };
+    for (size_t i = 0; i < dash; ++i) {
+        const char c = id[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    return digits(dash + 1, 16) && digits(slash + 1, 10);
 }
 
-std::string FormatAmount(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+bool IsDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A fallback placement: letters, digits and _ - . only.
+constexpr const char* PlacementIdForm = "a placement name (letters, digits, _ - .)";
+bool IsPlacementId(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return true;
 }
 
 bool IsTestDeviceId(const std::string& id) {
@@ -97,7 +122,12 @@ void AdsManager::Awake() {
     }
 
     e.time.timeScale = 1;
-    const bool answered = e.prefs.HasKey(ConsentKey);
+    // Without a sound stored answer the question is asked (again), and until it is answered
+    // every request goes out in the most restrictive form.
+    const std::optional<AdsConsent::Answer> stored = AdsConsent::Stored(e.prefs, first ? &e.log : nullptr);
+    const bool answered = stored.has_value();
+    // The fallback network hears the stored answer before it is first started.
+    if (first) consent.SendFallbackMetaData(AdsConsent::FormOf(stored).fallbackMetaData);
     if (answered) {
         InitializeAds();
         Invoke("LoadAdInterstitial", 5);
@@ -129,6 +159,7 @@ void AdsManager::Start() {
 
 void AdsManager::Update() {
     if (executor) executor->Drain();
+    interstitials.Update();
 }
 
 void AdsManager::OnDestroy() {
@@ -152,26 +183,43 @@ void AdsManager::ReadSettings() {
         const char* key;
         std::string AdsManager::*field;
         const char* whenMissing;
+        bool (*wellFormed)(const std::string&);   // none: any text
+        const char* form;
     };
     static const TextSetting texts[] = {
-        {"bannerId", &AdsManager::bannerId, "banners are off"},
-        {"openApId", &AdsManager::openApId, "the app-open ad is off"},
-        {"interstetialId", &AdsManager::interstetialId, "main-network interstitials are off"},
-        {"rewardedVideoId", &AdsManager::rewardedVideoId, "main-network rewarded videos are off"},
-        {"rewardedInterstitialId", &AdsManager::rewardedInterstitialId, "rewarded interstitials are off"},
-        {"veltoAdId", &AdsManager::veltoAdId, "the fallback network is off"},
-        {"InterstitialPlacementID", &AdsManager::InterstitialPlacementID, "fallback interstitials are off"},
-        {"RewardedPlacementID", &AdsManager::RewardedPlacementID, "fallback rewarded videos are off"},
-        {"keyword", &AdsManager::keyword, "consented requests carry no keyword"},
-        {"testDeviceId", &AdsManager::testDeviceId, "no test device is registered"},
+        {"bannerId", &AdsManager::bannerId, "banners are off", &IsMainUnitId, MainUnitIdForm},
+        {"openApId", &AdsManager::openApId, "the app-open ad is off", &IsMainUnitId, MainUnitIdForm},
+        {"interstetialId", &AdsManager::interstetialId, "main-network interstitials are off", &IsMainUnitId,
+         MainUnitIdForm},
+        {"rewardedVideoId", &AdsManager::rewardedVideoId, "main-network rewarded videos are off", &IsMainUnitId,
+         MainUnitIdForm},
+        {"rewardedInterstitialId", &AdsManager::rewardedInterstitialId, "rewarded interstitials are off",
+         &IsMainUnitId, MainUnitIdForm},
+        {"veltoAdId", &AdsManager::veltoAdId, "the fallback network is off", &IsDigits, "digits"},
+        {"InterstitialPlacementID", &AdsManager::InterstitialPlacementID, "fallback interstitials are off",
+         &IsPlacementId, PlacementIdForm},
+        {"RewardedPlacementID", &AdsManager::RewardedPlacementID, "fallback rewarded videos are off", &IsPlacementId,
+         PlacementIdForm},
+        {"keyword", &AdsManager::keyword, "consented requests carry no keyword", nullptr, ""},
+        {"testDeviceId", &AdsManager::testDeviceId, "no test device is registered", nullptr, ""},
     };
     for (const TextSetting& s : texts) {
         std::string& field = this->*s.field;
         field.clear();
         auto it = ads.find(s.key);
-        if (it != ads.end() && it->is_string()) field = it->get<std::string>();
-        if (field.empty())
-            e.log.Warn(std::string("ad settings: \"ads.") + s.key + "\" is missing or empty: " + s.whenMissing);
+        const std::string name = std::string("ad settings: \"ads.") + s.key + "\"";
+        if (it != ads.end() && !it->is_string()) {
+            e.log.Error(name + " is not text: " + s.whenMissing);
+            continue;
+        }
+        if (it != ads.end()) field = it->get<std::string>();
+        if (field.empty()) {
+            e.log.Warn(name + " is missing or empty: " + s.whenMissing);
+        } else if (s.wellFormed && !s.wellFormed(field)) {
+            // Refused whole: a request for a unit that cannot exist would only ever fail.
+            e.log.Error(name + " is not " + s.form + ": " + s.whenMissing);
+            field.clear();
+        }
     }
     if (!testDeviceId.empty() && !IsTestDeviceId(testDeviceId)) {
         e.log.Warn("ad settings: \"ads.testDeviceId\" is not 32 upper-case hexadecimal digits: no test device is registered");
@@ -259,11 +307,8 @@ void AdsManager::InitializeKorva() {
     if (!services) return;
     MainAdNetwork& main = services->Main();
     main.SetPauseOnBackground(true);
-    RequestConfiguration configuration;
-    configuration.childDirected = ChildDirectedTag::Unspecified;
-    configuration.testDeviceIds.push_back(std::string(SimulatorTestDevice));
-    if (!testDeviceId.empty()) configuration.testDeviceIds.push_back(testDeviceId);
-    main.SetRequestConfiguration(configuration);
+    // The stored answer applies from the first request of every start; none stored: a child's.
+    main.SetRequestConfiguration(consent.StartConfiguration());
     main.Initialize([this](const InitializationStatus& status) { HandleInitCompleteAction(status); });
 }
 
@@ -282,81 +327,16 @@ void AdsManager::RequestAds() {
     RequestAndLoadAppOpenAd();
 }
 
-AdRequest AdsManager::CreateAdRequest() const {
-    AdRequest request;
-    if (engine().prefs.GetInt(ConsentKey, 0) != 0) {
-        if (!keyword.empty()) request.keywords.push_back(keyword);
-    } else {
-        request.extras["npa"] = "1";
-    }
+AdRequest AdsManager::RequestFor(const char* format) {
+    AdRequest request = CreateAdRequest();
+    RecordRequest("Korva", format, AdsConsent::Current(engine().prefs).MainText());
     return request;
 }
 
-void AdsManager::OnAgeChange() {
-    if (!AgeSlider || !AgeValue) {
-        engine().log.Error("AdsManager: the age slider or its label is not bound");
-        return;
-    }
-    AgeValue->text = FormatAge(AgeSlider->value()) + " Years Old";
-}
-
-void AdsManager::CheckAge() {
-    Engine& e = engine();
-    if (!AgeSlider) {
-        e.log.Error("AdsManager: no age slider (AgeSlider) to read the age from");
-        return;
-    }
-    const float age = AgeSlider->value();
-    RequestConfiguration configuration;   // replaces the start-up one, test devices included
-    if (age < 13) {
-        e.prefs.SetInt(ConsentKey, 0);
-        configuration.childDirected = ChildDirectedTag::True;
-        if (services) services->Main().SetRequestConfiguration(configuration);
-    } else {
-        configuration.childDirected = ChildDirectedTag::False;
-        if (services) services->Main().SetRequestConfiguration(configuration);
-        if (age >= 16) {
-            // The answer now comes from the consent popup.
-            if (adsConcentPopup)
-                adsConcentPopup->SetActive(true);
-            else
-                e.log.Error("AdsManager: no consent popup (adsConcentPopup) to ask");
-            return;
-        }
-        e.prefs.SetInt(ConsentKey, 0);
-    }
-    if (services) services->Fallback().SetMetaData("privacy", "consent", "false");
-    LoadNextScene();
-}
-
-void AdsManager::AcceptConsent() {
-    engine().prefs.SetInt(ConsentKey, 1);
-    gameObject()->SetActive(true);
-    LoadNextScene();
-    SetConsent();
-}
-
-void AdsManager::RejectConsent() {
-    engine().prefs.SetInt(ConsentKey, 0);
-    gameObject()->SetActive(true);
-    LoadNextScene();
-    SetConsent();
-}
-
-void AdsManager::SetConsent() {
-    const int consent = engine().prefs.GetInt(ConsentKey, 0);
-    if (services) {
-        FallbackAdNetwork& fallback = services->Fallback();
-        if (consent == 1) {
-            fallback.SetMetaData("gdpr", "consent", "true");
-        } else {
-            fallback.SetMetaData("gdpr", "consent", "false");
-            fallback.SetMetaData("privacy", "consent", "true");
-        }
-    }
-    InitializeAds();
-    Invoke("LoadAdInterstitial", 10);
-    Invoke("LoadAdRewarded", 10);
+void AdsManager::RecordRequest(const std::string& network, const std::string& format, const std::string& form) {
+    requestLog.push_back({network, format, form});
+    while (requestLog.size() > RequestLogLength) requestLog.pop_front();
+    engine().log.Info("ad request: " + network + " " + format + " (" + form + ")");
 }
 
 void AdsManager::LoadNextScene() { engine().scenes().LoadScene(static_cast<int>(Constants::Scene::MainMenu)); }
@@ -396,357 +376,57 @@ void AdsManager::OpenAdInspector() {
 
 // --- Banners --------------------------------------------------------------------------
 
-void AdsManager::RequestBanner() { RequestFirstBannerAt(bannerPosition); }
-
-void AdsManager::BannerLeft() { RequestFirstBannerAt(AdPosition::TopLeft); }
-
 // The first banner, at `position`; a banner already there is replaced.
-void AdsManager::RequestFirstBannerAt(AdPosition position) {
-    if (!services || bannerId.empty()) return;
-    Status("Requesting Banner Ad.");
-    Status("Id Assined Banner Ad.");
-    if (bannerView) bannerView->Destroy();
-    bannerView = services->Main().CreateBanner(bannerId, AdSize::Smart(), position);
-    Status("sized Banner Ad.");
-    bannerView->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
-    bannerView->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
-    bannerView->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
-    bannerView->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent); });
-    Status("events added Banner Ad.");
-    bannerView->Load(CreateAdRequest());
-    Status("loaded Banner Ad.");
-}
-
-void AdsManager::DestroyBannerAd() {
-    if (bannerView) bannerView->Destroy();
-}
-
-void AdsManager::RequestBanner_2() {
-    if (!services || bannerId.empty()) return;
-    Status("Requesting Banner Ad.");
-    if (bannerView_2) bannerView_2->Destroy();
-    bannerView_2 = services->Main().CreateBanner(bannerId, AdSize::FullBanner(), AdPosition::BottomLeft);
-    bannerView_2->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent_2); });
-    bannerView_2->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent_2); });
-    bannerView_2->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent_2); });
-    bannerView_2->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent_2); });
-    Status("Loading Banner Ad.");
-    bannerView_2->Load(CreateAdRequest());
-}
-
-void AdsManager::DestroyBannerAd_2() {
-    if (bannerView_2) bannerView_2->Destroy();
-}
-
 // --- Interstitials and the app-open ad ------------------------------------------------
-
-void AdsManager::RequestInterstitial() {
-    if (!services || interstetialId.empty()) return;
-    if (interstitialAd) interstitialAd->Destroy();
-    interstitialAd = services->Main().CreateInterstitial(interstetialId);
-    interstitialAd->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
-    interstitialAd->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
-    interstitialAd->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
-    interstitialAd->Closed.Add([this] { PostEvent(&AdsManager::OnAdClosedEvent); });
-    interstitialAd->Load(CreateAdRequest());
-}
-
-void AdsManager::ShowMainInterstitial() {
-    interstitialAd->Show();
-    CoverGame();
-    // The next one starts loading at once; the one on screen plays on.
-    RequestInterstitial();
-}
-
-void AdsManager::ShowVeltoInterstitial() {
-    if (!services) return;
-    // A loaded placement is used up by its show: it is not ready again until it has reloaded.
-    VeltoInterAdsReady = false;
-    ++veltoInterShowsOpen;
-    services->Fallback().Show(InterstitialPlacementID, this);
-    CoverGame();
-}
-
-void AdsManager::ShowKorvaInterstetial() {
-    if (InterstitialLoaded())
-        ShowMainInterstitial();
-    else if (VeltoInterAdsReady)
-        ShowVeltoInterstitial();
-}
-
-void AdsManager::ShowVeltoVideoAd() {
-    if (VeltoInterAdsReady)
-        ShowVeltoInterstitial();
-    else if (InterstitialLoaded())
-        ShowMainInterstitial();
-}
-
-void AdsManager::KorvaInterstetial() {
-    if (InterstitialLoaded()) {
-        interstitialAd->Show();
-        CoverGame();
-    } else {
-        RequestInterstitial();
-    }
-}
-
-void AdsManager::ShowInterstitialAd() {
-    if (InterstitialLoaded()) {
-        interstitialAd->Show();
-        CoverGame();
-    } else {
-        Status("Interstitial ad is not ready yet");
-    }
-}
-
-void AdsManager::DestroyInterstitialAd() {
-    if (interstitialAd) interstitialAd->Destroy();
-}
-
-void AdsManager::RequestAndLoadAppOpenAd() {
-    if (!services || openApId.empty()) return;
-    Status("Requesting App Open Ad.");
-    services->Main().LoadAppOpen(
-        openApId, ScreenOrientation::LandscapeLeft, CreateAdRequest(),
-        [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-            if (error || !ad) {
-                std::string text = error ? error->ToString() : std::string("no ad");
-                Post([this, text] { Status("AppOpenAd load failed, error: " + text); });
-                return;
-            }
-            {
-                std::lock_guard lock(handleMutex);
-                appOpenAd = std::move(ad);
-            }
-            Post([this] {
-                Status("AppOpenAd loaded. Please background the app and return.");
-                ShowAppOpenAd();
-            });
-        });
-}
-
-void AdsManager::ShowAppOpenAd() {
-    if (isShowingAppOpenAd) return;
-    std::shared_ptr<FullScreenAd> ad = AppOpenAd();
-    // A handle already asked to show is not subscribed and shown a second time.
-    if (!ad || !ad->IsLoaded()) return;
-
-    auto release = [this] {
-        std::shared_ptr<FullScreenAd> gone;
-        {
-            std::lock_guard lock(handleMutex);
-            gone = std::move(appOpenAd);
-            appOpenAd = nullptr;
-        }
-        if (gone) gone->Destroy();
-    };
-    ad->Closed.Add([this, release] {
-        isShowingAppOpenAd = false;
-        Post([this, release] {
-            engine().log.Info("AppOpenAd dismissed.");
-            release();
-        });
-    });
-    ad->FailedToShow.Add([this, release](const AdError& error) {
-        isShowingAppOpenAd = false;
-        std::string message = error.message;
-        Post([this, release, message] {
-            Status("AppOpenAd present failed, error: " + message);
-            release();
-        });
-    });
-    ad->Opened.Add([this] {
-        isShowingAppOpenAd = true;
-        Post([this] { engine().log.Info("AppOpenAd presented."); });
-    });
-    ad->Impression.Add([this] { Post([this] { engine().log.Info("AppOpenAd recorded an impression."); }); });
-    ad->Paid.Add([this](const AdValue& value) {
-        std::string currency = value.currencyCode;
-        std::int64_t amount = value.value;
-        Post([this, currency, amount] {
-            // The format has no closing parenthesis, and the line keeps it that way.
-            Status("AppOpenAd received a paid event. (currency: " + currency + ", value: " + std::to_string(amount));
-        });
-    });
-    ad->Show();
-    CoverGame();
-}
 
 // --- Rewarded ads ---------------------------------------------------------------------
 
-bool AdsManager::ShowRewardedAd(std::string rewardType, int reward) {
-    _rewardType = std::move(rewardType);
-    _reward = reward;
-    if (RewardedLoaded()) {
-        rewardedOnScreen = rewardedAd;
-        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-        rewardedAd->Show();
-        CoverGame();
-        RequestAndLoadRewardedAd();
-        return true;
-    }
-    if (VeltoRewardedAdsReady) {
-        ShowVeltoRewarded();
-        return true;
-    }
-    RequestAndLoadRewardedAd();
-    ShowPopup("ERROR", "Ad Not Available");
-    return false;
-}
-
-void AdsManager::RequestAndLoadRewardedAd() {
-    if (!services || rewardedVideoId.empty()) return;
-    Status("Requesting Rewarded Ad.");
-    // The previous ad is not released: one still on screen delivers its own reward.
-    rewardedAd = services->Main().CreateRewarded(rewardedVideoId);
-    rewardedAd->Loaded.Add([this] { PostEvent(&AdsManager::OnAdLoadedEvent); });
-    rewardedAd->FailedToLoad.Add([this](const AdError&) { PostEvent(&AdsManager::OnAdFailedToLoadEvent); });
-    rewardedAd->Opened.Add([this] { PostEvent(&AdsManager::OnAdOpeningEvent); });
-    auto done = [this, id = rewardedAd->Id()] {
-        Post([this, id] {
-            if (rewardedOnScreen && rewardedOnScreen->Id() == id) rewardedOnScreen.reset();
-        });
-    };
-    rewardedAd->FailedToShow.Add([this, done](const AdError&) {
-        PostEvent(&AdsManager::OnAdFailedToShowEvent);
-        done();
-    });
-    rewardedAd->Closed.Add([this, done] {
-        PostEvent(&AdsManager::OnAdClosedEvent);
-        done();
-    });
-    // One video pays once, however often the network reports it.
-    auto paid = std::make_shared<std::atomic<bool>>(false);
-    rewardedAd->EarnedReward.Add([this, paid](const Reward&) {
-        if (!paid->exchange(true)) PostEvent(&AdsManager::OnUserEarnedRewardEvent);
-    });
-    rewardedAd->Load(CreateAdRequest());
-}
-
-void AdsManager::RewardUser() {
-    Engine& e = engine();
-    Constants::RewardedAd(e, _rewardType, _reward);
-    if (_rewardType == "cash") {
-        e.prefs.SetInt("earning", e.prefs.GetInt("earning", 0) + _reward);
-        ShowPopup("Congratulations", std::to_string(_reward) + " cash has been added");
-    }
-}
-
-void AdsManager::ShowRewardedAd() {
-    if (rewardedAd) {
-        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-        rewardedAd->Show();
-        CoverGame();
-    } else {
-        Status("Rewarded ad is not ready yet.");
-    }
-}
-
-void AdsManager::KorvaRewardedAd() {
-    if (RewardedLoaded()) {
-        if (services) services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-        rewardedAd->Show();
-        CoverGame();
-    } else {
-        RequestAndLoadRewardedAd();
-    }
-}
-
-void AdsManager::RequestAndLoadRewardedInterstitialAd() {
-    if (!services || rewardedInterstitialId.empty()) return;
-    Status("Requesting Rewarded Interstitial Ad.");
-    services->Main().LoadRewardedInterstitial(
-        rewardedInterstitialId, CreateAdRequest(), [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-            if (error || !ad) {
-                std::string text = error ? error->ToString() : std::string("no ad");
-                Post([this, text] { Status("RewardedInterstitialAd load failed, error: " + text); });
-                return;
-            }
-            // Released on the game's thread: never inside one of the ad's own events.
-            auto forget = [this] {
-                std::shared_ptr<FullScreenAd> gone;
-                {
-                    std::lock_guard lock(handleMutex);
-                    gone = std::move(rewardedInterstitialAd);
-                    rewardedInterstitialAd = nullptr;
-                }
-                Post([gone] {});
-            };
-            ad->Opened.Add([this] { Post([this] { Status("Rewarded Interstitial presented."); }); });
-            ad->Closed.Add([this, forget] {
-                forget();
-                Post([this] { Status("Rewarded Interstitial dismissed."); });
-            });
-            ad->FailedToShow.Add([this, forget](const AdError&) {
-                forget();
-                Post([this] { Status("Rewarded Interstitial failed to present."); });
-            });
-            {
-                std::lock_guard lock(handleMutex);
-                rewardedInterstitialAd = std::move(ad);
-            }
-            Post([this] { Status("RewardedInterstitialAd loaded"); });
-        });
-}
-
-void AdsManager::ShowRewardedInterstitialAd() {
-    std::shared_ptr<FullScreenAd> ad = RewardedInterstitialAd();
-    if (!ad) {
-        Status("Rewarded ad is not ready yet.");
-        return;
-    }
-    // The game pays nothing for this format, and its card says so by naming no reward.
-    if (services) services->DescribeNextReward("");
-    ad->Show([this](const Reward& reward) {
-        double amount = reward.amount;
-        Post([this, amount] { Status("User Rewarded: " + FormatAmount(amount)); });
-    });
-    CoverGame();
-}
-
 // --- Fallback network -----------------------------------------------------------------
 
-void AdsManager::LoadAdInterstitial() {
-    engine().log.Info("Loading Ad Interstitial: " + _gameId);
-    // Without a game or a placement every load would fail and be retried at once, forever.
-    if (!services || veltoAdId.empty() || InterstitialPlacementID.empty()) return;
-    services->Fallback().Load(InterstitialPlacementID, this);
-}
+// --- The parts' operations, as scene data and the game call them ------------------------
 
-void AdsManager::LoadAdRewarded() {
-    engine().log.Info("Loading Ad Rewarded: " + _gameId);
-    if (!services || veltoAdId.empty() || RewardedPlacementID.empty()) return;
-    services->Fallback().Load(RewardedPlacementID, this);
-}
+AdRequest AdsManager::CreateAdRequest() const { return consent.CreateAdRequest(); }
+void AdsManager::OnAgeChange() { consent.OnAgeChange(); }
+void AdsManager::CheckAge() { consent.CheckAge(); }
+void AdsManager::AcceptConsent() { consent.AcceptConsent(); }
+void AdsManager::RejectConsent() { consent.RejectConsent(); }
+void AdsManager::SetConsent() { consent.SetConsent(); }
+void AdsManager::ChangeAgeBand(int band) { consent.ChangeAgeBand(band); }
+void AdsManager::ChangeConsent(bool give) { consent.ChangeConsent(give); }
+std::string AdsManager::DescribePrivacy() const { return consent.DescribePrivacy(); }
+bool AdsManager::AsksConsent() const { return consent.AsksConsent(); }
 
-void AdsManager::ShowVeltoRewarded() {
-    if (!services) return;
-    VeltoRewardedAdsReady = false;
-    ++veltoRewardedShowsOpen;
-    services->DescribeNextReward(Constants::RewardDescription(engine(), _rewardType, _reward));
-    services->Fallback().Show(RewardedPlacementID, this);
-    CoverGame();
-}
+void AdsManager::RequestBanner() { banners.RequestFirstBannerAt(bannerPosition); }
+void AdsManager::BannerLeft() { banners.RequestFirstBannerAt(AdPosition::TopLeft); }
+void AdsManager::DestroyBannerAd() { banners.DestroyBannerAd(); }
+void AdsManager::RequestBanner_2() { banners.RequestBanner_2(); }
+void AdsManager::DestroyBannerAd_2() { banners.DestroyBannerAd_2(); }
 
-void AdsManager::ReloadAfterShow(const std::string& placementId) {
-    if (placementId == InterstitialPlacementID && veltoInterShowsOpen > 0) {
-        --veltoInterShowsOpen;
-        LoadAdInterstitial();
-    } else if (placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0) {
-        --veltoRewardedShowsOpen;
-        LoadAdRewarded();
-    }
-}
+void AdsManager::ShowKorvaInterstetial() { interstitials.ShowKorvaInterstetial(); }
+void AdsManager::ShowVeltoVideoAd() { interstitials.ShowVeltoVideoAd(); }
+void AdsManager::KorvaInterstetial() { interstitials.KorvaInterstetial(); }
+void AdsManager::ShowInterstitialAd() { interstitials.ShowInterstitialAd(); }
+void AdsManager::DestroyInterstitialAd() { interstitials.DestroyInterstitialAd(); }
+void AdsManager::RequestInterstitial() { interstitials.RequestInterstitial(); }
+void AdsManager::RequestAndLoadAppOpenAd() { interstitials.RequestAndLoadAppOpenAd(); }
+void AdsManager::ShowAppOpenAd() { interstitials.ShowAppOpenAd(); }
+void AdsManager::LoadAdInterstitial() { interstitials.LoadAdInterstitial(); }
+void AdsManager::showVeltoAd() { interstitials.showVeltoAd(); }
+void AdsManager::ShowAd() { interstitials.ShowAd(); }
 
-void AdsManager::showVeltoAd() {
-    if (VeltoInterAdsReady) ShowVeltoInterstitial();
+bool AdsManager::ShowRewardedAd(std::string rewardType, int reward) {
+    return rewarded.ShowRewardedAd(std::move(rewardType), reward);
 }
+void AdsManager::RequestAndLoadRewardedAd() { rewarded.RequestAndLoadRewardedAd(); }
+void AdsManager::RewardUser() { rewarded.RewardUser(); }
+void AdsManager::ShowRewardedAd() { rewarded.ShowRewardedAd(); }
+void AdsManager::KorvaRewardedAd() { rewarded.KorvaRewardedAd(); }
+void AdsManager::RequestAndLoadRewardedInterstitialAd() { rewarded.RequestAndLoadRewardedInterstitialAd(); }
+void AdsManager::ShowRewardedInterstitialAd() { rewarded.ShowRewardedInterstitialAd(); }
+void AdsManager::LoadAdRewarded() { rewarded.LoadAdRewarded(); }
+void AdsManager::showVeltoVideoRewardedAd() { rewarded.showVeltoVideoRewardedAd(); }
 
-void AdsManager::showVeltoVideoRewardedAd() {
-    if (VeltoRewardedAdsReady) ShowVeltoRewarded();
-}
-
-void AdsManager::ShowAd() { ShowVeltoInterstitial(); }
+// --- The fallback network's listener -----------------------------------------------------
 
 void AdsManager::OnInitializationComplete() { engine().log.Info("Velto Ads initialization complete."); }
 
@@ -781,23 +461,20 @@ void AdsManager::OnAdFailedToLoad(const std::string& placementId, FallbackLoadEr
 void AdsManager::OnShowFailure(const std::string& placementId, FallbackShowError error, const std::string& message) {
     engine().log.Info("Error showing Ad Unit " + placementId + ": " + std::string(FallbackShowErrorName(error)) +
                       " - " + message);
+    interstitials.FallbackShowEnded(placementId);
     // A rewarded video the player asked for and will not see: told as when none was there.
-    const bool askedForVideo = placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0;
-    ReloadAfterShow(placementId);
-    if (askedForVideo) ShowPopup("ERROR", "Ad Not Available");
+    if (rewarded.FallbackShowEnded(placementId)) ShowPopup("ERROR", "Ad Not Available");
+}
+
+void AdsManager::OnShowComplete(const std::string& placementId, ShowCompletion state) {
+    interstitials.FallbackShowEnded(placementId);
+    // Only a show this manager asked for pays, and each one once.
+    if (rewarded.FallbackShowEnded(placementId) && state == ShowCompletion::Completed) RewardUser();
 }
 
 void AdsManager::OnShowStart(const std::string&) {}
 
 void AdsManager::OnShowClick(const std::string&) {}
-
-void AdsManager::OnShowComplete(const std::string& placementId, ShowCompletion state) {
-    // Only a show this manager asked for pays, and each one once; then the placement loads again.
-    const bool pays = placementId == RewardedPlacementID && veltoRewardedShowsOpen > 0 &&
-                      state == ShowCompletion::Completed;
-    ReloadAfterShow(placementId);
-    if (pays) RewardUser();
-}
 
 // --- Reflection -----------------------------------------------------------------------
 
@@ -853,6 +530,10 @@ void AdsManager::Reflect(TypeRegistry& types) {
         .Op("AcceptConsent", &AdsManager::AcceptConsent)
         .Op("RejectConsent", &AdsManager::RejectConsent)
         .Op("SetConsent", &AdsManager::SetConsent)
+        .Op("ChangeAgeBand", &AdsManager::ChangeAgeBand)
+        .Op("ChangeConsent", &AdsManager::ChangeConsent)
+        .Op("DescribePrivacy", &AdsManager::DescribePrivacy)
+        .Op("AsksConsent", &AdsManager::AsksConsent)
         .Op("LoadNextScene", &AdsManager::LoadNextScene)
         .Op("ReadPrivacyPolicy", &AdsManager::ReadPrivacyPolicy)
         .Op("OpenCrossPromoLink", &AdsManager::OpenCrossPromoLink)

@@ -1,11 +1,16 @@
 #pragma once
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ads/AdsBanners.h"
+#include "ads/AdsConsent.h"
+#include "ads/AdsInterstitials.h"
+#include "ads/AdsRewarded.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FallbackInitListener.h"
@@ -28,6 +33,10 @@ class TypeRegistry;
 // and is reached through `Instance`. It asks the first-start age and consent question, starts
 // the main (Korva) and the fallback (Velto) network, builds every main-network request, owns
 // every ad handle and serves banners, interstitials, the app-open ad and rewarded videos.
+// The fields and operations below are the ones scene data and the game use; the work behind
+// them is done by four parts, each a class of its own over these fields: the question and
+// privacy choices (AdsConsent), the banners (AdsBanners), interstitials with the app-open ad
+// (AdsInterstitials) and rewarded videos (AdsRewarded).
 //
 // Threads: the main network calls back on a thread of its own. Those callbacks only record a
 // handle or a flag and post the rest (status line, logs, event lists, showing, requesting) to
@@ -108,6 +117,15 @@ public:
     void AcceptConsent();
     void RejectConsent();
     void SetConsent();
+    // The settings' privacy choices: the age band answered again (1 under 13, 2 from 13 to 15,
+    // 3 from 16), and consent given or withdrawn (16 or over only). Stored at once, and the
+    // next request on either network carries the new form.
+    void ChangeAgeBand(int band);
+    void ChangeConsent(bool give);
+    // The privacy choice in force, as the settings show it ("13 to 15", "not answered").
+    std::string DescribePrivacy() const;
+    // True when the stored answer is 16 or over: only then is there a consent to give or withdraw.
+    bool AsksConsent() const;
     void LoadNextScene();
     void ReadPrivacyPolicy();
     void OpenCrossPromoLink(int index);
@@ -164,9 +182,24 @@ public:
     std::shared_ptr<FullScreenAd> AppOpenAd() const;
     std::shared_ptr<FullScreenAd> RewardedInterstitialAd() const;
 
+    // One ad request as the ad test screen lists it.
+    struct RequestRecord {
+        std::string network;   // "Korva" or "Velto"
+        std::string format;
+        std::string form;      // the privacy form it carried
+    };
+    // The last requests, oldest first.
+    const std::deque<RequestRecord>& RecentRequests() const { return requestLog; }
+
     static void Reflect(TypeRegistry& types);
 
 private:
+    // The parts behind the operations above; each works on the fields of this manager.
+    friend class AdsBanners;
+    friend class AdsConsent;
+    friend class AdsInterstitials;
+    friend class AdsRewarded;
+
     // Reads the unit identifiers, placements and addresses from the settings' "ads" object.
     void ReadSettings();
     // Writes the status line (and the log, where the lines can be looked back on).
@@ -178,26 +211,23 @@ private:
     void PostEvent(EventList AdsManager::*list) const;
     bool InterstitialLoaded() const { return interstitialAd && interstitialAd->IsLoaded(); }
     bool RewardedLoaded() const { return rewardedAd && rewardedAd->IsLoaded(); }
-    void RequestFirstBannerAt(AdPosition position);
-    void ShowMainInterstitial();
-    void ShowVeltoInterstitial();
-    void ShowVeltoRewarded();
-    // A fallback show this manager asked for has ended (or failed): its placement loads again.
-    void ReloadAfterShow(const std::string& placementId);
     void ShowPopup(const std::string& heading, const std::string& text);
+    // True while the age panel or the consent popup is up: nothing full-screen shows over them.
+    bool QuestionOnScreen() const { return consent.QuestionOnScreen(); }
+    // A fresh main-network request, written down in the request log.
+    AdRequest RequestFor(const char* format);
+    void RecordRequest(const std::string& network, const std::string& format, const std::string& form);
     // Hides the game behind a full-screen ad at once, not a frame later.
     void CoverGame();
 
-    // The rewarded ad last asked to show, held until it closes or fails to show: the field
-    // has already moved on to the next ad, and this one still owes its events.
-    std::shared_ptr<FullScreenAd> rewardedOnScreen;
     std::unique_ptr<AdServices> services;
     std::shared_ptr<MainThreadExecutor> executor;
-    mutable std::mutex handleMutex;
-    // Fallback shows asked for and not yet ended: each rewarded one grants at most one reward,
-    // and each one's end loads its placement again.
-    int veltoInterShowsOpen = 0;
-    int veltoRewardedShowsOpen = 0;
+    mutable std::mutex handleMutex;   // the handles the network thread writes
+    std::deque<RequestRecord> requestLog;
+    AdsConsent consent{*this};
+    AdsBanners banners{*this};
+    AdsInterstitials interstitials{*this};
+    AdsRewarded rewarded{*this};
 };
 
 }  // namespace hw

@@ -8,11 +8,22 @@
 namespace hw {
 
 void AdsTest::Update() {
-    Text* line = statusLine.Get();
     AdsManager* ads = AdsManager::Instance.Get();
-    if (!line) return;
-    const Text* status = ads ? ads->statusText.Get() : nullptr;
-    line->text = status ? status->text : std::string("no ad manager");
+    if (Text* line = statusLine.Get()) {
+        const Text* status = ads ? ads->statusText.Get() : nullptr;
+        line->text = status ? status->text : std::string("no ad manager");
+    }
+    Text* label = requestLog.Get();
+    if (!label) return;
+    std::string lines;
+    if (ads) {
+        for (const AdsManager::RequestRecord& r : ads->RecentRequests()) {
+            if (!lines.empty()) lines += "\n";
+            lines += r.network + " " + r.format + ": " + r.form;
+        }
+    }
+    if (lines.empty()) lines = "No ad requests yet";
+    if (label->text != lines) label->text = lines;
 }
 
 void AdsTest::Show() { gameObject()->SetActive(true); }
@@ -43,6 +54,7 @@ void AdsTest::RequestBanner2() {
 void AdsTest::Reflect(TypeRegistry& types) {
     types.Component<AdsTest>("AdsTest")
         .Field("statusLine", &AdsTest::statusLine)
+        .Field("requestLog", &AdsTest::requestLog)
         .Op("Show", &AdsTest::Show)
         .Op("Hide", &AdsTest::Hide)
         .Op("OnClickKorvaInterstetial", &AdsTest::OnClickKorvaInterstetial)

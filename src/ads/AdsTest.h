@@ -13,6 +13,8 @@ class AdsTest : public Component {
 public:
     // Where the ad manager's latest status is shown; optional.
     Ref<Text> statusLine;
+    // Lists the last ad requests, one a line: network, format and the privacy form carried.
+    Ref<Text> requestLog;
 
     void Update() override;
     // Opens and closes the screen (its own object).

@@ -52,8 +52,13 @@ const std::vector<RootField>& Table() {
         {"Time", "unscaledTime", [](Engine& e) { return Value(e.time.unscaledTime); }, {}},
         {"Time", "deltaTime", [](Engine& e) { return Value(e.time.deltaTime); }, {}},
         {"Time", "unscaledDeltaTime", [](Engine& e) { return Value(e.time.unscaledDeltaTime); }, {}},
-        {"Time", "timeScale", [](Engine& e) { return Value(e.time.timeScale); },
-         [](Engine& e, const Value& v) { return SetFloat(e.time.timeScale, v) && e.time.timeScale >= 0; }},
+        {"Time", "timeScale", [](Engine& e) { return Value(static_cast<float>(e.time.timeScale)); },
+         [](Engine& e, const Value& v) {
+             float scale = 0;
+             if (!SetFloat(scale, v) || scale < 0) return false;
+             e.time.timeScale = scale;
+             return true;
+         }},
         {"Time", "fixedDeltaTime", [](Engine& e) { return Value(e.time.fixedDeltaTime); }, {}},
         {"Time", "frameCount", [](Engine& e) { return Value(static_cast<int>(e.time.frameCount)); }, {}},
 

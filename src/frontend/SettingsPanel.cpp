@@ -1,7 +1,9 @@
 #include "frontend/SettingsPanel.h"
 
+#include <cctype>
 #include <cmath>
 
+#include "frontend/ServiceLink.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Slider.h"
@@ -86,6 +88,38 @@ void SettingsPanel::Refresh() {
     if (Text* t = logPathLabel.Get()) t->text = "Log: " + d.logPath;
     if (Text* t = settingsPathLabel.Get()) t->text = "Settings: " + d.settingsPath;
     ShowControls();
+    ShowPrivacy();
+}
+
+void SettingsPanel::ShowPrivacy() {
+    Engine& e = engine();
+    // Ads may be off altogether (no ad manager, or one without privacy choices).
+    Component* manager = ServiceLink::Instance(e, "AdsManager");
+    const TypeInfo* type = manager ? manager->ReflectedType() : nullptr;
+    Value choice, asks;
+    const bool ads = type && type->FindOp("DescribePrivacy") && type->FindOp("AsksConsent") &&
+                     ServiceLink::CallOn(e, *manager, "DescribePrivacy", {}, &choice) &&
+                     ServiceLink::CallOn(e, *manager, "AsksConsent", {}, &asks);
+    if (Text* t = privacyLabel.Get()) {
+        std::string text = ads && choice.Is<std::string>() ? choice.As<std::string>() : std::string("ads are off");
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        t->text = "AGE: " + text;
+    }
+    // A player under 16 is not asked for consent, here as on the first start.
+    if (SceneObject* row = consentChoice.Get()) {
+        const bool show = ads && asks.Is<bool>() && asks.As<bool>();
+        if (row->activeSelf() != show) row->SetActive(show);
+    }
+}
+
+void SettingsPanel::SetAgeBand(int band) {
+    ServiceLink::Call(engine(), "AdsManager", "ChangeAgeBand", {Value(band)});
+    ShowPrivacy();
+}
+
+void SettingsPanel::SetAdConsent(bool give) {
+    ServiceLink::Call(engine(), "AdsManager", "ChangeConsent", {Value(give)});
+    ShowPrivacy();
 }
 
 void SettingsPanel::ShowControls() {
@@ -222,6 +256,8 @@ void SettingsPanel::Reflect(TypeRegistry& types) {
         .Field("savePathLabel", &SettingsPanel::savePathLabel)
         .Field("logPathLabel", &SettingsPanel::logPathLabel)
         .Field("settingsPathLabel", &SettingsPanel::settingsPathLabel)
+        .Field("privacyLabel", &SettingsPanel::privacyLabel)
+        .Field("consentChoice", &SettingsPanel::consentChoice)
         .Property<int>("waitingAction", [](const SettingsPanel& p) { return p.waitingAction(); })
         .Op("NextResolution", &SettingsPanel::NextResolution)
         .Op("PreviousResolution", &SettingsPanel::PreviousResolution)
@@ -232,7 +268,9 @@ void SettingsPanel::Reflect(TypeRegistry& types) {
         .Op("SetPauseOnFocusLoss", &SettingsPanel::SetPauseOnFocusLoss)
         .Op("Remap", &SettingsPanel::Remap)
         .Op("CancelRemap", &SettingsPanel::CancelRemap)
-        .Op("ResetControls", &SettingsPanel::ResetControls);
+        .Op("ResetControls", &SettingsPanel::ResetControls)
+        .Op("SetAgeBand", &SettingsPanel::SetAgeBand)
+        .Op("SetAdConsent", &SettingsPanel::SetAdConsent);
 }
 
 }  // namespace hw

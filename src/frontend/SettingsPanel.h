@@ -47,6 +47,8 @@ public:
     Ref<Text> savePathLabel;
     Ref<Text> logPathLabel;
     Ref<Text> settingsPathLabel;
+    Ref<Text> privacyLabel;          // the privacy choice in force
+    Ref<SceneObject> consentChoice;  // the consent buttons: shown only to players of 16 or over
 
     // Reads the saved settings into the display and audio settings, once at boot; a saved value
     // out of range gets a log line and the default (the save keeps it until the player picks another).
@@ -70,6 +72,10 @@ public:
     void Remap(int index);
     void CancelRemap();
     void ResetControls();
+    // Privacy: the age question answered again (1 under 13, 2 from 13 to 15, 3 from 16), and
+    // consent to personalised ads given or withdrawn; both go to the ad manager at once.
+    void SetAgeBand(int band);
+    void SetAdConsent(bool give);
 
     // The action waiting for a key, or -1.
     int waitingAction() const { return waiting; }
@@ -81,6 +87,7 @@ private:
     void StepResolution(int step);
     void Refresh();
     void ShowControls();
+    void ShowPrivacy();
     void DisplayChanged();
 
     ControlMap map = ControlMap::Defaults();

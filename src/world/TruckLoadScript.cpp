@@ -40,6 +40,12 @@ void TruckLoadScript::OnEnable() {
     }
 }
 
+void TruckLoadScript::OnDisable() {
+    // Taken off at a delivery point: say so when it had slid or fallen from its place first.
+    if (!lost && !OnBed())
+        engine().log.Info("TruckLoadScript: " + gameObject()->Path() + " was taken off away from its place on the bed");
+}
+
 bool TruckLoadScript::OnBed() const {
     if (!restKnown) return true;
     const SceneObject* parent = gameObject()->parent();

@@ -32,6 +32,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnCollisionEnter(Collision& collision) override;
     void OnDestroy() override;

@@ -271,8 +271,11 @@ def truck(t):
         box("Headboard", [0, bedTop + 0.6, bedFront - 0.04], [W, 1.2, 0.08], "truck/chassis"),
     ])
 
-    # The bed's sides, headboard and tailgate are solid: they hold the load in.
-    def wall(c, size): return {"type": "BoxCollider", "size": r3(size), "center": r3(c), "friction": BED_FRICTION}
+    # The bed's sides, headboard and tailgate are solid: they hold the load in. The loading and
+    # delivery points, the spots and the finish line meet the truck by its frame and cab alone,
+    # once, not again as each wall crosses their edge.
+    def wall(c, size): return {"type": "BoxCollider", "size": r3(size), "center": r3(c), "friction": BED_FRICTION,
+                               "reachesTriggers": False}
     bedWalls = [
         wall([-W / 2 + 0.04, bedTop + sideH / 2, holderZ], [0.08, sideH, L]),
         wall([W / 2 - 0.04, bedTop + sideH / 2, holderZ], [0.08, sideH, L]),

@@ -129,7 +129,9 @@ void MainAdSimulation::LoadWithCallback(AdFormat format, const std::string& unit
 void MainAdSimulation::StartLoad(AdFormat format, std::uint64_t adId, const std::string& unitId,
                                  std::optional<ScreenOrientation> orientation, const AdRequest& request,
                                  std::function<void(const LoadOutcome&)> deliver) {
-    requests.push_back({adId, format, unitId, request, orientation, now});
+    // The configuration in force goes with the request, as the network would treat it.
+    const ChildDirectedTag tag = configurations.empty() ? ChildDirectedTag::Unspecified : configurations.back().childDirected;
+    requests.push_back({adId, format, unitId, request, orientation, now, tag});
     double due = now + (behaviour.scripted ? 0 : behaviour.For(format).latency);
     auto& queued = scripted[static_cast<std::size_t>(format)];
     if (unitId.empty()) {

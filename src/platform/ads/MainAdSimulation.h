@@ -27,6 +27,7 @@ struct RecordedAdRequest {
     AdRequest request;
     std::optional<ScreenOrientation> orientation;   // app-open loads only
     double time = 0;
+    ChildDirectedTag childDirected = ChildDirectedTag::Unspecified;   // of the configuration then in force
 };
 
 // A show the main network was asked for, whether or not it happened.

@@ -34,6 +34,7 @@ void Collider::Reflect(TypeRegistry& types) {
         .Field("center", &Collider::center)
         .Field("friction", &Collider::friction)
         .Field("bounciness", &Collider::bounciness)
+        .Field("reachesTriggers", &Collider::reachesTriggers)
         .Property<int>("id", [](const Collider& c) { return static_cast<int>(c.id()); });
 }
 

@@ -20,12 +20,16 @@ public:
     // A copy has the shape settings, not the world's serial number.
     Collider(const Collider& other)
         : Component(other), isTrigger(other.isTrigger), center(other.center), friction(other.friction),
-          bounciness(other.bounciness) {}
+          bounciness(other.bounciness), reachesTriggers(other.reachesTriggers) {}
 
     bool isTrigger = false;
     Vec3 center{};          // offset of the shape from the object's origin, in local space
     float friction = 0.6f;  // combined by product with the other side's
     float bounciness = 0.0f;
+    // False for a solid part of a body that only holds things in (a truck bed's sides): it
+    // never enters or leaves a trigger, so a body meets a zone once, with its main shape,
+    // and not again as each such part crosses the zone's edge.
+    bool reachesTriggers = true;
 
     // The body this collider belongs to (its own object's or the nearest parent's), or nullptr.
     Rigidbody* attachedRigidbody() const;

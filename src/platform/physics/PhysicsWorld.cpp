@@ -693,6 +693,7 @@ struct PhysicsWorld::Impl {
             if (!c->shape || !c->object) continue;
             bool onBody = c->carrier != nullptr;
             if (!c->collider->isTrigger && !onBody) continue;
+            if (!c->collider->isTrigger && !c->collider->reachesTriggers) continue;
             UpdatePose(*c);
             if (c->collider->isTrigger) triggers.push_back(c);
             if (onBody) moving.push_back(c);

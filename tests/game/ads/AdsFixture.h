@@ -41,14 +41,14 @@ protected:
 
     // The settings' "ads" object; a test changes it before Boot.
     json adSettings = {
-        {"bannerId", "unit/banner"},
-        {"openApId", "unit/appopen"},
-        {"interstetialId", "unit/interstitial"},
-        {"rewardedVideoId", "unit/rewarded"},
-        {"rewardedInterstitialId", "unit/rewardedinterstitial"},
+        {"bannerId", "test-0000000000000007/0000000001"},
+        {"openApId", "test-0000000000000007/0000000002"},
+        {"interstetialId", "test-0000000000000007/0000000003"},
+        {"rewardedVideoId", "test-0000000000000007/0000000004"},
+        {"rewardedInterstitialId", "test-0000000000000007/0000000005"},
         {"testDeviceId", "0123456789ABCDEF0123456789ABCDEF"},
         {"keyword", "trucks"},
-        {"veltoAdId", "game-7"},
+        {"veltoAdId", "7007"},
         {"veltoTesting", true},
         {"InterstitialPlacementID", "Inter"},
         {"RewardedPlacementID", "Reward"},
@@ -155,6 +155,13 @@ protected:
         Frames(2);
     }
 
+    // Boots and puts the first start's age panel out of the way, for tests of what the
+    // networks show: nothing full-screen comes up while the question is on screen.
+    void BootPastTheQuestion() {
+        BootReady();
+        if (SceneObject* panel = engine.Find("Canvas/AgePanel")) panel->SetActive(false);
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(Frame);
     }
@@ -182,6 +189,12 @@ protected:
         ResolveFallback("Reward");
         ASSERT_TRUE(Ads()->VeltoInterAdsReady);
         ASSERT_TRUE(Ads()->VeltoRewardedAdsReady);
+    }
+
+    // What an earlier start stored for its answer: the age band and the consent.
+    void StoreAnswer(AgeBand band, bool consent) {
+        prefs.SetInt("ageBand", static_cast<int>(band));
+        prefs.SetInt("isConsentYes", consent ? 1 : 0);
     }
 
     void SetAge(float age) { engine.Find("Canvas/AgePanel/AgeSlider")->GetComponent<Slider>()->SetValue(age); }

@@ -32,7 +32,7 @@ class InterstitialChoiceTest : public AdsFixture, public ::testing::WithParamInt
 
 TEST_P(InterstitialChoiceTest, PicksTheNetworkByItsRule) {
     const ChoiceCase& c = GetParam();
-    BootReady();
+    BootPastTheQuestion();
     if (c.mainLoaded) ResolveMain(AdFormat::Interstitial);
     if (c.fallbackReady) {
         Ads()->LoadAdInterstitial();
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, InterstitialChoiceTest, ::testing::ValuesIn(Choi
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsFixture, AShownFallbackInterstitialIsUsedUpAndLoadsAgain) {
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Interstitial);
     Ads()->LoadAdInterstitial();
     ResolveFallback("Inter");
@@ -93,7 +93,7 @@ TEST_F(AdsFixture, AShownFallbackInterstitialIsUsedUpAndLoadsAgain) {
 
 TEST_F(AdsFixture, AFallbackInterstitialThatCannotShowLoadsAgain) {
     adNetworks["fallback"]["placements"] = {{"Inter", {{"showError", "NO_CONNECTION"}}}};
-    BootReady();
+    BootPastTheQuestion();
     Ads()->LoadAdInterstitial();
     ResolveFallback("Inter");
     Ads()->ShowKorvaInterstetial();
@@ -106,7 +106,7 @@ TEST_F(AdsFixture, AFallbackInterstitialThatCannotShowLoadsAgain) {
 }
 
 TEST_F(AdsFixture, MainOnlyInterstitialOperations) {
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Interstitial, LoadOutcome::Fail(AdErrorCode::NoFill));
     Ads()->ShowInterstitialAd();
     EXPECT_EQ(StatusLine(), "Interstitial ad is not ready yet");
@@ -126,7 +126,7 @@ TEST_F(AdsFixture, MainOnlyInterstitialOperations) {
 TEST_F(AdsFixture, InterstitialEventsFireTheirListsOnTheGameThread) {
     managerFields = {{"OnAdLoadedEvent", {{{"target", "@ads"}, {"component", "AdsManager"}, {"op", "PlayMenuCutScene"}}}},
                      {"OnAdClosedEvent", {{{"target", "@ads"}, {"component", "AdsManager"}, {"op", "LoadNextScene"}}}}};
-    BootReady();
+    BootPastTheQuestion();
     Ads()->menuCutscenePlayed = false;
     ResolveMain(AdFormat::Interstitial);
     EXPECT_TRUE(Ads()->IsMenuCutScenePlayed());
@@ -140,14 +140,14 @@ TEST_F(AdsFixture, InterstitialEventsFireTheirListsOnTheGameThread) {
 
 // --- The app-open ad ---------------------------------------------------------------------
 
-TEST_F(AdsFixture, AppOpenAdShowsOnceOverTheAgePanel) {
+// A later start: the question is answered, so the app-open ad shows as soon as it has loaded.
+TEST_F(AdsFixture, AppOpenAdShowsOnceOnALaterStart) {
+    StoreAnswer(AgeBand::Adult, false);
     BootReady();
-    ASSERT_TRUE(engine.Find("Canvas/AgePanel"));
     ResolveMain(AdFormat::AppOpen);
     Frames(1);   // shown as it lands; on screen by the next answer
     EXPECT_TRUE(Ads()->isShowingAppOpenAd);
     EXPECT_EQ(ShowsOf(AdFormat::AppOpen), 1u);
-    EXPECT_TRUE(engine.Find("Canvas/AgePanel"));
     EXPECT_EQ(engine.time.timeScale, 0.0f);
     EXPECT_EQ(LogCount("AppOpenAd presented."), 1);
     auto lines = StatusLines();
@@ -166,9 +166,6 @@ TEST_F(AdsFixture, AppOpenAdShowsOnceOverTheAgePanel) {
     EXPECT_EQ(engine.time.timeScale, 1.0f);
 
     // Never again in this run, whatever happens next.
-    SetAge(30);
-    Ads()->CheckAge();
-    Ads()->AcceptConsent();
     Seconds(12);
     Ads()->ShowAppOpenAd();
     EXPECT_EQ(RequestsOf(AdFormat::AppOpen).size(), 1u);
@@ -176,6 +173,7 @@ TEST_F(AdsFixture, AppOpenAdShowsOnceOverTheAgePanel) {
 }
 
 TEST_F(AdsFixture, AppOpenFailuresEndItForTheRun) {
+    StoreAnswer(AgeBand::Adult, false);
     BootReady();
     ResolveMain(AdFormat::AppOpen, LoadOutcome::Fail(AdErrorCode::NetworkError));
     EXPECT_EQ(StatusLine(), "AppOpenAd load failed, error: " + MakeAdError(AdErrorCode::NetworkError).ToString());
@@ -186,6 +184,7 @@ TEST_F(AdsFixture, AppOpenFailuresEndItForTheRun) {
 
 TEST_F(AdsFixture, AppOpenThatCannotPresentIsReleased) {
     adNetworks["main"]["formats"] = {{"appOpen", {{"showError", "internal"}}}};
+    StoreAnswer(AgeBand::Adult, false);
     BootReady();
     ResolveMain(AdFormat::AppOpen);
     Frames(1);
@@ -198,6 +197,7 @@ TEST_F(AdsFixture, AppOpenThatCannotPresentIsReleased) {
 TEST_F(AdsFixture, AppOpenPaidEventLine) {
     adNetworks["main"]["formats"] = {{"appOpen", {{"paidValue", 1500}}}};
     adNetworks["main"]["currency"] = "USD";
+    StoreAnswer(AgeBand::Adult, false);
     BootReady();
     ResolveMain(AdFormat::AppOpen);
     Frames(1);
@@ -209,7 +209,7 @@ TEST_F(AdsFixture, AppOpenPaidEventLine) {
 // --- The ad test screen ------------------------------------------------------------------
 
 TEST_F(AdsFixture, TestScreenButtonsForwardToTheManager) {
-    BootReady();
+    BootPastTheQuestion();
     auto test = engine.types.Create("AdsTest");
     engine.CreateObject("TestScreen")->AddComponent(test);
     auto invoke = [&](const char* op) { test->ReflectedType()->FindOp(op)->invoke(*test, {}); };

@@ -57,8 +57,8 @@ TEST_P(RewardDispatchTest, WatchedVideoGrantsItsTypeOnce) {
         menuObjects.push_back({{"name", "Packs"},
                                {"components", {{{"type", "BuyCoins"}, {"videoPrice", {3}}, {"reward", {500}}, {"countDisplayer", {"@count"}}}}},
                                {"children", {Text("count", "Count")}}});
-    prefs.SetInt("isConsentYes", 1);
-    BootReady();
+    StoreAnswer(AgeBand::Adult, true);
+    BootPastTheQuestion();
     Seconds(5.2f);   // the menu, and the fallback placements asked for
     ASSERT_EQ(engine.scenes().ActiveScene()->name, "MainMenu");
     if (network == Network::Main) {
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Types, RewardDispatchTest,
                          });
 
 TEST_F(AdsFixture, NothingAvailableTellsThePlayerAndAsksAgain) {
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
     prefs.SetInt("TotalCash", 1000);
     EXPECT_FALSE(Ads()->ShowRewardedAd("freecash", 7));
@@ -129,7 +129,7 @@ TEST_F(AdsFixture, NothingAvailableTellsThePlayerAndAsksAgain) {
 }
 
 TEST_F(AdsFixture, MainRewardedIsPreferredAndReplacedAtOnce) {
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Rewarded);
     MakeFallbackReady();
     const auto shown = Ads()->rewardedAd;
@@ -146,7 +146,7 @@ TEST_F(AdsFixture, MainRewardedIsPreferredAndReplacedAtOnce) {
 }
 
 TEST_F(AdsFixture, SkippedVideosGrantNothingAndLeaveTheTimeScale) {
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Rewarded);
     MakeFallbackReady();
     engine.time.timeScale = ZeroTime;
@@ -167,7 +167,7 @@ TEST_F(AdsFixture, SkippedVideosGrantNothingAndLeaveTheTimeScale) {
 }
 
 TEST_F(AdsFixture, FallbackCompletionReportedTwicePaysOnce) {
-    BootReady();
+    BootPastTheQuestion();
     MakeFallbackReady();
     prefs.SetInt("TotalCash", 1000);
     ASSERT_TRUE(Ads()->ShowRewardedAd("freecash", 0));
@@ -180,7 +180,7 @@ TEST_F(AdsFixture, FallbackCompletionReportedTwicePaysOnce) {
 }
 
 TEST_F(AdsFixture, TwoFallbackVideosInARowEachPayOnce) {
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
     MakeFallbackReady();
     prefs.SetInt("TotalCash", 1000);
@@ -211,7 +211,7 @@ TEST_F(AdsFixture, TwoFallbackVideosInARowEachPayOnce) {
 
 TEST_F(AdsFixture, AFallbackVideoThatCannotShowSaysSoAndLoadsAgain) {
     adNetworks["fallback"]["placements"] = {{"Reward", {{"showError", "VIDEO_PLAYER_ERROR"}}}};
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
     MakeFallbackReady();
     prefs.SetInt("TotalCash", 1000);
@@ -234,9 +234,9 @@ TEST_F(AdsFixture, RewardedCardsTellWhatTheGamePays) {
                            {"components", {{{"type", "BuyCoins"}, {"videoPrice", {3}}, {"reward", {500}}, {"countDisplayer", {"@count"}}}}},
                            {"children", {Text("count", "Count")}}});
     adNetworks["fallback"]["placements"] = {{"Reward", {{"rewardText", "10 gems"}}}};
-    prefs.SetInt("isConsentYes", 1);
+    StoreAnswer(AgeBand::Adult, true);
     prefs.SetInt("AdCount0", 1);
-    BootReady();
+    BootPastTheQuestion();
     Seconds(5.2f);
     ASSERT_EQ(engine.scenes().ActiveScene()->name, "MainMenu");
     struct Case {
@@ -275,7 +275,7 @@ TEST_F(AdsFixture, RewardedCardsTellWhatTheGamePays) {
 }
 
 TEST_F(AdsFixture, FallbackRewardedButtonPaysTheLastRequest) {
-    BootReady();
+    BootPastTheQuestion();
     ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
     EXPECT_FALSE(Ads()->ShowRewardedAd("freecash", 0));
     MakeFallbackReady();
@@ -295,7 +295,7 @@ TEST_F(AdsFixture, MainShowFailureGrantsNothing) {
     managerFields = {
         {"OnAdFailedToShowEvent", {{{"target", "@ads"}, {"component", "AdsManager"}, {"op", "PlayMenuCutScene"}}}}};
     adNetworks["main"]["formats"] = {{"rewarded", {{"showError", "internal"}}}};
-    BootReady();
+    BootPastTheQuestion();
     Ads()->menuCutscenePlayed = false;
     ResolveMain(AdFormat::Rewarded);
     prefs.SetInt("TotalCash", 1000);
@@ -307,7 +307,7 @@ TEST_F(AdsFixture, MainShowFailureGrantsNothing) {
 }
 
 TEST_F(AdsFixture, RewardedWithoutFallbackOperations) {
-    BootReady();
+    BootPastTheQuestion();
     Ads()->rewardedAd.reset();
     Ads()->ShowRewardedAd();
     EXPECT_EQ(StatusLine(), "Rewarded ad is not ready yet.");
@@ -322,12 +322,12 @@ TEST_F(AdsFixture, RewardedWithoutFallbackOperations) {
 }
 
 TEST_F(AdsFixture, RewardedInterstitialGrantsNoGameReward) {
-    BootReady();
+    BootPastTheQuestion();
     prefs.SetInt("TotalCash", 1000);
     Ads()->ShowRewardedInterstitialAd();
     EXPECT_EQ(StatusLine(), "Rewarded ad is not ready yet.");
     Ads()->RequestAndLoadRewardedInterstitialAd();
-    EXPECT_EQ(RequestsOf(AdFormat::RewardedInterstitial).at(0).unitId, "unit/rewardedinterstitial");
+    EXPECT_EQ(RequestsOf(AdFormat::RewardedInterstitial).at(0).unitId, "test-0000000000000007/0000000005");
     ResolveMain(AdFormat::RewardedInterstitial);
     EXPECT_EQ(StatusLine(), "RewardedInterstitialAd loaded");
     Ads()->ShowRewardedInterstitialAd();
@@ -345,11 +345,11 @@ TEST_F(AdsFixture, RewardedInterstitialGrantsNoGameReward) {
 // --- The fallback network's placements ----------------------------------------------------
 
 TEST_F(AdsFixture, FailedPlacementLoadsAreRetriedAtOnce) {
-    prefs.SetInt("isConsentYes", 0);
+    StoreAnswer(AgeBand::Adult, false);
     Boot();
     Seconds(5.1f);
-    EXPECT_EQ(LogCount("Loading Ad Interstitial: game-7"), 1);
-    EXPECT_EQ(LogCount("Loading Ad Rewarded: game-7"), 1);
+    EXPECT_EQ(LogCount("Loading Ad Interstitial: 7007"), 1);
+    EXPECT_EQ(LogCount("Loading Ad Rewarded: 7007"), 1);
     for (int i = 0; i < 3; ++i) {
         ResolveFallback("Reward", FallbackLoadError::NoFill);
         EXPECT_FALSE(Ads()->VeltoRewardedAdsReady);
@@ -372,7 +372,7 @@ TEST_F(AdsFixture, FailedPlacementLoadsAreRetriedAtOnce) {
 }
 
 TEST_F(AdsFixture, PlacementCallbacksForOtherIdentifiersChangeNothing) {
-    BootReady();
+    BootPastTheQuestion();
     Ads()->OnAdLoaded("Elsewhere");
     Ads()->OnAdFailedToLoad("Elsewhere", FallbackLoadError::NoFill, "none");
     EXPECT_FALSE(Ads()->VeltoInterAdsReady);
@@ -384,8 +384,8 @@ TEST_F(AdsFixture, PlacementCallbacksForOtherIdentifiersChangeNothing) {
 
 TEST_F(AdsFixture, FallbackInitialisationOnlyLogs) {
     adNetworks["fallback"]["initError"] = "AD_BLOCKER_DETECTED";
-    prefs.SetInt("isConsentYes", 1);
-    BootReady();
+    StoreAnswer(AgeBand::Adult, true);
+    BootPastTheQuestion();
     EXPECT_EQ(LogCount("Velto Ads initialization failed: AD_BLOCKER_DETECTED - "), 1);
     EXPECT_EQ(Fallback().Initializations().size(), 2u);
 }

@@ -83,5 +83,32 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<3>(info.param)) + "Hz";
     });
 
+// A body made of a main shape and parts that only hold things in (walls set not to reach
+// triggers) meets a zone once with its main shape; the walls crossing the zone's edge later,
+// as the body moves on, add no enter or exit.
+TEST_F(PhysicsTest, PartsThatDoNotReachTriggersAddNoEntersOfTheirOwn) {
+    for (bool walls : {true, false}) {
+        SCOPED_TRACE(walls ? "walls kept out" : "walls reach triggers");
+        Reset(1.0f / 120.0f);
+        ContactRecorder* zone = Record(Box("Zone", {0, 0, 10}, {6, 4, 4}, 0, false, true));
+        SceneObject* mover = Box("Mover", {0, 0, 0}, {1, 1, 1}, 10);   // the frame at the front
+        mover->GetComponent<Rigidbody>()->useGravity = false;
+        SceneObject* wall = engine->CreateObject("Wall", mover);
+        wall->transform().localPosition = {0, 0, -3};                   // a wall well behind it
+        auto* box = wall->AddComponent<BoxCollider>();
+        box->size = {1, 1, 1};
+        box->reachesTriggers = !walls;
+        Frames(1);
+        mover->GetComponent<Rigidbody>()->SetVelocity({0, 0, 4});
+        Run(1.9f);   // the frame is in the zone, the wall not yet
+        ASSERT_EQ(zone->Count("enter:Mover"), 1);
+        Run(1.0f);   // now the wall is in too
+        EXPECT_EQ(zone->Count("enter:Wall"), walls ? 0 : 1);
+        Run(4.0f);   // and both are through
+        EXPECT_EQ(zone->Count("exit:Mover"), 1);
+        EXPECT_EQ(zone->Count("exit:Wall"), walls ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace hw::test
