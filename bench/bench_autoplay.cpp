@@ -25,6 +25,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "platform/core/RoutedPrefsStore.h"
 #include "platform/core/SqlitePrefsStore.h"
 
 namespace {
@@ -67,7 +68,10 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
         {
             Game game(options);
             game.Boot();
-            if (auto* store = dynamic_cast<SqlitePrefsStore*>(&game.prefs())) store->TimeHandOvers(&saves);
+            // The progress store behind the one that keeps the player's settings apart.
+            PrefsStore* progress = &game.prefs();
+            if (auto* routed = dynamic_cast<RoutedPrefsStore*>(progress)) progress = &routed->progress();
+            if (auto* store = dynamic_cast<SqlitePrefsStore*>(progress)) store->TimeHandOvers(&saves);
             Autoplay::Options o;
             o.first = first;
             o.last = last;
@@ -95,6 +99,7 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
             std::sort(saves.begin(), saves.end());
             const double p99 = saves[std::min(saves.size() - 1, saves.size() * 99 / 100)];
             state.counters["saves"] = static_cast<double>(saves.size());
+            state.counters["save_median_us"] = saves[saves.size() / 2];
             state.counters["save_p99_us"] = p99;
             state.counters["save_max_us"] = saves.back();
             state.counters["save_p99_of_1ms"] = p99 / 1000.0;

@@ -28,6 +28,8 @@ struct AppOptions {
     std::optional<std::pair<int, int>> autoplayLevels;   // --levels A-B (or N): the levels to autoplay
     std::optional<double> autoplaySpare;       // --spare PCT: a level passes only with PCT % of its time left
     std::optional<double> autoplaySwerve;      // --swerve S: swerve off the road S s after loading, then revive
+    bool autoplayCareful = false;              // --driver careful: a first-time keyboard player drives, not the autopilot
+    bool autoplayDriverSet = false;            // --driver was given
 };
 
 }  // namespace hw

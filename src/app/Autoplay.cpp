@@ -229,11 +229,24 @@ std::string Autoplay::StartPilot(int level) {
     if (!route) return "no route: level " + std::to_string(level) + " has no LevelRoute";
     if (route->points.empty()) return "no route: the level's LevelRoute has no points";
     route->ApplyTo(*p);
-    p->SetActive(true);
-    if (!p->IsActiveAndEnabled()) return "the truck's Autopilot is disabled";
     pilot = Ref<Autopilot>(p);
     truck = Ref<SceneObject>(t);
     waterSensors = WaterSensors(*t);
+    if (opts.careful) {
+        // The route and speeds the autopilot would drive, in the hands of a careful player
+        // with the player's own keys; the same hands every run of the level.
+        CarefulDriver::Settings s;
+        s.cornerAcceleration = p->cornerAcceleration;
+        s.seed = 1000u + static_cast<unsigned>(level);
+        careful = std::make_unique<CarefulDriver>(s, ControlMap::Load(e.prefs, e.log));
+        careful->SetRoute(p->route, p->cruiseKmh);
+        careful->Rejoin(*t);
+        p->SetActive(false);
+        return "";
+    }
+    careful.reset();
+    p->SetActive(true);
+    if (!p->IsActiveAndEnabled()) return "the truck's Autopilot is disabled";
     return "";
 }
 
@@ -316,6 +329,8 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
     const double giveUpAt = elapsed + (r.limit + 120.0) * 4;
 
     for (;;) {
+        if (careful && !swerving)
+            if (SceneObject* t = truck.Get(); t && t->activeInHierarchy()) careful->Frame(*t, e.time.deltaTime);
         Frame();
         if (crossedAt < 0 && finish && finish->passed) crossedAt = levelTime();
         if (ActiveRef(completePanel)) {
@@ -416,7 +431,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
             if (swerving && (swerveFor += dt) > 20) {
                 // It would not come off: back on the route.
                 if (auto* v = t->GetComponent<VehicleController>()) v->ClearInputOverride();
-                p->SetActive(true);
+                if (!careful) p->SetActive(true);
                 swerving = false;
                 swerved = true;
             }
@@ -425,7 +440,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
 
         // Progress: a later route point, or nearer the one it heads for.
         int n = static_cast<int>(p->route.size());
-        int index = p->routeIndex;
+        int index = careful ? careful->routeIndex() : p->routeIndex;
         float distance = 0;
         if (index < n) {
             const RoutePoint& rp = p->route[static_cast<size_t>(index)];
@@ -436,7 +451,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
             bestIndex = index;
             bestDistance = distance;
             stuckFor = 0;
-        } else if (driving && !p->IsWaiting()) {
+        } else if (driving && !(careful ? careful->Waiting() : p->IsWaiting())) {
             stuckFor += dt;
             if (stuckFor >= StuckSeconds) {
                 fail("stuck: no progress for " + std::to_string(static_cast<int>(StuckSeconds)) + " s, heading for route point " +
@@ -454,6 +469,10 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         r.progressSaved = modeMatches && e.prefs.GetInt(progressKey, 0) == std::max(progressBefore, level);
     }
     if (auto* p = pilot.Get()) p->SetActive(false);
+    if (careful)
+        if (SceneObject* t = truck.Get())
+            if (auto* v = t->GetComponent<VehicleController>()) v->ClearInputOverride();
+    careful.reset();
     return r;
 }
 
@@ -584,6 +603,7 @@ int Autoplay::Main(Game& game, const AppOptions& options, std::ostream& out, std
     o.lines = &out;
     o.frameStep = std::move(frameStep);
     o.maxFrames = options.frames;
+    o.careful = options.autoplayCareful;
     Autoplay autoplay(game, o);
     AutoplayReport report = autoplay.Run();
     out << report.Summary() << std::endl;

@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
 #include "app/AutoplayPlan.h"
 #include "app/AutoplayReport.h"
+#include "app/CarefulDriver.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -21,6 +23,7 @@ struct AppOptions;
 // accepted), goes through the store to level selection, picks each level of the plan and
 // lets the truck's autopilot drive the level's route, closing every ad that comes up and
 // going on to the next level by the complete panel's next button or back through the menu.
+// With `careful` a first-time keyboard player drives instead (CarefulDriver).
 // Every click goes to the game's own buttons, as the script runner's `click` does.
 class Autoplay {
 public:
@@ -35,6 +38,7 @@ public:
         // fixed step, headless.
         std::function<bool()> frameStep;
         std::optional<long> maxFrames;        // --frames: the run stops once this many frames ran
+        bool careful = false;                 // a first-time keyboard player drives (CarefulDriver), not the autopilot
     };
 
     Autoplay(Game& game, Options options);
@@ -85,6 +89,7 @@ private:
     Ref<Autopilot> pilot;
     Ref<SceneObject> truck;
     int waterSensors = 0;   // the truck's parts that meet water, when it was handed the route
+    std::unique_ptr<CarefulDriver> careful;   // at the wheel instead of the autopilot, when asked
 };
 
 }  // namespace hw

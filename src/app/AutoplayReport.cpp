@@ -55,7 +55,10 @@ std::string AutoplayReport::Line(const Level& l) const {
     std::string of = l.limit > 0 ? " of " + std::to_string(l.limit) + " s" : "";
     switch (l.outcome) {
     case Outcome::Complete:
-        line += "complete in " + Seconds(l.seconds) + of + ", coins " + std::to_string(l.coins);
+        line += "complete in " + Seconds(l.seconds) + of;
+        // The share of the limit it took, so the levels' difficulty can be read down the run.
+        if (l.limit > 0) line += " (" + std::to_string(static_cast<int>(std::lround(100.0 * l.seconds / l.limit))) + " %)";
+        line += ", coins " + std::to_string(l.coins);
         break;
     case Outcome::Failed:
         line += "failed (" + l.reason + ") after " + Seconds(l.seconds) + of + ", coins " + std::to_string(l.coins);

@@ -109,6 +109,8 @@ std::string CommandLine::Usage() {
            "                     A level still locked on this save is led into: the levels that\n"
            "                     open it are played first, from the first one not yet completed,\n"
            "                     and reported, but only A-B count\n"
+           "  --driver D         with --autoplay: who drives, the autopilot (the default) or\n"
+           "                     careful: a first-time keyboard player, slower, pressing keys\n"
            "  --spare PCT        with --autoplay (tests): a completed level passes only with PCT %\n"
            "                     of its time left, without a revive\n"
            "  --swerve S         with --autoplay (tests): S seconds after the cargo is on, swerve\n"
@@ -204,6 +206,12 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             std::pair<int, int> range;
             if (!ParseLevelRange(v, range, why)) return fail(why);
             r.options.autoplayLevels = range;
+        } else if (flag == "--driver") {
+            std::string v;
+            if (!takeValue(v)) return fail("--driver needs a value (autopilot or careful)");
+            if (v != "autopilot" && v != "careful") return fail("--driver expects autopilot or careful, got '" + v + "'");
+            r.options.autoplayCareful = v == "careful";
+            r.options.autoplayDriverSet = true;
         } else if (flag == "--spare" || flag == "--swerve") {
             std::string v;
             if (!takeValue(v)) return fail(flag + " needs a value");
@@ -260,8 +268,12 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                                   r.options.autoplay || r.options.screenshotFile))
         return fail("--check-layout cannot be combined with --check-levels, --level, --frames, --script, --autoplay or --screenshot");
     // The autoplay sets its own course from the first start.
-    if (!r.options.autoplay && (r.options.autoplayLevels || r.options.autoplaySpare || r.options.autoplaySwerve))
-        return fail(std::string(r.options.autoplayLevels ? "--levels" : r.options.autoplaySpare ? "--spare" : "--swerve") +
+    if (!r.options.autoplay &&
+        (r.options.autoplayLevels || r.options.autoplaySpare || r.options.autoplaySwerve || r.options.autoplayDriverSet))
+        return fail(std::string(r.options.autoplayLevels ? "--levels"
+                                : r.options.autoplaySpare ? "--spare"
+                                : r.options.autoplaySwerve ? "--swerve"
+                                                           : "--driver") +
                     " only goes with --autoplay");
     if (r.options.autoplay && (r.options.level || r.options.scriptFile || r.options.checkLevels))
         return fail("--autoplay cannot be combined with --level, --script or --check-levels (use --levels)");

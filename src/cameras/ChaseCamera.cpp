@@ -50,6 +50,38 @@ void ChaseCamera::NextView() {
 
 void ChaseCamera::Snap() { snap = true; }
 
+Vec3 ChaseCamera::CabEye(const SceneObject& truck) const {
+    const SceneObject* glass = truck.FindPath("Cab/Windshield");
+    if (!glass) return cabOffset;
+    const Transform& t = truck.transform();
+    Vec3 centre = t.InverseTransformPoint(glass->transform().position());
+    float front = centre.z + 0.5f * std::fabs(glass->transform().lossyScale().z);
+    return {cabOffset.x, centre.y, front + cabEyeAhead};
+}
+
+void ChaseCamera::Orbit(const Engine& e) {
+    const Input& in = e.input;
+    // Unscaled: the player turns the view at the same pace whatever the game's time does.
+    float dt = e.time.unscaledDeltaTime;
+    bool dragging = orbitMouseButton >= 0 && orbitMouseButton < 3 && in.mouseButton[orbitMouseButton];
+    float sx = in.GetAxis("Look X"), sy = in.GetAxis("Look Y");
+    if (dragging) {
+        yaw += in.GetAxis("Mouse X") * orbitSpeed;
+        pitch -= in.GetAxis("Mouse Y") * orbitSpeed;
+        idle = 0;
+    } else if (sx != 0 || sy != 0) {
+        yaw += sx * stickSpeed * dt;
+        pitch += sy * stickSpeed * dt;
+        idle = 0;
+    } else if ((idle += dt) >= returnDelay) {
+        float k = 1.0f - std::exp(-std::max(0.0f, returnSharpness) * dt);
+        yaw -= yaw * k;
+        pitch -= pitch * k;
+        if (std::fabs(yaw) < 0.01f && std::fabs(pitch) < 0.01f) yaw = pitch = 0;
+    }
+    yaw = Mathf::DeltaAngle(0, yaw);
+}
+
 SceneObject* ChaseCamera::FindTarget() {
     SceneObject* t = target.Get();
     // The truck that lost its load is taken away; the revived one is a new object.
@@ -68,10 +100,17 @@ void ChaseCamera::Goal(const SceneObject& truck, Vec3& position, Vec3& look) con
     Vec3 flat{fwd.x, 0, fwd.z};
     if (flat.SqrLength() < 1e-6f) flat = Vec3::Forward();  // standing on its nose or tail
     flat = flat.Normalized();
-    float back = view == View::High ? highDistance : behindDistance;
-    float up = view == View::High ? highHeight : behindHeight;
-    position = at - flat * back + Vec3{0, up, 0};
-    look = at + Vec3{0, lookHeight, 0} + flat * lookAhead;
+    bool high = view == View::High && !lookBack;
+    float back = high ? highDistance : behindDistance;
+    float up = high ? highHeight : behindHeight;
+    // Turned round the truck by the player, or right round to look back.
+    Vec3 dir = Quat::Euler(0, yaw + (lookBack ? 180.0f : 0.0f), 0) * flat;
+    float elevation = std::atan2(up, back) * Mathf::Rad2Deg;
+    float turned = std::clamp(elevation + pitch, std::min(minElevation, elevation), std::max(maxElevation, elevation));
+    float radius = std::hypot(back, up);
+    position = at - dir * (radius * std::cos(turned * Mathf::Deg2Rad)) +
+               Vec3{0, radius * std::sin(turned * Mathf::Deg2Rad), 0};
+    look = at + Vec3{0, lookHeight, 0} + dir * lookAhead;
 }
 
 Vec3 ChaseCamera::KeepClear(const SceneObject& truck, Vec3 from, Vec3 position) const {
@@ -94,14 +133,18 @@ Vec3 ChaseCamera::KeepClear(const SceneObject& truck, Vec3 from, Vec3 position) 
 void ChaseCamera::LateUpdate() {
     Engine& e = engine();
     if (!switchKey.empty() && e.input.GetKeyDown(switchKey)) NextView();
+    bool back = !lookBackKey.empty() && e.input.GetKey(lookBackKey);
+    if (back != lookBack) snap = true;   // a glance over the shoulder is a cut
+    lookBack = back;
+    Orbit(e);
     SceneObject* truck = FindTarget();
     if (!truck) return;
     Transform& t = transform();
     snap = snap || !std::isfinite(t.position().x);
-    if (view == View::Cab) {
-        // Rides with the driver, rocking with the cab.
-        t.SetPosition(truck->transform().TransformPoint(cabOffset));
-        t.SetRotation(truck->transform().rotation());
+    if (view == View::Cab && !lookBack) {
+        // Rides with the driver, rocking with the cab, looking out over the road ahead.
+        t.SetPosition(truck->transform().TransformPoint(CabEye(*truck)));
+        t.SetRotation(truck->transform().rotation() * Quat::Euler(cabPitch, 0, 0));
         followed = truck->transform().position();
         snap = false;
         return;
@@ -129,15 +172,33 @@ void ChaseCamera::Reflect(TypeRegistry& types) {
         .Field("target", &ChaseCamera::target)
         .Field("view", &ChaseCamera::view)
         .Field("switchKey", &ChaseCamera::switchKey)
+        .Field("lookBackKey", &ChaseCamera::lookBackKey)
+        .Field("orbitMouseButton", &ChaseCamera::orbitMouseButton)
+        .Field("orbitSpeed", &ChaseCamera::orbitSpeed)
+        .Field("stickSpeed", &ChaseCamera::stickSpeed)
+        .Field("returnDelay", &ChaseCamera::returnDelay)
+        .Field("returnSharpness", &ChaseCamera::returnSharpness)
+        .Field("minElevation", &ChaseCamera::minElevation)
+        .Field("maxElevation", &ChaseCamera::maxElevation)
         .Field("behindDistance", &ChaseCamera::behindDistance)
         .Field("behindHeight", &ChaseCamera::behindHeight)
         .Field("highDistance", &ChaseCamera::highDistance)
         .Field("highHeight", &ChaseCamera::highHeight)
         .Field("cabOffset", &ChaseCamera::cabOffset)
+        .Field("cabEyeAhead", &ChaseCamera::cabEyeAhead)
+        .Field("cabPitch", &ChaseCamera::cabPitch)
         .Field("lookHeight", &ChaseCamera::lookHeight)
         .Field("lookAhead", &ChaseCamera::lookAhead)
         .Field("followSharpness", &ChaseCamera::followSharpness)
         .Field("groundClearance", &ChaseCamera::groundClearance)
+        // Settable, so a script can turn the view as a drag would.
+        .Property<float>(
+            "orbitYaw", [](const ChaseCamera& c) { return c.orbitYaw(); },
+            [](ChaseCamera& c, const float& v) { c.yaw = Mathf::DeltaAngle(0, v), c.idle = 0; })
+        .Property<float>(
+            "orbitPitch", [](const ChaseCamera& c) { return c.orbitPitch(); },
+            [](ChaseCamera& c, const float& v) { c.pitch = v, c.idle = 0; })
+        .Property<bool>("lookingBack", [](const ChaseCamera& c) { return c.lookingBack(); })
         .Op("NextView", &ChaseCamera::NextView)
         .Op("Snap", &ChaseCamera::Snap);
 }

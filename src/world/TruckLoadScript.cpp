@@ -17,7 +17,9 @@ namespace {
 constexpr std::string_view Type = "TruckLoadScript";
 constexpr float ReportDelay = 2.0f;
 
-constexpr float OnBedMetres = 0.5f;
+// How far a load may shift and still lie on its bed: across, the sides allow little; along,
+// it may slide up to the headboard or the tailgate; up, a bump may lift it a little.
+constexpr float AcrossMetres = 0.6f, AlongMetres = 1.5f, UpMetres = 0.6f;
 }  // namespace
 
 void TruckLoadScript::Awake() {
@@ -42,8 +44,13 @@ void TruckLoadScript::OnEnable() {
 
 void TruckLoadScript::OnDisable() {
     // Taken off at a delivery point: say so when it had slid or fallen from its place first.
-    if (!lost && !OnBed())
-        engine().log.Info("TruckLoadScript: " + gameObject()->Path() + " was taken off away from its place on the bed");
+    if (!lost && !OnBed()) {
+        Vec3 at = gameObject()->parent() ? gameObject()->parent()->transform().InverseTransformPoint(transform().position())
+                                         : transform().position();
+        Vec3 off = at - restPosition;
+        engine().log.Info("TruckLoadScript: " + gameObject()->Path() + " was taken off away from its place on the bed (" +
+                          std::to_string(off.x) + ", " + std::to_string(off.y) + ", " + std::to_string(off.z) + " m)");
+    }
 }
 
 bool TruckLoadScript::OnBed() const {
@@ -52,7 +59,7 @@ bool TruckLoadScript::OnBed() const {
     Vec3 now = transform().position();
     Vec3 at = parent ? parent->transform().InverseTransformPoint(now) : now;
     Vec3 off = at - restPosition;
-    return std::fabs(off.x) < OnBedMetres && std::fabs(off.z) < OnBedMetres && std::fabs(off.y) < OnBedMetres;
+    return std::fabs(off.x) < AcrossMetres && std::fabs(off.z) < AlongMetres && std::fabs(off.y) < UpMetres;
 }
 
 void TruckLoadScript::Update() { Player = engine().FindWithTag("Player"); }

@@ -24,8 +24,8 @@ public:
         : Component(other), Player(other.Player), restKnown(other.restKnown), restPosition(other.restPosition),
           restRotation(other.restRotation) {}
 
-    // Whether the load is still where it was put: within half a metre of its resting place on
-    // the bed, across and along, and not lifted by more than that.
+    // Whether the load still lies on the bed: no further from its place than the bed's sides
+    // let it shift across, the headboard and tailgate along, or a bump lifts it.
     bool OnBed() const;
     // Whether this load has touched a surface that loses the level since it was last shown.
     bool Lost() const { return lost; }

@@ -22,6 +22,7 @@ TEST(AutoplayCommandLineTest, RangesAndTestChecks) {
         double spare;        // -1: no --spare
         double swerve;       // -1: no --swerve
         long frames = -1;    // -1: no --frames (no cap on the run)
+        bool careful = false;
     };
     const Case cases[] = {
         {{"--headless", "--autoplay"}, 0, 0, -1, -1},
@@ -33,6 +34,9 @@ TEST(AutoplayCommandLineTest, RangesAndTestChecks) {
         // A frame budget; in the window it also sets the fixed step.
         {{"--autoplay", "--levels", "1", "--frames", "9000"}, 1, 1, -1, -1, 9000},
         {{"--headless", "--autoplay", "--frames=1"}, 0, 0, -1, -1, 1},
+        // Who drives: the autopilot unless the careful player is asked for.
+        {{"--autoplay", "--driver", "careful", "--levels", "1-30"}, 1, 30, -1, -1, -1, true},
+        {{"--autoplay", "--driver=autopilot"}, 0, 0, -1, -1, -1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Shown(c.args));
@@ -49,6 +53,7 @@ TEST(AutoplayCommandLineTest, RangesAndTestChecks) {
         EXPECT_EQ(r.options.autoplaySpare.value_or(-1), c.spare);
         EXPECT_EQ(r.options.autoplaySwerve.value_or(-1), c.swerve);
         EXPECT_EQ(r.options.frames.value_or(-1), c.frames);
+        EXPECT_EQ(r.options.autoplayCareful, c.careful);
     }
 }
 
@@ -65,6 +70,9 @@ TEST(AutoplayCommandLineTest, BadRangesAndCombinationsNameTheProblem) {
         {{"--levels", "1-3"}, "--levels only goes with --autoplay"},
         {{"--spare", "25"}, "--spare only goes with --autoplay"},
         {{"--swerve", "3"}, "--swerve only goes with --autoplay"},
+        {{"--driver", "careful"}, "--driver only goes with --autoplay"},
+        {{"--autoplay", "--driver", "reckless"}, "--driver expects autopilot or careful, got 'reckless'"},
+        {{"--autoplay", "--driver"}, "--driver needs a value"},
         {{"--autoplay", "--spare", "150"}, "--spare expects a share of the time limit from 0 to 100"},
         {{"--autoplay", "--swerve", "soon"}, "--swerve expects seconds"},
         {{"--autoplay=yes"}, "--autoplay takes no value"},

@@ -42,10 +42,10 @@ TEST(AutoplayReportTest, OneLinePerLevel) {
     locked.reason = "locked on this save";
 
     const std::pair<AutoplayReport::Level, const char*> cases[] = {
-        {Complete(1, 112.44, 200, 1500), "level 1: complete in 112.4 s of 200 s, coins 1500"},
+        {Complete(1, 112.44, 200, 1500), "level 1: complete in 112.4 s of 200 s (56 %), coins 1500"},
         {failed, "level 4: failed (stuck: no progress for 30 s, heading for route point 5 of 12) after 83.0 s of 280 s, coins 1600"},
-        {revived, "level 2: complete in 150.3 s of 230 s, coins 2100, 1 revive (cargo lost at 84.2 s)"},
-        {lead, "level 3: complete in 100.0 s of 250 s, coins 2600 [played to open the asked levels]"},
+        {revived, "level 2: complete in 150.3 s of 230 s (65 %), coins 2100, 1 revive (cargo lost at 84.2 s)"},
+        {lead, "level 3: complete in 100.0 s of 250 s (40 %), coins 2600 [played to open the asked levels]"},
         {locked, "level 17: not played (locked on this save)"},
     };
     for (const auto& [level, line] : cases) EXPECT_EQ(report.Line(level), line);
@@ -95,8 +95,8 @@ TEST(AutoplayReportTest, OnlyTheAskedLevelsCountInTheSummary) {
     std::ostringstream out;
     report.Print(out);
     EXPECT_EQ(out.str(),
-              "level 1: complete in 60.0 s of 200 s, coins 600 [played to open the asked levels]\n"
-              "level 2: complete in 70.0 s of 230 s, coins 1100\n"
+              "level 1: complete in 60.0 s of 200 s (30 %), coins 600 [played to open the asked levels]\n"
+              "level 2: complete in 70.0 s of 230 s (30 %), coins 1100\n"
               "autoplay: 1 of 1 level passed, 70.0 s of level time, coins 1100\n");
 
     AutoplayReport::Level failed;

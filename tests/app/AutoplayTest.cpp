@@ -92,7 +92,9 @@ TEST_F(AutoplayTest, FromTheFirstStartThroughTheMenuToACompletedLevel) {
     auto run = RunWith({"--headless", "--autoplay", "--spare", "25", "--assets", assets.dir.path, "--data-dir", data.path});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.rfind("level 1: complete in ", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find(" of 200 s, coins 600\nautoplay: 1 of 1 level passed"), std::string::npos) << run.out;
+    // The share of the limit it took, then the coins.
+    EXPECT_NE(run.out.find(" of 200 s ("), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" %), coins 600\nautoplay: 1 of 1 level passed"), std::string::npos) << run.out;
 
     // What the player's clicks left in the save: the age gate answered with consent, the
     // first truck kept, summer level 1 done and paid.

@@ -40,8 +40,11 @@ constexpr int Slots = 16;
             store->SetInt("counter", frame);
             store->SetInt("slot" + std::to_string(frame % Slots), frame);
             store->SetString("last", std::to_string(frame) + std::string(frame % 300, '.'));
+            const std::uint64_t before = store->SubmittedBatches();
             store->EndFrame();
-            unsaved.emplace_back(store->SubmittedBatches(), frame);
+            // A frame the writer could not take this moment goes with the next one.
+            const std::uint64_t now = store->SubmittedBatches();
+            unsaved.emplace_back(now == before ? before + 1 : now, frame);
             for (const std::uint64_t saved = store->SavedBatches(); !unsaved.empty() && unsaved.front().first <= saved;
                  unsaved.pop_front())
                 report(unsaved.front().second);

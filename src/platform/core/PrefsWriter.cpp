@@ -1,6 +1,8 @@
 #include "platform/core/PrefsWriter.h"
 
 #include <sqlite3.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -57,6 +59,16 @@ std::uint64_t PrefsWriter::Submit(Batch&& batch) {
     return number;
 }
 
+std::uint64_t PrefsWriter::TrySubmit(Batch& batch) {
+    std::unique_lock lock(mutex, std::try_to_lock);
+    if (!lock) return 0;
+    queue.push_back(std::move(batch));
+    const std::uint64_t number = ++submitted;
+    lock.unlock();
+    wake.notify_one();
+    return number;
+}
+
 std::uint64_t PrefsWriter::Saved() const {
     std::lock_guard lock(mutex);
     return saved;
@@ -87,16 +99,22 @@ bool PrefsWriter::WaitUntilSaved() {
 }
 
 std::optional<std::string> PrefsWriter::TakeNewFailure() {
+    if (!hasNewFailure.load(std::memory_order_acquire)) return std::nullopt;
     std::lock_guard lock(mutex);
+    hasNewFailure.store(false, std::memory_order_relaxed);
     std::optional<std::string> out;
     out.swap(newFailure);
     return out;
 }
 
 void PrefsWriter::Run() {
-    // The writer yields to the frame thread: on a busy or single core a commit waits a moment
-    // rather than the frame (it sleeps on the disk most of the time anyway).
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WriterNice);
+    // The writer yields to the frame thread: woken by a hand-over it never takes the frame
+    // thread's core from it, and on a busy or single core a commit waits a moment rather than
+    // the frame (it sleeps on the disk most of the time anyway). Where the idle class is not
+    // available it runs at a lower priority.
+    sched_param idle{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WriterNice);
     std::unique_lock lock(mutex);
     int triesAtQuit = 0;
     std::vector<Batch> taken;
@@ -138,6 +156,7 @@ void PrefsWriter::Run() {
                 log.Error("Could not save progress to " + path + " (" + error + "); keeping " +
                           std::to_string(inFlight.size()) + " changes in memory and retrying.");
                 newFailure = error;
+                hasNewFailure.store(true, std::memory_order_release);
             }
             failing = true;
         }

@@ -2,6 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PrefsStore.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
 
     // Hands a batch to the writer; returns its number (1, 2, ...). Never waits on the disk.
     std::uint64_t Submit(Batch&& batch);
+    // Submit, unless the writer holds the queue at this very moment: then nothing is taken
+    // (returns 0) and the caller keeps the batch for the next frame. Never waits at all.
+    std::uint64_t TrySubmit(Batch& batch);
     // The number of the last batch on disk: every batch up to it is committed, none after.
     std::uint64_t Saved() const;
     // The number of the last batch handed over.
@@ -79,6 +83,7 @@ private:
     bool retryNow = false;
     bool stopping = false;
     std::optional<std::string> newFailure;
+    std::atomic<bool> hasNewFailure{false};   // newFailure is set: lets the frame thread skip the lock
     std::thread thread;                 // last: starts once everything above is ready
 };
 

@@ -560,7 +560,7 @@ SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::string path, SaveMode mode,
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
-    HandOver();
+    HandOver(true);
     writer.reset();   // commits what is still queued, or says what is lost
 }
 
@@ -604,19 +604,23 @@ void SqlitePrefsStore::DeleteKey(std::string_view key) {
 }
 
 // A flush is handed over like a frame: the writer commits it next, the frame does not wait.
-void SqlitePrefsStore::Flush() { HandOver(); }
+void SqlitePrefsStore::Flush() { HandOver(true); }
 
-void SqlitePrefsStore::EndFrame() { HandOver(); }
+void SqlitePrefsStore::EndFrame() { HandOver(false); }
 
-void SqlitePrefsStore::HandOver() {
+void SqlitePrefsStore::HandOver(bool wait) {
     if (!writer) return;
     if (pending.empty()) {
         if (writer->TakeNewFailure()) notices.push_back(WriteFailedNotice);
         return;
     }
     const auto start = handOverTimes ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-    writer->Submit(std::move(pending));
-    pending.clear();
+    if (wait) {
+        writer->Submit(std::move(pending));
+        pending.clear();
+    } else if (writer->TrySubmit(pending) != 0) {
+        pending.clear();
+    }   // else the writer held the queue just now: these writes go with the next frame's
     if (writer->TakeNewFailure()) notices.push_back(WriteFailedNotice);
     if (handOverTimes)
         handOverTimes->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
@@ -624,7 +628,7 @@ void SqlitePrefsStore::HandOver() {
 
 bool SqlitePrefsStore::WaitUntilSaved() {
     if (!writer) return mode == SaveMode::Saving;
-    HandOver();
+    HandOver(true);
     const bool saved = writer->WaitUntilSaved();
     if (writer->TakeNewFailure()) notices.push_back(WriteFailedNotice);
     return saved;

@@ -101,7 +101,9 @@ private:
     using Cache = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
     SqlitePrefsStore(sqlite3* db, std::string path, SaveMode mode, Cache cache, Log& log);
     void Set(std::string_view key, PrefValue value);
-    void HandOver();   // this frame's writes to the writer; a refusal it met is told once
+    // This frame's writes to the writer (with `wait`, even if it must wait for the queue a moment;
+    // without, a busy queue keeps them for the next frame); a refusal the writer met is told once.
+    void HandOver(bool wait);
 
     Log& log;
     std::string path;

@@ -359,6 +359,19 @@ void SdlInput::EndEvents(Engine& engine) {
     input.SetAxis("Mouse X", mouseMove.x * PointerAxisScale);
     input.SetAxis("Mouse Y", mouseMove.y * PointerAxisScale);
     input.SetAxis("Mouse ScrollWheel", wheel * WheelAxisScale);
+    // The right stick looks around ("Look Y" up is positive), whatever actions it also drives.
+    float lookX = 0, lookY = 0;
+    for (const auto& [id, pad] : pads) {
+        auto level = [&](SDL_GameControllerAxis axis, char direction) {
+            return AxisLevel(pad.axes[static_cast<size_t>(axis)], direction, StickDeadZone);
+        };
+        float x = level(SDL_CONTROLLER_AXIS_RIGHTX, '+') - level(SDL_CONTROLLER_AXIS_RIGHTX, '-');
+        float y = level(SDL_CONTROLLER_AXIS_RIGHTY, '-') - level(SDL_CONTROLLER_AXIS_RIGHTY, '+');
+        if (std::fabs(x) > std::fabs(lookX)) lookX = x;
+        if (std::fabs(y) > std::fabs(lookY)) lookY = y;
+    }
+    input.SetAxis("Look X", lookX);
+    input.SetAxis("Look Y", lookY);
 
     ActionLevels levels = Levels();
     // Actions that the game's components read as keys: press and release their game key.

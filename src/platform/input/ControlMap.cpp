@@ -27,6 +27,7 @@ constexpr std::array<ActionInfo, ControlMap::ActionCount> Infos{{
     {ControlAction::CameraView, "CameraView", "Camera view", "C"},
     {ControlAction::Back, "Back", "Back", "Escape"},
     {ControlAction::Pause, "Pause", "Pause", "Pause"},
+    {ControlAction::LookBack, "LookBack", "Look back", "Q"},
 }};
 
 const ActionInfo& Info(ControlAction a) { return Infos[static_cast<size_t>(a)]; }
@@ -148,6 +149,7 @@ ControlMap ControlMap::Defaults() {
     set(ControlAction::CameraView, {"C"}, {"Y"}, "");
     set(ControlAction::Back, {"Escape"}, {"B"}, "");
     set(ControlAction::Pause, {"P", "Pause"}, {"Start"}, "");
+    set(ControlAction::LookBack, {"Q"}, {"RightStick"}, "");
     return m;
 }
 

@@ -11,7 +11,7 @@ class Log;
 class PrefsStore;
 
 // What the player can do with a key, a gamepad button or a gamepad axis.
-enum class ControlAction { Throttle, Brake, SteerLeft, SteerRight, Handbrake, CameraView, Back, Pause };
+enum class ControlAction { Throttle, Brake, SteerLeft, SteerRight, Handbrake, CameraView, Back, Pause, LookBack };
 
 // What one action is bound to: keys by game key name, gamepad buttons and at most one gamepad
 // axis by name. An axis is written with the direction that counts, "+LeftX" or "-LeftX".
@@ -27,7 +27,7 @@ struct ActionBinding {
 class ControlMap {
 public:
     static constexpr const char* PrefsKey = "ControlMap";
-    static constexpr int ActionCount = 8;
+    static constexpr int ActionCount = 9;
 
     // Every action, in the order the settings panel lists them.
     static const std::array<ControlAction, ActionCount>& Actions();
@@ -37,7 +37,8 @@ public:
     // What the settings panel calls the action ("Accelerate", "Brake / reverse", ...).
     static std::string_view ActionLabel(ControlAction action);
     // The key the game's components read for an action, fed while any of its bindings is held:
-    // "Escape" for back, "C" for the camera view, "Space" for the handbrake, "Pause" for pause;
+    // "Escape" for back, "C" for the camera view, "Q" for looking back, "Space" for the
+    // handbrake, "Pause" for pause;
     // empty for the driving actions, which reach the truck as driving controls.
     static std::string_view GameKey(ControlAction action);
 
@@ -52,8 +53,9 @@ public:
     // "+LeftX", "-RightTrigger" and "" (no axis) are valid axis bindings.
     static bool IsAxisBinding(std::string_view binding);
 
-    // WASD and the arrows, Space handbrake, C camera view, Escape back, P pause; on a gamepad
-    // the right trigger accelerates, the left trigger brakes, the left stick steers, B is back.
+    // WASD and the arrows, Space handbrake, C camera view, Q look back, Escape back, P pause; on
+    // a gamepad the right trigger accelerates, the left trigger brakes, the left stick steers,
+    // B is back and pressing the right stick looks back.
     static ControlMap Defaults();
 
     const ActionBinding& Binding(ControlAction action) const;

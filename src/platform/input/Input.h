@@ -38,7 +38,8 @@ public:
     bool GetKey(std::string_view key) const;
     bool GetKeyUp(std::string_view key) const;
 
-    // "Mouse X", "Mouse Y", "Mouse ScrollWheel"; reset each frame.
+    // "Mouse X", "Mouse Y", "Mouse ScrollWheel", and the right stick as "Look X", "Look Y"
+    // (-1..1, up positive); reset each frame.
     float GetAxis(std::string_view name) const;
     void SetAxis(std::string_view name, float value);
 

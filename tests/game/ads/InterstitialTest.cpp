@@ -1,5 +1,9 @@
 #include "game/ads/AdsFixture.h"
 
+#include <algorithm>
+
+#include "ads/AdsTest.h"
+
 namespace hw::test {
 namespace {
 
@@ -229,6 +233,26 @@ TEST_F(AdsFixture, TestScreenButtonsForwardToTheManager) {
     invoke("OnClickVeltoAd");            // not ready: nothing
     invoke("OnClickVeltoRewardedAd");
     EXPECT_TRUE(Fallback().Shows().empty());
+}
+
+// The test screen's list: the last requests, each with its network, format and privacy form.
+TEST_F(AdsFixture, TestScreenListsTheLastRequests) {
+    BootReady();
+    SceneObject* screen = engine.CreateObject("TestScreen");
+    auto* label = screen->AddComponent<hw::Text>();
+    auto* test = static_cast<AdsTest*>(screen->AddComponent(engine.types.Create("AdsTest")));
+    test->requestLog = label;
+    Frames(1);
+    EXPECT_EQ(label->text,
+              "Korva banner: child-directed true, npa=1\nKorva interstitial: child-directed true, npa=1\n"
+              "Korva rewarded: child-directed true, npa=1\nKorva app-open: child-directed true, npa=1");
+    for (int i = 0; i < 10; ++i) Ads()->RequestInterstitial();
+    Ads()->LoadAdRewarded();
+    Frames(1);
+    // Only the last ones are kept, the newest at the bottom.
+    const std::string& text = label->text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Velto rewarded: gdpr consent=false; privacy consent=false");
 }
 
 }  // namespace

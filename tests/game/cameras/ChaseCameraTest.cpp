@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "cameras/ChaseCamera.h"
 #include "game/widgets/SceneFixture.h"
 #include "platform/physics/BoxCollider.h"
@@ -127,7 +129,8 @@ TEST_F(ChaseCameraTest, KeyCCyclesBehindHighAndCab) {
         // Each switch is a cut to the new place, not a flight through the truck.
         ExpectNear(cam->transform().position(), at + heading * c.place, 1e-3f);
         if (c.view == ChaseCamera::View::Cab)
-            EXPECT_LT(Angle(cam->transform().rotation(), truck->transform().rotation()), 0.01f);
+            EXPECT_LT(Angle(cam->transform().rotation(), truck->transform().rotation() * Quat::Euler(chase->cabPitch, 0, 0)),
+                      0.01f);
         else
             EXPECT_TRUE(LooksAt(at));
         Frames(5);  // holding no key changes nothing
@@ -197,6 +200,93 @@ TEST_F(ChaseCameraTest, KeepsItsClearanceAboveASlopeBehind) {
     EXPECT_NEAR(cam->transform().position().y, ramp(-chase->behindDistance) + chase->groundClearance, 1e-2f)
         << "lifted by the slope, not left where the view puts it";
     EXPECT_TRUE(LooksAt(truck->transform().position(), 30));
+}
+
+// Where the camera stands round the truck: degrees of yaw from straight behind (positive to
+// the truck's right as seen from above, i.e. towards +x for a truck facing +z).
+float AroundTruck(const SceneObject& cam, const SceneObject& truck) {
+    Vec3 d = cam.transform().position() - truck.transform().position();
+    return Mathf::DeltaAngle(0, std::atan2(-d.x, -d.z) * Mathf::Rad2Deg);
+}
+
+TEST_F(ChaseCameraTest, TheRightMouseButtonOrTheStickTurnsTheViewAndItEasesBackBehind) {
+    struct Case {
+        const char* how;
+        std::function<void(float)> turn;   // one frame of turning at this strength
+    };
+    const Case cases[] = {
+        {"right mouse button dragged",
+         [&](float s) {
+             engine.input.mouseButton[1] = true;
+             engine.input.SetAxis("Mouse X", s);
+         }},
+        {"right stick", [&](float s) { engine.input.SetAxis("Look X", s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        chase->Snap();
+        Frames(60);
+        EXPECT_NEAR(AroundTruck(*cam, *truck), 0, 0.5f);
+        // Half a second of turning takes the camera well round to the side, still looking at the truck.
+        for (int i = 0; i < 30; ++i) {
+            c.turn(1.0f);
+            Frames(1);
+        }
+        engine.input.mouseButton[1] = false;
+        float turned = chase->orbitYaw();
+        EXPECT_GT(std::fabs(turned), 40) << "degrees turned";
+        Frames(30);  // the easing camera catches up with the turn
+        EXPECT_GT(std::fabs(AroundTruck(*cam, *truck)), 30);
+        EXPECT_TRUE(LooksAt(truck->transform().position() + Vec3{0, chase->lookHeight, 0}, 20));
+        // Let go: it holds a moment, then comes round behind again.
+        EXPECT_NEAR(chase->orbitYaw(), turned, 1) << "held for the return delay";
+        Frames(240);
+        EXPECT_NEAR(chase->orbitYaw(), 0, 1);
+        EXPECT_NEAR(AroundTruck(*cam, *truck), 0, 2);
+        ExpectNear(cam->transform().position(), Behind({0, 0.6f, 0}), 0.3f);
+    }
+    // Moving the mouse without the button only moves the pointer.
+    engine.input.SetAxis("Mouse X", 5);
+    Frames(1);
+    EXPECT_EQ(chase->orbitYaw(), 0);
+}
+
+TEST_F(ChaseCameraTest, TheTurnedViewStaysAboveTheTruckAndBelowOverhead) {
+    Frames(1);
+    for (float push : {-1.0f, 1.0f}) {
+        for (int i = 0; i < 120; ++i) {
+            engine.input.SetAxis("Look Y", push);
+            Frames(1);
+        }
+        Vec3 d = cam->transform().position() - truck->transform().position();
+        float elevation = std::atan2(d.y, std::hypot(d.x, d.z)) * Mathf::Rad2Deg;
+        EXPECT_GE(elevation, chase->minElevation - 0.5f) << push;
+        EXPECT_LE(elevation, chase->maxElevation + 0.5f) << push;
+    }
+}
+
+TEST_F(ChaseCameraTest, TheLookBackKeyShowsTheRoadBehindWhileHeld) {
+    truck->transform().SetRotation(Quat::Euler(0, 30, 0));
+    for (ChaseCamera::View view : {ChaseCamera::View::Behind, ChaseCamera::View::High, ChaseCamera::View::Cab}) {
+        SCOPED_TRACE(static_cast<int>(view));
+        chase->view = view;
+        chase->Snap();
+        Frames(2);
+        Vec3 ahead = truck->transform().forward();
+        engine.input.PressKey("Q");
+        Frames(1);
+        // At once in front of the truck, looking back past it down the road behind.
+        EXPECT_TRUE(chase->lookingBack());
+        EXPECT_GT(Dot(cam->transform().position() - truck->transform().position(), ahead), 5);
+        EXPECT_LT(Dot(cam->transform().forward(), ahead), -0.8f);
+        Frames(30);
+        EXPECT_LT(Dot(cam->transform().forward(), ahead), -0.8f) << "for as long as it is held";
+        engine.input.ReleaseKey("Q");
+        Frames(1);
+        EXPECT_FALSE(chase->lookingBack());
+        EXPECT_GT(Dot(cam->transform().forward(), ahead), 0.8f);
+        EXPECT_EQ(chase->view, view);
+    }
 }
 
 TEST_F(ChaseCameraTest, TheTrucksOwnBodyDoesNotPushTheCamera) {

@@ -82,7 +82,9 @@ TEST_F(SqlitePrefsStoreTest, WriterCommitsEveryFrameInOrder) {
             lastSaved = saved;
             EXPECT_EQ(store->GetInt("counter"), frame);   // reads come from the cache at once
         }
-        EXPECT_EQ(store->SubmittedBatches(), static_cast<std::uint64_t>(Frames));
+        // A frame that found the writer holding its queue went with the next one.
+        EXPECT_LE(store->SubmittedBatches(), static_cast<std::uint64_t>(Frames));
+        EXPECT_GT(store->SubmittedBatches(), static_cast<std::uint64_t>(Frames) / 2);
     }
     auto store = Open();
     EXPECT_EQ(store->GetInt("counter"), Frames);

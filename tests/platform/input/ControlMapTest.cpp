@@ -23,7 +23,8 @@ TEST(ControlMapDefaults, KeysButtonsAndAxesDriveTheirActions) {
                           Case{"A", ControlAction::SteerLeft}, Case{"Left", ControlAction::SteerLeft},
                           Case{"D", ControlAction::SteerRight}, Case{"Right", ControlAction::SteerRight},
                           Case{"Space", ControlAction::Handbrake}, Case{"C", ControlAction::CameraView},
-                          Case{"Escape", ControlAction::Back}, Case{"P", ControlAction::Pause}}) {
+                          Case{"Escape", ControlAction::Back}, Case{"P", ControlAction::Pause},
+                          Case{"Q", ControlAction::LookBack}}) {
         SCOPED_TRACE(c.key);
         for (ControlAction a : ControlMap::Actions())
             EXPECT_EQ(m.HasKey(a, c.key), a == c.action) << ControlMap::ActionName(a);
@@ -33,6 +34,14 @@ TEST(ControlMapDefaults, KeysButtonsAndAxesDriveTheirActions) {
     EXPECT_EQ(m.Binding(ControlAction::SteerLeft).axis, "-LeftX");
     EXPECT_EQ(m.Binding(ControlAction::SteerRight).axis, "+LeftX");
     EXPECT_TRUE(m.HasButton(ControlAction::Back, "B"));
+    EXPECT_TRUE(m.HasButton(ControlAction::LookBack, "RightStick"));
+    // No key and no gamepad button does two things out of the box.
+    for (ControlAction a : ControlMap::Actions())
+        for (ControlAction b : ControlMap::Actions()) {
+            if (a == b) continue;
+            for (const auto& k : m.Binding(a).keys) EXPECT_FALSE(m.HasKey(b, k)) << k;
+            for (const auto& button : m.Binding(a).buttons) EXPECT_FALSE(m.HasButton(b, button)) << button;
+        }
     // Every default binding uses names the game knows.
     for (ControlAction a : ControlMap::Actions()) {
         for (const auto& k : m.Binding(a).keys) EXPECT_TRUE(ControlMap::IsKeyName(k)) << k;
@@ -47,6 +56,7 @@ TEST(ControlMapNames, ActionsRoundTripAndGameKeysAreTheOnesTheGameReads) {
     EXPECT_EQ(ControlMap::GameKey(ControlAction::Back), "Escape");
     EXPECT_EQ(ControlMap::GameKey(ControlAction::CameraView), "C");
     EXPECT_EQ(ControlMap::GameKey(ControlAction::Handbrake), "Space");
+    EXPECT_EQ(ControlMap::GameKey(ControlAction::LookBack), "Q");
     EXPECT_EQ(ControlMap::GameKey(ControlAction::Throttle), "");
     for (const char* axis : {"+LeftX", "-RightTrigger", ""}) EXPECT_TRUE(ControlMap::IsAxisBinding(axis)) << axis;
     for (const char* axis : {"LeftX", "+", "*LeftX", "+leftx", "+Wheel"}) EXPECT_FALSE(ControlMap::IsAxisBinding(axis)) << axis;
