@@ -186,19 +186,19 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     int samples = qualityLevel >= RenderSettings::QualityLevelCount - 1 ? std::min({q.antiAliasing, 4, maxSamples}) : 0;
     if (samples < 2) samples = 0;
     // A scaled frame goes through the same offscreen target (a multisampled one cannot be
-    // scaled on its way to the window, so the top level keeps the full size). Level 4 pays for
-    // its soft shadows and smoothed edges with a slightly smaller frame than 2 and 3.
-    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.55f, 1.0f};
+    // scaled on its way to the window, so the top level keeps the full size).
+    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.6f, 1.0f};
     renderScale = softwareGl && !samples ? SoftwareScale[qualityLevel] : 1.0f;
     if (renderScale < 1) {
         width = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale));
     }
-    // Every level without multisampling smooths its edges after drawing, which needs the 3D in
-    // a texture of its own even at full size. On a software renderer the pass costs 2 to 3 ms
+    // A level without multisampling smooths its edges after drawing, which needs the 3D in a
+    // texture of its own even at full size. On a software renderer the pass costs about 3 ms
     // at 0.6 of a 1280x720 window (five reads of each pixel of the scaled frame, four more on
-    // an edge).
-    const bool smooth = !samples;
+    // an edge): level 4, with the sun's soft shadows, has no room left for it there.
+    static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, false, false};
+    const bool smooth = !samples && (!softwareGl || SoftwareSmooth[qualityLevel]);
     const bool offscreen = samples || renderScale < 1 || smooth;
     target.Ensure(samples, width, height, offscreen, smooth);
 }
