@@ -371,10 +371,14 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         const bool seen = frustum.Sees(r.center, r.radius);
         bool castsWhole = false;
         // One draw per sub-mesh with its slot's material; a sub-mesh beyond the last slot
-        // wears the last material.
+        // wears the last material. Neighbouring sub-meshes of the same material are one draw
+        // (a draw call costs a software renderer more than its few triangles).
+        auto slotMaterial = [&](size_t i) -> const Material* { return slots.empty() ? nullptr : slots[std::min(i, slots.size() - 1)]; };
         for (size_t i = 0; i < gl->subMeshes.size(); ++i) {
-            const Material* m = slots.empty() ? nullptr : slots[std::min(i, slots.size() - 1)];
+            const Material* m = slotMaterial(i);
             auto [first, count] = gl->subMeshes[i];
+            while (i + 1 < gl->subMeshes.size() && slotMaterial(i + 1) == m && gl->subMeshes[i + 1].first == first + count)
+                count += gl->subMeshes[++i].second;
             if (count <= 0) continue;
             DrawItem item{m, gl, first, count, r.model, d, r.renderer->castShadows, IsTransparent(m)};
             if (shadowMode && item.castShadows && !item.transparent && d < shadowReach) castsWhole = true;
