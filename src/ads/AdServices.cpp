@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/BannerStrip.h"
+
 namespace hw {
 
 AdServices::AdServices(Engine& engine, const AdNetworkSettings& behaviour)
@@ -13,6 +15,7 @@ AdServices::AdServices(Engine& engine, const AdNetworkSettings& behaviour)
 AdServices::~AdServices() {
     // The main network's thread stops first: nothing of ours may be called back after this.
     main.reset();
+    engine.uiSafeArea = {};
 }
 
 AdNetworkSettings AdServices::ReadBehaviour(const nlohmann::json& settings, Log& log) {
@@ -38,6 +41,8 @@ void AdServices::Tick() {
     main->WaitIdle();
     fallback->Tick(dt);
     UpdatePause();
+    // The UI lays out above (or below) the banners that are on screen now.
+    engine.uiSafeArea = BannerSafeArea(main->Simulation().BannersOnScreen());
 }
 
 void AdServices::DescribeNextReward(const std::string& description) {

@@ -1,16 +1,22 @@
 #include "ads/AdsTest.h"
 
 #include "ads/AdsManager.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
 namespace hw {
 
 void AdsTest::Update() {
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (Text* line = statusLine.Get()) {
+        const Text* status = ads ? ads->statusText.Get() : nullptr;
+        line->text = status ? status->text : std::string("no ad manager");
+    }
     Text* label = requestLog.Get();
     if (!label) return;
     std::string lines;
-    if (AdsManager* ads = AdsManager::Instance.Get()) {
+    if (ads) {
         for (const AdsManager::RequestRecord& r : ads->RecentRequests()) {
             if (!lines.empty()) lines += "\n";
             lines += r.network + " " + r.format + ": " + r.form;
@@ -19,6 +25,9 @@ void AdsTest::Update() {
     if (lines.empty()) lines = "No ad requests yet";
     if (label->text != lines) label->text = lines;
 }
+
+void AdsTest::Show() { gameObject()->SetActive(true); }
+void AdsTest::Hide() { gameObject()->SetActive(false); }
 
 void AdsTest::OnClickKorvaInterstetial() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowKorvaInterstetial();
@@ -44,7 +53,10 @@ void AdsTest::RequestBanner2() {
 
 void AdsTest::Reflect(TypeRegistry& types) {
     types.Component<AdsTest>("AdsTest")
+        .Field("statusLine", &AdsTest::statusLine)
         .Field("requestLog", &AdsTest::requestLog)
+        .Op("Show", &AdsTest::Show)
+        .Op("Hide", &AdsTest::Hide)
         .Op("OnClickKorvaInterstetial", &AdsTest::OnClickKorvaInterstetial)
         .Op("OnClickRewardedAd", &AdsTest::OnClickRewardedAd)
         .Op("OnClickVeltoAd", &AdsTest::OnClickVeltoAd)

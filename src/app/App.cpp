@@ -11,6 +11,7 @@
 #include "app/BootError.h"
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/LayoutCheck.h"
 #include "app/LevelCheck.h"
 #include "app/ScriptRunner.h"
 #include "frontend/SelectLevel.h"
@@ -85,6 +86,9 @@ int RunApp(int argc, char** argv, const WindowEntry* window) {
         return 0;
     }
     if (options.checkLevels) return LevelCheck::Main(options.assetsDir, std::cout);
+    if (options.checkLayout)
+        return LayoutCheck::Main(options.assetsDir, window && window->fontMeasure ? window->fontMeasure() : UiDrawBuilder::Measure{},
+                                 std::cout);
     if (!options.headless) {
         if (!window) {
             std::cerr << "haulway: this build has no game window; run it with --headless "

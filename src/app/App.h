@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ui/UiDrawBuilder.h"
+
 namespace hw {
 
 class Game;
@@ -12,6 +14,7 @@ struct AppOptions;
 struct WindowEntry {
     std::string (*displayProblem)() = nullptr;   // why no window can open here, or empty
     int (*run)(Game& game, const AppOptions& options) = nullptr;   // plays the booted game in a window
+    UiDrawBuilder::Measure (*fontMeasure)() = nullptr;   // text widths in the window's font, if it can be read
 };
 
 // Runs the program with its command line; returns the process exit status.

@@ -96,6 +96,10 @@ std::string CommandLine::Usage() {
            "                     the menu as a player would; then --frames or --script as usual\n"
            "  --check-levels     check all 30 levels of the assets, print each problem, exit 0\n"
            "                     when every level passes (needs no --headless)\n"
+           "  --check-layout     open every panel of every scene at window sizes from 800x600 to\n"
+           "                     2560x1440 (4:3, 16:10, 16:9, 21:9), with and without the banner\n"
+           "                     strip; print each control cut off, under the banner or overlapping\n"
+           "                     another and each text too big for its box; exit 0 when none\n"
            "  --autoplay         play the game through as a player would, the truck driven by its\n"
            "                     autopilot: one line per level, then a summary; exit 0 when every\n"
            "                     level was completed. Level 1 unless --levels says. In the window\n"
@@ -192,6 +196,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             r.options.windowSize = size;
         } else if (flag == "--check-levels" && noValue()) {
             r.options.checkLevels = true;
+        } else if (flag == "--check-layout" && noValue()) {
+            r.options.checkLayout = true;
         } else if (flag == "--autoplay" && noValue()) {
             r.options.autoplay = true;
         } else if (flag == "--levels") {
@@ -218,7 +224,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                 r.options.autoplaySwerve = x;
             }
         } else if (flag == "--headless" || flag == "--verbose" || flag == "--help" || flag == "--version" ||
-                   flag == "--check-levels" || flag == "--autoplay" || flag == "--fullscreen" || flag == "--windowed") {
+                   flag == "--check-levels" || flag == "--check-layout" || flag == "--autoplay" || flag == "--fullscreen" ||
+                   flag == "--windowed") {
             return fail(flag + " takes no value");
         } else if (a.rfind("-", 0) == 0) {
             return fail("unknown option '" + a + "'");
@@ -257,6 +264,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     // The check reads the levels and exits; it plays nothing.
     if (r.options.checkLevels && (r.options.level || r.options.frames || r.options.scriptFile))
         return fail("--check-levels cannot be combined with --level, --frames or --script");
+    if (r.options.checkLayout && (r.options.checkLevels || r.options.level || r.options.frames || r.options.scriptFile ||
+                                  r.options.autoplay || r.options.screenshotFile))
+        return fail("--check-layout cannot be combined with --check-levels, --level, --frames, --script, --autoplay or --screenshot");
     // The autoplay sets its own course from the first start.
     if (!r.options.autoplay &&
         (r.options.autoplayLevels || r.options.autoplaySpare || r.options.autoplaySwerve || r.options.autoplayDriverSet))

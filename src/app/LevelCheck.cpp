@@ -13,6 +13,7 @@
 
 #include "app/BootError.h"
 #include "app/Game.h"
+#include "app/ScratchSave.h"
 #include "gameplay/FinishLine.h"
 #include "gameplay/Manager.h"
 #include "platform/core/LoadContext.h"
@@ -163,21 +164,6 @@ void CheckRoute(const LevelRoute& route, const SceneObject* startPose, const Sce
     }
 }
 
-// A scratch save folder for the check's boot, removed with everything in it afterwards.
-class ScratchSave {
-public:
-    ScratchSave() {
-        std::string pattern = (fs::temp_directory_path() / "haulway-levelcheck-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchSave() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    ScratchSave(const ScratchSave&) = delete;
-    ScratchSave& operator=(const ScratchSave&) = delete;
-    std::string path;
-};
 
 }  // namespace
 
@@ -276,7 +262,7 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
 
 LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
     Result result;
-    ScratchSave save;
+    ScratchSave save("haulway-levelcheck");
     AppOptions options;
     options.headless = true;
     options.assetsDir = assetsDir;

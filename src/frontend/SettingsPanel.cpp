@@ -44,9 +44,12 @@ std::string QualityName(int level) {
 
 }  // namespace
 
-const std::vector<SettingsPanel::Resolution>& SettingsPanel::Resolutions() {
-    static const std::vector<Resolution> all{{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}};
-    return all;
+std::vector<SettingsPanel::Resolution> SettingsPanel::Resolutions(const std::vector<DisplayMode>& modes) {
+    std::vector<Resolution> own;
+    for (const DisplayMode& m : modes)
+        if (m.width >= 800 && m.height >= 600) own.push_back({m.width, m.height});
+    if (!own.empty()) return own;
+    return {{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}};
 }
 
 void SettingsPanel::LoadSaved(Engine& e) {
@@ -168,7 +171,7 @@ void SettingsPanel::DisplayChanged() {
 
 void SettingsPanel::StepResolution(int step) {
     DisplaySettings& d = engine().system.display;
-    const auto& all = Resolutions();
+    const std::vector<Resolution> all = Resolutions(d.modes);
     // From the offer nearest to the size in use (a size saved by hand need not be on offer).
     size_t nearest = 0;
     for (size_t i = 0; i < all.size(); ++i)

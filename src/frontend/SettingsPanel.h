@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/input/ControlMap.h"
 #include "platform/input/Input.h"
+#include "platform/system/DisplaySettings.h"
 
 namespace hw {
 
@@ -34,8 +35,9 @@ public:
         int width;
         int height;
     };
-    // The window sizes on offer.
-    static const std::vector<Resolution>& Resolutions();
+    // The window sizes on offer: the display's own modes (from 800 x 600 up) when it reports
+    // them, else four common 16:9 sizes.
+    static std::vector<Resolution> Resolutions(const std::vector<DisplayMode>& modes);
 
     Ref<Text> resolutionLabel;
     Ref<Toggle> fullscreenToggle;

@@ -2,6 +2,7 @@
 
 #include "gameplay/Constants.h"
 #include "gameplay/FinishLine.h"
+#include "gameplay/LoadingReason.h"
 #include "gameplay/FocusPause.h"
 #include "gameplay/GameMangerExtra.h"
 #include "gameplay/LevelTimer.h"
@@ -27,6 +28,7 @@ void RegisterGameplayTypes(TypeRegistry& types) {
     Unlocker::Reflect(types);
     PanelSwitch::Reflect(types);
     FocusPause::Reflect(types);
+    LoadingReason::Reflect(types);
 }
 
 }  // namespace hw

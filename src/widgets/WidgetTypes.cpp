@@ -8,6 +8,8 @@
 #include "widgets/GenericPopup.h"
 #include "widgets/GuideArrow.h"
 #include "widgets/HoldButton.h"
+#include "widgets/LoadingSpinner.h"
+#include "widgets/PanelCover.h"
 #include "widgets/PointerControls.h"
 #include "widgets/QualitySelector.h"
 #include "widgets/RateUS_Popup.h"
@@ -29,6 +31,8 @@ void RegisterWidgetTypes(TypeRegistry& types) {
     PointerControls::Reflect(types);
     Speedometer::Reflect(types);
     GuideArrow::Reflect(types);
+    LoadingSpinner::Reflect(types);
+    PanelCover::Reflect(types);
 }
 
 }  // namespace hw

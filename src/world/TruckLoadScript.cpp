@@ -68,11 +68,20 @@ void TruckLoadScript::OnCollisionEnter(Collision& collision) {
     SceneObject* other = collision.gameObject;
     if (!other && collision.collider) other = collision.collider->gameObject();
     if (!other || !(other->CompareTag("failed") || other->CompareTag("water"))) return;
+    Lose(*other);
+}
+
+void TruckLoadScript::OnTriggerEnter(Collider& other) {
+    SceneObject* o = other.gameObject();
+    if (o && o->CompareTag("water")) Lose(*o);
+}
+
+void TruckLoadScript::Lose(const SceneObject& other) {
     // One loss per load: the bounces after the first touch are the same loss.
     if (lost) return;
     lost = true;
     Engine& e = engine();
-    e.log.Info("other .Tag ==" + other->tag);
+    e.log.Info("other .Tag ==" + other.tag);
     Invoke("FailedLevel", ReportDelay);
     reportsDue.push_back(e.time.time + ReportDelay);
     // Before this piece's first frame the field is still empty.

@@ -35,6 +35,8 @@ public:
     void OnDisable() override;
     void Update() override;
     void OnCollisionEnter(Collision& collision) override;
+    // A river is a volume the load falls into: entering one tagged "water" loses it too.
+    void OnTriggerEnter(Collider& other) override;
     void OnDestroy() override;
 
     // Reports the lost level to the Manager; scheduled by name 2 seconds after the contact.
@@ -43,6 +45,8 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
+    void Lose(const SceneObject& surface);
+
     std::vector<double> reportsDue;   // game times of the reports still to go out
     OnceLog once;
     bool lost = false;

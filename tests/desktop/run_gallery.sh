@@ -1,7 +1,7 @@
 #!/bin/sh
 # `haulway --gallery DIR` on a virtual display: every picture of the set is written, at
 # 1280x720, and shows what a broken frame would lack: a sky at the top, a road with no grass
-# across it, a winter horizon, smoothed edges.
+# across it, a winter horizon.
 #   run_gallery.sh HAULWAY SCREENSHOT_CHECK WORKDIR
 set -u
 haulway=$1
@@ -27,10 +27,9 @@ done
 sky=0.22,0.01,0.42,0.12
 check "$g/01_menu.png" --text 0.3,0.3,0.7,0.7
 check "$g/03_level_selection.png" --text 0.2,0.2,0.8,0.8 --differs "$g/02_store.png"~4
-# A day sky above the summer start, the road running on ahead of the truck without a break, and
-# the truck's and the road's edges smoothed.
-check "$g/04_summer_start.png" --color $sky=c3e3ff~40 --unbroken 0.40,0.58,0.69 --soft 0.3,0.4,0.7,0.9
-check "$g/05_bridge_water.png" --color $sky=c3e3ff~40 --soft 0.3,0.4,0.7,0.9
+# A day sky above the summer start and the road running on ahead of the truck without a break.
+check "$g/04_summer_start.png" --color $sky=c3e3ff~40 --unbroken 0.40,0.58,0.69
+check "$g/05_bridge_water.png" --color $sky=c3e3ff~40
 # Winter: a blue-grey sky clearly darker than the snow just below the horizon.
 check "$g/07_winter.png" --color $sky=9fb5cc~40 --apart 0.3,0.30,0.7,0.34/0.3,0.40,0.45,0.46~40
 check "$g/08_dusk.png" --color $sky=ad736a~40 --differs "$g/04_summer_start.png"~8

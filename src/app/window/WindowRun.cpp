@@ -12,10 +12,24 @@
 #include "app/window/WindowScript.h"
 #include "platform/core/SaveLocation.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/FontFinder.h"
+#include "platform/desktop/FontMetrics.h"
 
 namespace hw {
 
 std::string WindowRun::DisplayProblem() { return DesktopHost::DisplayProblem(); }
+
+UiDrawBuilder::Measure WindowRun::FontMeasure() {
+    auto metrics = std::make_shared<FontMetrics>();
+    std::string error;
+    const std::string path = FontFinder::FindUiFont().path;
+    if (path.empty() || !metrics->Load(path, error)) {
+        if (path.empty()) error = "no DejaVu Sans font found";
+        std::cerr << "haulway: " << error << "; text widths are estimated\n";
+        return {};
+    }
+    return [metrics](std::string_view text, float pixels, bool bold) { return metrics->Width(text, pixels, bold); };
+}
 
 int WindowRun::Main(Game& game, const AppOptions& options) {
     DesktopHost host;

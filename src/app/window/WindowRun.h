@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/ui/UiDrawBuilder.h"
+
 namespace hw {
 
 class Game;
@@ -16,6 +18,9 @@ public:
     // Opens the window on the booted game and plays until it quits, the window closes or the
     // autoplay ends; the exit status (2 when no window could open).
     static int Main(Game& game, const AppOptions& options);
+    // Text widths in the window's UI font, read without opening a window; empty when the font
+    // cannot be read (the layout check then estimates).
+    static UiDrawBuilder::Measure FontMeasure();
 };
 
 }  // namespace hw

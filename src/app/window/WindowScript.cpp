@@ -69,7 +69,7 @@ void WindowScript::Click(const ScriptLine& line) {
     if (!drawn) drawn = own;
     if (!drawn) throw ScriptError("'" + path + "' is not on screen (it or a parent is inactive, or it is under no active canvas)");
     // The centre as drawn, in window pixels: the UI counts from the bottom, the window from the top.
-    float scale = drawn->canvas->ScaleFactor(hits.layout.screenSize);
+    float scale = drawn->scale;
     Vec2 ui = drawn->rect.center() * scale;
     UiHit hit = hits.Pick(e, ui);
     if (hit.widget && hit.control != button && hit.widget != button)

@@ -20,6 +20,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/system/SystemServices.h"
 #include "platform/ui/UiFocus.h"
+#include "platform/ui/UiSafeArea.h"
 
 namespace hw {
 
@@ -64,6 +65,8 @@ public:
     SystemServices system;
     RenderSettings renderSettings;
     UiFocus focus;   // the keyboard and gamepad focus of the menus
+    // What the UI keeps clear this frame (the banner strip); written by whoever shows banners.
+    UiSafeArea uiSafeArea;
     nlohmann::json settings = nlohmann::json::object();   // assets/settings.json, validated by its readers
     // An unknown operation name in Invoke or an event list throws (tests) instead of logging (play).
     bool strictCalls = false;

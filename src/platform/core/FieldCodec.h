@@ -258,6 +258,11 @@ template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<
     }
 };
 
+// Where an asset kind keeps its stand-in for a name that names nothing: a type with a
+// `Placeholder()` (sprites) is read leniently, the name reported and the stand-in drawn.
+template <class A, class = void> struct HasPlaceholder : std::false_type {};
+template <class A> struct HasPlaceholder<A, std::void_t<decltype(A::Placeholder())>> : std::true_type {};
+
 // Assets by name; null for none.
 template <class A> struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static constexpr bool HasReferences = false;
@@ -266,6 +271,13 @@ template <class A> struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asse
         if (!j.is_string()) ctx.Fail("expected an asset name");
         auto name = j.get<std::string>();
         Asset* a = ctx.FindAsset(std::type_index(typeid(std::remove_const_t<A>)), name);
+        if constexpr (HasPlaceholder<std::remove_const_t<A>>::value) {
+            if (!a) {
+                ctx.Warn("unknown asset '" + name + "': its placeholder is shown");
+                out = std::remove_const_t<A>::Placeholder();
+                return;
+            }
+        }
         if (!a) ctx.Fail("unknown asset '" + name + "'");
         out = static_cast<A*>(a);
     }

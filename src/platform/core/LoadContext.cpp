@@ -12,6 +12,15 @@ void LoadContext::Fail(std::string_view message) const {
     throw SceneLoadError(where + ": " + std::string(message));
 }
 
+void LoadContext::Warn(std::string_view message) const {
+    if (!warnings) return;
+    std::string where = file.empty() ? std::string("<memory>") : file;
+    if (!objectPath.empty()) where += ": " + objectPath;
+    std::string k = resolving ? resolvingKeyPath : KeyPath();
+    if (!k.empty()) where += ": " + k;
+    warnings->push_back(where + ": " + std::string(message));
+}
+
 std::string LoadContext::KeyPath() const {
     std::string k;
     for (size_t i = keyBase; i < keys.size(); ++i) {

@@ -40,6 +40,10 @@ public:
     const AssetDatabase& assets;
 
     [[noreturn]] void Fail(std::string_view message) const;
+    // Something the file asks for that the game can stand in for (a missing picture): the
+    // message, with where it is, goes to `warnings` when the reader keeps them.
+    void Warn(std::string_view message) const;
+    std::vector<std::string>* warnings = nullptr;
 
     // Where the reader is: file, object path and key stack. Keys are kept as views or
     // indices and only turned into text when a message needs them.

@@ -29,7 +29,7 @@ struct SceneLoader::Reader {
     std::unordered_map<std::string, SceneObject*> ids;
     std::vector<std::string> includeStack;
 
-    Reader(const SceneLoader& l) : loader(l), ctx(l.types, l.assets) {}
+    Reader(const SceneLoader& l) : loader(l), ctx(l.types, l.assets) { ctx.warnings = l.warnings; }
 
     std::string Resolve(const std::string& path) const {
         if (!path.empty() && path[0] == '/') return path;

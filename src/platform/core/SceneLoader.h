@@ -31,6 +31,9 @@ public:
     // Reads one template file: a single OBJECT, kept inactive as a prototype.
     std::unique_ptr<SceneObject> LoadTemplate(const std::string& path) const;
 
+    // Where the readers put what they stood in for (a missing sprite drawn as the placeholder).
+    std::vector<std::string>* warnings = nullptr;
+
 private:
     struct Reader;
     const TypeRegistry& types;

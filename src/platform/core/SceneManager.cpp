@@ -86,7 +86,10 @@ void SceneManager::LoadNow(int index) {
         throw SceneLoadError("no scene with index " + std::to_string(index));
     // Read the whole new scene first: a broken file leaves the current scene untouched.
     SceneLoader loader(engine.types, engine.assets);
+    std::vector<std::string> warnings;
+    loader.warnings = &warnings;
     auto next = loader.LoadScene(entries[static_cast<size_t>(index)].file);
+    for (const std::string& w : warnings) engine.log.Warn(w);
     next->buildIndex = index;
     if (next->name.empty()) next->name = entries[static_cast<size_t>(index)].name;
     UnloadActive();

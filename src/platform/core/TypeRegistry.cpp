@@ -46,6 +46,13 @@ std::shared_ptr<hw::Component> TypeRegistry::Create(std::string_view name) const
     return c;
 }
 
+std::vector<std::string> TypeRegistry::ComponentNames() const {
+    std::vector<std::string> out;
+    for (const auto& t : types)
+        if (t->isComponent) out.push_back(t->name);
+    return out;
+}
+
 const TypeInfo* TypeRegistry::TypeOf(const hw::Component& c) const {
     return Find(std::type_index(typeid(c)));
 }

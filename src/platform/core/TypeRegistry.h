@@ -98,6 +98,8 @@ public:
     std::shared_ptr<hw::Component> Create(std::string_view name) const;
     // The type of a live component (its most derived registered type).
     const TypeInfo* TypeOf(const hw::Component& c) const;
+    // The names of every registered component type, in the order they were registered.
+    std::vector<std::string> ComponentNames() const;
 
     // Class-wide state that a fresh start of the program begins without (instances, flags);
     // the game puts it back with these when it restarts inside one process.

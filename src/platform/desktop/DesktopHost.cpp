@@ -23,6 +23,22 @@ namespace hw {
 
 namespace {
 
+// Every size the first display reports, smallest first, each once.
+std::vector<DisplayMode> ReadDisplayModes() {
+    std::vector<DisplayMode> out;
+    const int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
+        DisplayMode d{m.w, m.h};
+        if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+    }
+    std::sort(out.begin(), out.end(), [](const DisplayMode& a, const DisplayMode& b) {
+        return a.width * a.height < b.width * b.height || (a.width * a.height == b.width * b.height && a.width < b.width);
+    });
+    return out;
+}
+
 constexpr float MaxFrameSeconds = 0.1f;
 constexpr int MinWindowSide = 320;
 constexpr int MaxWindowSide = 16384;
@@ -141,6 +157,23 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
 
     DisplaySettings wanted;
     if (engine) wanted = engine->system.display;
+    // The display's own sizes: the settings offer them, and a saved size it cannot show
+    // becomes the nearest of them.
+    const std::vector<DisplayMode> modes = ReadDisplayModes();
+    const DisplayMode fit = DisplaySettings::Fit(modes, wanted.width, wanted.height);
+    if (fit.width != wanted.width || fit.height != wanted.height) {
+        if (engine)
+            engine->log.Warn("window: the display cannot show " + std::to_string(wanted.width) + " x " +
+                             std::to_string(wanted.height) + "; using its mode " + std::to_string(fit.width) + " x " +
+                             std::to_string(fit.height));
+        wanted.width = fit.width;
+        wanted.height = fit.height;
+    }
+    if (engine) {
+        engine->system.display.modes = modes;
+        engine->system.display.width = wanted.width;
+        engine->system.display.height = wanted.height;
+    }
     int w = std::clamp(wanted.width, MinWindowSide, MaxWindowSide);
     int h = std::clamp(wanted.height, MinWindowSide, MaxWindowSide);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -186,19 +186,19 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     int samples = qualityLevel >= RenderSettings::QualityLevelCount - 1 ? std::min({q.antiAliasing, 4, maxSamples}) : 0;
     if (samples < 2) samples = 0;
     // A scaled frame goes through the same offscreen target (a multisampled one cannot be
-    // scaled on its way to the window, so the top level keeps the full size). Level 4 pays for
-    // its soft shadows and smoothed edges with a slightly smaller frame than 2 and 3.
-    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.55f, 1.0f};
+    // scaled on its way to the window, so the top level keeps the full size).
+    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.6f, 1.0f};
     renderScale = softwareGl && !samples ? SoftwareScale[qualityLevel] : 1.0f;
     if (renderScale < 1) {
         width = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale));
     }
-    // Every level without multisampling smooths its edges after drawing, which needs the 3D in
-    // a texture of its own even at full size. On a software renderer the pass costs 2 to 3 ms
+    // A level without multisampling smooths its edges after drawing, which needs the 3D in a
+    // texture of its own even at full size. On a software renderer the pass costs about 3 ms
     // at 0.6 of a 1280x720 window (five reads of each pixel of the scaled frame, four more on
-    // an edge).
-    const bool smooth = !samples;
+    // an edge): level 4, with the sun's soft shadows, has no room left for it there.
+    static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, false, false};
+    const bool smooth = !samples && (!softwareGl || SoftwareSmooth[qualityLevel]);
     const bool offscreen = samples || renderScale < 1 || smooth;
     target.Ensure(samples, width, height, offscreen, smooth);
 }
@@ -371,10 +371,14 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         const bool seen = frustum.Sees(r.center, r.radius);
         bool castsWhole = false;
         // One draw per sub-mesh with its slot's material; a sub-mesh beyond the last slot
-        // wears the last material.
+        // wears the last material. Neighbouring sub-meshes of the same material are one draw
+        // (a draw call costs a software renderer more than its few triangles).
+        auto slotMaterial = [&](size_t i) -> const Material* { return slots.empty() ? nullptr : slots[std::min(i, slots.size() - 1)]; };
         for (size_t i = 0; i < gl->subMeshes.size(); ++i) {
-            const Material* m = slots.empty() ? nullptr : slots[std::min(i, slots.size() - 1)];
+            const Material* m = slotMaterial(i);
             auto [first, count] = gl->subMeshes[i];
+            while (i + 1 < gl->subMeshes.size() && slotMaterial(i + 1) == m && gl->subMeshes[i + 1].first == first + count)
+                count += gl->subMeshes[++i].second;
             if (count <= 0) continue;
             DrawItem item{m, gl, first, count, r.model, d, r.renderer->castShadows, IsTransparent(m)};
             if (shadowMode && item.castShadows && !item.transparent && d < shadowReach) castsWhole = true;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ads/BannerStrip.h"
+
 namespace hw {
 
 namespace {
@@ -71,9 +73,9 @@ void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSiz
 }
 
 PixelRect OverlayBuilder::BannerRect(const BannerState& banner, Vec2 windowSize) {
-    const float dp = std::max(windowSize.y, 1.0f) / 540.0f;
+    const float dp = std::max(windowSize.y, 1.0f) / BannerWindowDp;
     float w = banner.size.fullWidth ? windowSize.x : static_cast<float>(banner.size.width) * dp;
-    float h = static_cast<float>(banner.size.fullWidth ? 50 : banner.size.height) * dp;
+    float h = BannerHeightShare(banner.size) * std::max(windowSize.y, 1.0f);
     w = std::min(w, windowSize.x);
     h = std::min(h, windowSize.y);
     float x = (windowSize.x - w) * 0.5f, y = 0;

@@ -274,7 +274,7 @@ void SdlInput::PointerMove(int fingerId, Vec2 at, Vec2 delta, Engine& engine, Ve
         const Canvas* canvas = CanvasOf(*slider);
         auto rect = tester.layout.RectOf(engine, *slider);
         if (canvas && rect && rect->width() > 0) {
-            Vec2 cp = canvas->ScreenToCanvas(at, size);
+            Vec2 cp = canvas->ScreenToCanvas(at, size, tester.layout.SafeArea(engine));
             float f = Mathf::Clamp01((cp.x - rect->min.x) / rect->width());
             slider->Drag(slider->minValue + (slider->maxValue - slider->minValue) * f);
         }

@@ -6,10 +6,18 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "platform/core/Engine.h"
+#include "platform/desktop/IconPixels.h"
+#include "platform/desktop/ProceduralTexture.h"
+#include "platform/render/Texture.h"
 
 namespace hw {
 
@@ -131,6 +139,8 @@ bool UiRenderer::Init(SDL_Window* sdlWindow, const std::string& fontPath, std::s
 
 void UiRenderer::Shutdown() {
     if (!ready) return;
+    for (auto& [key, p] : pictures) glDeleteTextures(1, &p.id);
+    pictures.clear();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -138,6 +148,41 @@ void UiRenderer::Shutdown() {
     bold.clear();
     window = nullptr;
     ready = false;
+}
+
+UiRenderer::Picture UiRenderer::PictureFor(const Texture& texture) const {
+    // Keyed by what the picture looks like, not by the asset's address: a restart reads the
+    // assets anew.
+    char tint[64];
+    std::snprintf(tint, sizeof tint, "|%.3f,%.3f,%.3f,%.3f|%d", texture.tint.r, texture.tint.g, texture.tint.b, texture.tint.a,
+                  texture.width);
+    const std::string key = texture.pattern + "|" + texture.file + tint;
+    if (auto it = pictures.find(key); it != pictures.end()) return it->second;
+    Picture p;
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    if (IconPixels::IsIcon(texture.pattern)) {
+        w = h = std::clamp(texture.width, 16, 256);
+        pixels = IconPixels::Draw(texture.pattern, w);
+    } else {
+        ProceduralTexture t = ProceduralTexture::Make(texture);
+        w = t.width;
+        h = t.height;
+        pixels = std::move(t.rgba);
+        p.flipped = true;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &p.id);
+    glBindTexture(GL_TEXTURE_2D, p.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    pictures.emplace(key, p);
+    return p;
 }
 
 float UiRenderer::Measure(std::string_view text, float pixels, bool isBold) const {
@@ -216,6 +261,13 @@ void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, floa
                 const int first = dl.VtxBuffer.Size;
                 dl.AddRectFilled(a, b, ToImColor(c.color), rounding);
                 ShadeVertsLinear(dl, first, dl.VtxBuffer.Size, a, ImVec2(a.x, b.y), c.color, c.color2);
+                break;
+            }
+            case UiDrawKind::Picture: {
+                if (!c.texture) break;
+                Picture p = PictureFor(*c.texture);
+                ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(p.id));
+                dl.AddImage(id, a, b, ImVec2(0, p.flipped ? 1.0f : 0.0f), ImVec2(1, p.flipped ? 0.0f : 1.0f), ToImColor(c.color));
                 break;
             }
             case UiDrawKind::Frame:

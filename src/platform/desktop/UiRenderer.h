@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ads/FallbackAdNetwork.h"
@@ -58,6 +59,12 @@ private:
         ImFont* font = nullptr;
     };
 
+    // A picture's texture on the GPU: made once per look and kept until Shutdown.
+    struct Picture {
+        unsigned int id = 0;
+        bool flipped = false;   // rows stored bottom-up
+    };
+    Picture PictureFor(const Texture& texture) const;
     ImFont* FontFor(float points, bool bold) const;
     void Emit(ImDrawList& list, const UiDrawList& commands, float sx, float sy) const;
     float Measure(std::string_view text, float pixels, bool bold) const;
@@ -67,6 +74,7 @@ private:
     bool ready = false;
     SDL_Window* window = nullptr;
     std::vector<SizedFont> regular, bold;
+    mutable std::unordered_map<std::string, Picture> pictures;
     UiDrawBuilder builder;
     OverlayBuilder overlay{builder};
     AdSource adSource;

@@ -15,6 +15,23 @@ void Texture::Reflect(TypeRegistry& types) {
         .Field("height", &Texture::height);
 }
 
+Sprite* Sprite::Placeholder() {
+    static Texture texture = [] {
+        Texture t;
+        t.name = "missing";
+        t.pattern = "icon-missing";
+        t.width = t.height = 64;
+        return t;
+    }();
+    static Sprite sprite = [] {
+        Sprite s;
+        s.name = "missing";
+        s.texture = &texture;
+        return s;
+    }();
+    return &sprite;
+}
+
 void Sprite::Reflect(TypeRegistry& types) {
     types.Record<Sprite>("Sprite")
         .Property<std::string>("name", [](const Sprite& s) { return s.name; })

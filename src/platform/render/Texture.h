@@ -29,6 +29,10 @@ public:
     Texture* texture = nullptr;
     Color color{1, 1, 1, 1};
 
+    // What stands in for a sprite that scene data names but the assets lack: a loud checker no
+    // finished screen shows, so the gap is seen at once. Shared and never changed.
+    static Sprite* Placeholder();
+
     // Registers the Sprite record (fields as read from the "sprites" section).
     static void Reflect(TypeRegistry& types);
 };

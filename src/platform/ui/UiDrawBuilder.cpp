@@ -186,7 +186,7 @@ void UiDrawBuilder::AddFocusRing(UiDrawList& out, const UiDrawItem& item, Vec2 w
 }
 
 void UiDrawBuilder::AddItem(UiDrawList& out, const UiDrawItem& item, Vec2 windowSize) const {
-    const float scale = item.canvas ? item.canvas->ScaleFactor(windowSize) : 1.0f;
+    const float scale = item.scale;
     const PixelRect r = ToPixels(item.rect, scale, windowSize);
     if (r.width() <= 0 || r.height() <= 0) return;
     const Widget* w = item.widget;
@@ -217,6 +217,13 @@ void UiDrawBuilder::AddImage(UiDrawList& out, const Image& image, PixelRect r, f
         r = {{mid.x - w * 0.5f, mid.y - h * 0.5f}, {mid.x + w * 0.5f, mid.y + h * 0.5f}};
     }
     r.max.x = r.min.x + r.width() * image.fillAmount();
+    if (texture && texture->pattern != "gradient" && texture->pattern != "flat") {
+        // A picture: its texture over the rectangle, tinted.
+        UiDrawCommand p = FillCommand(UiDrawKind::Picture, r, c, &image);
+        p.texture = texture;
+        out.push_back(p);
+        return;
+    }
     if (texture && texture->pattern == "gradient") {
         UiDrawCommand g = FillCommand(UiDrawKind::Gradient, r, c, &image);
         g.color2 = Times(Times(image.color, ControlTint(image)), Times(sprite->color, texture->tint2));

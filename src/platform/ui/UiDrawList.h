@@ -6,6 +6,7 @@
 
 namespace hw {
 
+class Texture;
 class Widget;
 
 // What one draw command paints.
@@ -16,6 +17,7 @@ enum class UiDrawKind {
     Circle,     // a filled circle inside the rectangle
     Line,       // a round-ended bar from `min` to `max` (its two ends, not a box), `thickness` wide
     Text,       // one line of `text`, its top-left corner at `min`
+    Picture,    // `texture` drawn over the rectangle, tinted by `color`
 };
 
 // One thing to paint, in window pixels with the origin at the top-left corner and y down (the
@@ -32,6 +34,7 @@ struct UiDrawCommand {
     float fontPixels = 0;
     bool bold = false;
     const Widget* widget = nullptr;   // the widget it shows, if any (tests pick commands by it)
+    const Texture* texture = nullptr;   // what a Picture shows
 
     float width() const { return max.x - min.x; }
     float height() const { return max.y - min.y; }

@@ -27,7 +27,7 @@ UiHit UiHitTester::Pick(const Engine& engine, Vec2 point) const {
 
 UiHit UiHitTester::PickIn(const std::vector<UiDrawItem>& items, Vec2 point, Vec2 screenSize) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        Vec2 p = it->canvas->ScreenToCanvas(point, screenSize);
+        Vec2 p{point.x / it->scale, point.y / it->scale};
         if (!it->widget->raycastTarget || !it->rect.Contains(p)) continue;
         return {it->widget, ControlOf(*it->widget), p};
     }

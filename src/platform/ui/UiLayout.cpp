@@ -69,6 +69,8 @@ void Walk(SceneObject& o, const Frame& parent, const Canvas* canvas, bool isRoot
 
 }  // namespace
 
+UiSafeArea UiLayout::SafeArea(const Engine& engine) const { return safeArea ? *safeArea : engine.uiSafeArea; }
+
 std::vector<UiDrawItem> UiLayout::DrawList(const Engine& engine) const {
     std::vector<Canvas*> roots;
     engine.VisitAll([&](SceneObject& o) {
@@ -79,10 +81,14 @@ std::vector<UiDrawItem> UiLayout::DrawList(const Engine& engine) const {
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UiDrawItem> out;
+    const UiSafeArea safe = SafeArea(engine);
     for (Canvas* c : roots) {
         Frame f;
-        f.local = {{0, 0}, c->CanvasSize(screenSize)};
+        f.local = c->CanvasArea(screenSize, safe);
+        const size_t first = out.size();
         Walk(*c->gameObject(), f, c, true, out);
+        const float scale = c->ScaleFactor(screenSize, safe);
+        for (size_t i = first; i < out.size(); ++i) out[i].scale = scale;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiSafeArea.h"
 
 namespace hw {
 
@@ -16,6 +17,7 @@ struct UiDrawItem {
     Widget* widget = nullptr;
     UiRect rect;
     const Canvas* canvas = nullptr;
+    float scale = 1;   // window pixels per canvas unit of its canvas
 };
 
 // Lays the UI out for a window size: what the desktop backend draws and what hit tests see.
@@ -26,6 +28,10 @@ class UiLayout {
 public:
     // The window in pixels; at the reference size a window pixel is a canvas unit.
     Vec2 screenSize{1920, 1080};
+    // The bands kept clear (the banner strip); unset, the engine's of this frame.
+    std::optional<UiSafeArea> safeArea;
+
+    UiSafeArea SafeArea(const Engine& engine) const;
 
     // Every enabled widget on an active object under an active, enabled canvas, back to front.
     std::vector<UiDrawItem> DrawList(const Engine& engine) const;

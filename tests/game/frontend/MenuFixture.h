@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsTest.h"
+#include "widgets/LoadingSpinner.h"
+#include "widgets/Typewriter.h"
 #include "cameras/CameraTypes.h"
 #include "frontend/BuyCoins.h"
 #include "frontend/FrontendTypes.h"
@@ -105,6 +108,9 @@ protected:
         RegisterCameraTypes(engine->types);
         RegisterFrontendTypes(engine->types);
         QualitySelector::Reflect(engine->types);   // the menu's quality question
+        AdsTest::Reflect(engine->types);          // the settings' ad test screen
+        LoadingSpinner::Reflect(engine->types);   // the loading overlay's indicator
+        Typewriter::Reflect(engine->types);       // and its typed words
         FakeAds::Reflect(engine->types);
         FakePopup::Reflect(engine->types);
         // The game's materials and meshes: the showroom trucks are drawn with them.
@@ -115,7 +121,10 @@ protected:
         engine->settings = {{"storeBaseUrl", "https://store.example.com/"},
                             {"applicationId", "com.haulway.cargo truck"},
                             {"developerPageUrl", "https://store.example.com/dev?id=Haulway"},
-                            {"privacyPolicyUrl", "https://www.example.com/privacy"}};
+                            {"privacyPolicyUrl", "https://www.example.com/privacy"},
+                            {"ads", {{"CrossPromoLinks", {"https://store.example.com/a", "https://store.example.com/b"}},
+                                     {"crossPromoApps", {{{"label", "ONE"}, {"picture", "ui/promo-offroad"}},
+                                                         {{"label", "TWO"}, {"picture", "ui/promo-citybus"}}}}}}};
         engine->scenes().SetTable({{"Splash", root + "/splash.json"},
                                    {"MainMenu", "scenes/menu.json"},
                                    {"GamePlay", root + "/gameplay.json"},

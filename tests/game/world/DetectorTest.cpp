@@ -60,6 +60,25 @@ TEST_F(DetectorTest, CargoOnAFailureSurfaceLosesTheLevelAndTheTruckTwoSecondsLat
     }
 }
 
+TEST_F(DetectorTest, ALoadFallingIntoAWaterVolumeIsLostButOtherVolumesAreNoLoss) {
+    for (const char* tag : {"water", "failed", "wood", "Player"}) {
+        SCOPED_TRACE(tag);
+        SetUp();
+        Ref<SceneObject> truckRef = truck;
+        SceneObject* volume = Need("Ground");
+        volume->tag = tag;
+        double entered = Now();
+        Load()->OnTriggerEnter(*volume->GetComponent<Collider>());
+        Load()->OnTriggerEnter(*volume->GetComponent<Collider>());
+        bool loses = std::string(tag) == "water";
+        RunUntil(entered + 2);
+        EXPECT_EQ(FailureReported(), loses);
+        EXPECT_EQ(bool(truckRef), !loses);
+        EXPECT_EQ(LogLines("other .Tag ==water"), loses ? 1 : 0);
+        log.ClearCaptured();
+    }
+}
+
 TEST_F(DetectorTest, ABouncingLoadIsLostOnceAndIsAFreshLoadWhenShownAgain) {
     double first = Now();
     Touch(Need("Ground"));

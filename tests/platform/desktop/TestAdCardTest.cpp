@@ -8,6 +8,7 @@
 #include "DesktopTestSupport.h"
 #include "platform/ads/SimulatedFallbackAdNetwork.h"
 #include "platform/ads/SimulatedMainAdNetwork.h"
+#include "platform/ads/BannerStrip.h"
 #include "platform/desktop/OverlayBuilder.h"
 #include "platform/desktop/UiRenderer.h"
 
@@ -99,7 +100,21 @@ TEST_F(OverlayTest, BannersSitAtTheirPositionWithTheirSize) {
         EXPECT_NEAR(r.min.y, c.min.y, 0.01f) << static_cast<int>(c.position);
         EXPECT_NEAR(r.width(), c.size.fullWidth ? 1280 : fw, 0.01f);
         EXPECT_NEAR(r.height(), c.size.fullWidth ? sh : fh, 0.01f);
+        // The UI keeps clear exactly the band the banner is drawn in (none in the centre).
+        UiSafeArea safe = BannerSafeArea({banner});
+        if (c.position == AdPosition::Center) {
+            EXPECT_EQ(safe, UiSafeArea{});
+        } else if (r.min.y == 0) {
+            EXPECT_NEAR(safe.top * 720, r.height(), 0.01f);
+            EXPECT_EQ(safe.bottom, 0);
+        } else {
+            EXPECT_NEAR(safe.bottom * 720, r.height(), 0.01f);
+            EXPECT_EQ(safe.top, 0);
+        }
     }
+    // Two banners at the bottom: the taller one's band.
+    UiSafeArea both = BannerSafeArea({{1, "a", AdSize::Smart(), AdPosition::Bottom}, {2, "b", AdSize::FullBanner(), AdPosition::BottomLeft}});
+    EXPECT_NEAR(both.bottom * 720, fh, 0.01f);
     UiDrawList list;
     overlay.AddBanner(list, {1, "unit", AdSize::FullBanner(), AdPosition::BottomLeft}, Window);
     EXPECT_TRUE(HasText(list, "TEST AD"));

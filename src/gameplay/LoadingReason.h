@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace hw {
+
+class Text;
+class TypeRegistry;
+
+// Words the gameplay loading overlay after why it is up, as far as the level knows: the level
+// was completed, the cargo was lost, the time ran out, or the game goes back to the menu.
+class LoadingReason : public Component {
+public:
+    Ref<Text> label;
+
+    // The overlay's words for the result the level controller has on its way.
+    static std::string Words(bool completing, bool failing, bool timeUp, bool goingHome);
+
+    void OnEnable() override;
+    void Update() override;
+
+    static void Reflect(TypeRegistry& types);
+
+private:
+    void Refresh();
+};
+
+}  // namespace hw
