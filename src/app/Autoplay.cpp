@@ -86,6 +86,13 @@ void Autoplay::Frame() {
         throw Stop("the game window was closed");
     }
     ++frames;
+    // A scene the game asked for did not load: the loader's own words end the run, rather
+    // than a wait for a screen that cannot come.
+    if (std::string& failed = game.engine().scenes().lastError; !failed.empty()) {
+        std::string why = std::move(failed);
+        failed.clear();
+        throw Stop("a scene did not load: " + why);
+    }
     // Waits count the seconds the frames stood for: the fixed step headless, the measured
     // frame time in the window.
     elapsed += game.engine().time.unscaledDeltaTime;

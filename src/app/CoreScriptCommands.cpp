@@ -55,15 +55,16 @@ void Check(const std::string& what, const Value& actual, ScriptValue::Op op, con
 }
 
 void Wait(ScriptRunner& r, const ScriptLine& line) {
-    double seconds = r.Number(line.arg(0), "the seconds to wait");
-    if (seconds < 0) throw ScriptError("cannot wait a negative time");
+    double seconds = r.Seconds(line.arg(0), "the seconds to wait");
     // Frames at the fixed step, whatever the time scale: a paused game still waits.
-    r.Frames(std::lround(seconds / Game::FrameSeconds));
+    r.Frames(ScriptRunner::FramesFor(seconds));
 }
 
 void FramesCmd(ScriptRunner& r, const ScriptLine& line) {
     auto v = ScriptValue::Literal(line.arg(0));
-    if (!v || !v->Is<int>() || v->As<int>() < 0) throw ScriptError("frames takes a whole number, got '" + line.arg(0).text + "'");
+    if (!v || !v->Is<int>() || v->As<int>() < 0 || v->As<int>() > ScriptRunner::MaxFrames)
+        throw ScriptError("frames takes a whole number from 0 to " + std::to_string(ScriptRunner::MaxFrames) +
+                          " (a day of game time), got '" + line.arg(0).text + "'");
     r.Frames(v->As<int>());
 }
 
@@ -157,11 +158,10 @@ void Key(ScriptRunner& r, const ScriptLine& line) {
 }
 
 void Hold(ScriptRunner& r, const ScriptLine& line) {
-    double seconds = r.Number(line.arg(1), "the seconds to hold the key");
-    if (seconds < 0) throw ScriptError("cannot hold a key for a negative time");
+    double seconds = r.Seconds(line.arg(1), "the seconds to hold the key");
     Input& input = r.engine().input;
     PressAsKeyboard(input, line.arg(0).text);
-    r.Frames(std::max(1L, std::lround(seconds / Game::FrameSeconds)));
+    r.Frames(std::max(1L, ScriptRunner::FramesFor(seconds)));
     r.engine().input.ReleaseKey(line.arg(0).text);
 }
 

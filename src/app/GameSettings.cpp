@@ -1,12 +1,12 @@
 #include "app/GameSettings.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/BootError.h"
 #include "platform/ads/AdNetworkSettings.h"
+#include "platform/core/JsonFile.h"
+#include "platform/core/LoadContext.h"
 #include "platform/core/Log.h"
 
 namespace hw {
@@ -65,15 +65,12 @@ const std::vector<KeyRule>& Rules() {
 }  // namespace
 
 nlohmann::json GameSettings::Read(const std::string& path, Log& log) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw BootError("settings file " + path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw BootError("settings file " + path + ": not valid JSON (" + e.what() + ")");
+        doc = JsonFile::Read(path);
+    } catch (const SceneLoadError& e) {
+        // The message begins with the file's name.
+        throw BootError(std::string("settings file ") + e.what());
     }
     return Check(std::move(doc), path, log);
 }

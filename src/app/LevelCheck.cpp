@@ -19,6 +19,8 @@
 #include "platform/core/LoadContext.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Terrain.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsCheck.h"
@@ -164,13 +166,97 @@ void CheckRoute(const LevelRoute& route, const SceneObject* startPose, const Sce
     }
 }
 
+std::string Number(float v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+// Every number a reflected value holds (inside vectors, colours, lists and records): finite
+// and within LevelCheck::MaxValue. `where` names the field for the message.
+void CheckNumbers(const Value& v, const std::string& where, const TypeRegistry& types, int depth,
+                  const std::function<void(const std::string&)>& problem) {
+    auto one = [&](float x, const std::string& at) {
+        if (!std::isfinite(x)) problem(at + " is " + Number(x) + "; it must be a finite number");
+        else if (std::fabs(x) > LevelCheck::MaxValue)
+            problem(at + " is " + Number(x) + ", beyond " + Number(LevelCheck::MaxValue));
+    };
+    if (depth > 16) return;
+    if (v.Is<float>()) one(v.As<float>(), where);
+    else if (v.Is<int>()) one(static_cast<float>(v.As<int>()), where);
+    else if (v.Is<Vec3>()) {
+        Vec3 x = v.As<Vec3>();
+        one(x.x, where + ".x");
+        one(x.y, where + ".y");
+        one(x.z, where + ".z");
+    } else if (v.Is<Color>()) {
+        Color c = v.As<Color>();
+        for (float x : {c.r, c.g, c.b, c.a}) one(x, where);
+    } else if (v.Is<std::shared_ptr<Value::List>>()) {
+        if (const auto& list = v.As<std::shared_ptr<Value::List>>())
+            for (size_t i = 0; i < list->size(); ++i)
+                CheckNumbers((*list)[i], where + "." + std::to_string(i), types, depth + 1, problem);
+    } else if (v.Is<RecordRef>()) {
+        const RecordRef& r = v.As<RecordRef>();
+        const TypeInfo* t = r.type ? types.Find(std::type_index(*r.type)) : nullptr;
+        if (!t || !r.ptr) return;
+        for (const auto& f : t->fields)
+            if (f.get) CheckNumbers(f.get(r.ptr), where + "." + f.name, types, depth + 1, problem);
+    }
+}
+
+// Transforms: finite, placed within MaxPosition, scaled neither to nothing nor beyond MaxScale.
+void CheckTransform(const SceneObject& o, const std::function<void(const std::string&)>& problem) {
+    const Transform& t = o.transform();
+    const Vec3 p = t.localPosition, s = t.localScale;
+    for (float x : {p.x, p.y, p.z})
+        if (!std::isfinite(x) || std::fabs(x) > LevelCheck::MaxPosition) {
+            problem(o.Path() + " position (" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) +
+                    ") is beyond " + Number(LevelCheck::MaxPosition) + " m");
+            break;
+        }
+    for (float x : {s.x, s.y, s.z})
+        if (!std::isfinite(x) || std::fabs(x) < LevelCheck::MinScale || std::fabs(x) > LevelCheck::MaxScale) {
+            problem(o.Path() + " scale (" + Number(s.x) + ", " + Number(s.y) + ", " + Number(s.z) +
+                    ") must be non-zero and within " + Number(LevelCheck::MaxScale) + " on each axis");
+            break;
+        }
+    const Quat q = t.localRotation;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        problem(o.Path() + " rotation is not finite");
+}
 
 }  // namespace
 
-std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& holder, const SceneObject* startPose) {
+std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& holder, const SceneObject* startPose,
+                                                const TypeRegistry& types) {
     std::vector<std::string> problems;
     const std::string prefix = "level " + std::to_string(level) + ": ";
     auto problem = [&](const std::string& text) { problems.push_back(prefix + text); };
+
+    // Numbers first: a level placed at 1e30 or scaled to 0 also breaks every rule below, and
+    // this says why.
+    const_cast<SceneObject&>(holder).Visit([&](SceneObject& o) {
+        CheckTransform(o, problem);
+        for (const auto& c : o.Components()) {
+            // A scene read but not woken has not yet named its components' types.
+            const TypeInfo* t = c->ReflectedType() ? c->ReflectedType() : types.TypeOf(*c);
+            if (!t) continue;
+            void* raw = t->downcast(c.get());
+            for (const auto& f : t->fields)
+                if (f.get) CheckNumbers(f.get(raw), o.Path() + " " + t->name + "." + f.name, types, 0, problem);
+        }
+    });
+    if (auto* route = holder.GetComponent<LevelRoute>(); route && !(route->cruiseKmh > 0 && route->cruiseKmh <= MaxCruiseKmh))
+        problem("route (LevelRoute) cruiseKmh is " + Number(route->cruiseKmh) + "; it must be more than 0 and at most " +
+                Number(MaxCruiseKmh));
+    for (auto* terrain : AllIn<Terrain>(holder)) {
+        Vec3 size = terrain->terrainData.size;
+        if (!(size.x > 0 && size.y > 0 && size.z > 0 && size.x <= MaxPosition && size.y <= MaxPosition &&
+              size.z <= MaxPosition))
+            problem(terrain->gameObject()->Path() + " (Terrain) size (" + Number(size.x) + ", " + Number(size.y) + ", " +
+                    Number(size.z) + ") must be more than 0 and at most " + Number(MaxPosition) + " m on each axis");
+    }
 
     auto starts = AllIn<StartTrigger>(holder);
     if (starts.size() != 1) {
@@ -314,7 +400,7 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
             continue;
         }
         SceneObject* pose = poses && n <= poses->childCount() ? poses->GetChild(n - 1) : nullptr;
-        auto found = CheckLevel(n, *holder, pose);
+        auto found = CheckLevel(n, *holder, pose, game.engine().types);
         if (!found.empty()) ++result.broken;
         result.problems.insert(result.problems.end(), found.begin(), found.end());
     }

@@ -6,6 +6,7 @@
 namespace hw {
 
 class SceneObject;
+class TypeRegistry;
 
 // Checks the 30 levels of the gameplay scene before anyone drives them: the loading point
 // with the level's cargo, the delivery point, at least three parking spots, the finish line,
@@ -29,7 +30,17 @@ public:
     static Result Run(const std::string& assetsDir);
 
     // The rules for one level holder; `startPose` is the level's start pose (may be null).
-    static std::vector<std::string> CheckLevel(int level, const SceneObject& holder, const SceneObject* startPose);
+    // `types` reads every number of the level's components through reflection.
+    static std::vector<std::string> CheckLevel(int level, const SceneObject& holder, const SceneObject* startPose,
+                                               const TypeRegistry& types);
+
+    // Limits on the numbers of a level: no place, size or speed of a level comes near them,
+    // and past them the physics world and the renderer lose all precision.
+    static constexpr float MaxValue = 1e6f;       // any number of a component
+    static constexpr float MaxPosition = 1e5f;    // metres from the origin, and sizes
+    static constexpr float MinScale = 1e-4f;      // a scale closer to 0 collapses the object
+    static constexpr float MaxScale = 1e4f;
+    static constexpr float MaxCruiseKmh = 200.0f;
 
     // --check-levels: prints each problem and the tally; 0 when every level passes.
     static int Main(const std::string& assetsDir, std::ostream& out);

@@ -119,8 +119,7 @@ void Drive(ScriptRunner& r, const ScriptLine& line) {
     DrivingControls c;
     c.throttle = Control(r, line.arg(0), "the throttle");
     c.steer = Control(r, line.arg(1), "the steering");
-    double seconds = r.Number(line.arg(2), "the seconds to drive");
-    if (!(seconds >= 0)) throw ScriptError("cannot drive a negative time");
+    double seconds = r.Seconds(line.arg(2), "the seconds to drive");
     VehicleController* vehicle = TruckPart<VehicleController>(r, line, 3, "VehicleController");
     // The autopilot writes the controls every step; holding them too would only fight it.
     if (auto* pilot = vehicle->GetComponent<Autopilot>(); pilot && pilot->active && pilot->IsActiveAndEnabled())
@@ -129,7 +128,7 @@ void Drive(ScriptRunner& r, const ScriptLine& line) {
     Ref<VehicleController> held(vehicle);
     vehicle->SetInputOverride(c);
     try {
-        r.Frames(std::lround(seconds / Game::FrameSeconds));
+        r.Frames(ScriptRunner::FramesFor(seconds));
     } catch (...) {
         if (held) held->ClearInputOverride();
         throw;

@@ -1,6 +1,6 @@
 #include "app/ScriptRunner.h"
 
-#include <fstream>
+#include <cmath>
 #include <sstream>
 
 #include "app/AdScriptCommands.h"
@@ -12,6 +12,7 @@
 #include "app/ScriptError.h"
 #include "app/ScriptValue.h"
 #include "platform/core/Engine.h"
+#include "platform/core/InputFile.h"
 #include "platform/core/LoadContext.h"
 
 namespace hw {
@@ -49,15 +50,24 @@ double ScriptRunner::Number(const ScriptWord& word, const char* what) {
     return v->Number();
 }
 
+double ScriptRunner::Seconds(const ScriptWord& word, const char* what) {
+    double s = Number(word, what);
+    if (!std::isfinite(s)) throw ScriptError(std::string(what) + " must be a finite number, got '" + word.text + "'");
+    if (s < 0) throw ScriptError(std::string(what) + " cannot be negative, got '" + word.text + "'");
+    if (s > MaxSeconds)
+        throw ScriptError(std::string(what) + " is at most a day of game time (86400), got '" + word.text + "'");
+    return s;
+}
+
+long ScriptRunner::FramesFor(double seconds) { return std::lround(seconds / Game::FrameSeconds); }
+
 int ScriptRunner::RunFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errStream << "haulway: cannot read the script " << path << "\n";
+    std::string text;
+    if (std::string why = InputFile::Read(path, InputFile::MaxScriptBytes, text); !why.empty()) {
+        errStream << "haulway: cannot read the script " << path << ": it " << why << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Run(text.str(), path);
+    return Run(text, path);
 }
 
 int ScriptRunner::Run(const std::string& script, const std::string& name) {

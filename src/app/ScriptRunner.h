@@ -46,6 +46,15 @@ public:
     Value Operand(const ScriptWord& word);
     // A literal number, or throws ScriptError naming `what`.
     double Number(const ScriptWord& word, const char* what);
+    // A duration in game seconds: finite, not negative and at most MaxSeconds, or throws
+    // ScriptError naming `what`.
+    double Seconds(const ScriptWord& word, const char* what);
+    // The frames of the fixed step that `seconds` (checked by Seconds) take.
+    static long FramesFor(double seconds);
+
+    // The longest a single line may run: a day of game time.
+    static constexpr double MaxSeconds = 24.0 * 60 * 60;
+    static constexpr long MaxFrames = static_cast<long>(MaxSeconds * 60);
 
 private:
     Game& gameRef;

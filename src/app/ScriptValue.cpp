@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "app/ScriptError.h"
 #include "platform/core/Asset.h"
+#include "platform/core/CheckedMath.h"
 #include "platform/core/SceneObject.h"
 
 namespace hw {
@@ -21,7 +23,7 @@ std::optional<Value> Number(std::string_view t) {
         long long i = 0;
         auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), i);
         if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
-        if (i < INT32_MIN || i > INT32_MAX) return Value(static_cast<double>(i));
+        if (i < INT32_MIN || i > INT32_MAX) return Value(static_cast<float>(i));
         return Value(static_cast<int>(i));
     }
     // strtod accepts "nan", "inf" and hex; a script number is plain decimal.
@@ -31,8 +33,11 @@ std::optional<Value> Number(std::string_view t) {
     std::string s(t);
     char* end = nullptr;
     double d = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(d)) return std::nullopt;
-    return Value(d);
+    if (end != s.c_str() + s.size() || std::isnan(d)) return std::nullopt;
+    // Beyond float range (1e308, or 1e400 that strtod makes infinite) a number reads as an
+    // infinity of its sign, which every count, duration and field then refuses by name.
+    if (auto f = FiniteFloat(d)) return Value(*f);
+    return Value(d < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity());
 }
 
 // "(1, 2, 3)" as a vector, "(1, 0.5, 0, 1)" as a colour.

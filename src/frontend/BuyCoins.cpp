@@ -5,6 +5,7 @@
 #include "frontend/CoinBalance.h"
 #include "frontend/ServiceLink.h"
 #include "frontend/StoreManager.h"
+#include "platform/core/CheckedMath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"
@@ -49,7 +50,7 @@ void BuyCoins::Start() {
 
 void BuyCoins::ShowCount(int pack) {
     if (Text* label = countDisplayer[static_cast<size_t>(pack)].Get())
-        label->text = std::to_string(videoPrice[static_cast<size_t>(pack)] - engine().prefs.GetInt(CountKey(pack), 0));
+        label->text = std::to_string(SaturatingSub(videoPrice[static_cast<size_t>(pack)], engine().prefs.GetInt(CountKey(pack), 0)));
 }
 
 void BuyCoins::OnClickInApp(int index) {
@@ -75,7 +76,7 @@ void BuyCoins::RewardVideo() {
         return;
     }
     const std::string key = CountKey(p);
-    int n = std::max(0, e.prefs.GetInt(key, 0)) + 1;
+    int n = SaturatingAdd(std::max(0, e.prefs.GetInt(key, 0)), 1);
     e.prefs.SetInt(key, n);
     if (n >= videoPrice[static_cast<size_t>(p)]) {
         e.prefs.SetInt(key, 0);

@@ -7,6 +7,7 @@
 #include "gameplay/OwnedContent.h"
 #include "gameplay/SharedServices.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/CheckedMath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TypeRegistry.h"
@@ -55,10 +56,12 @@ void Manager::Start() {
     if (e.time.timeScale < 1.0f) e.time.timeScale = 1.0f;
 
     int level = SelectLevel::Current();
-    if (auto* spots = ChildOf(RespawnPoints, level - 1, "RespawnPoints")) spots->SetActive(true);
+    // Children are numbered from 0; a level beyond int range (an edited save) finds no child.
+    const int index = SaturatingSub(level, 1);
+    if (auto* spots = ChildOf(RespawnPoints, index, "RespawnPoints")) spots->SetActive(true);
     int truck = e.prefs.GetInt("SelectedPlayer", 0);
     if (auto* car = ChildOf(PlayerCars, truck, "PlayerCars")) car->SetActive(true);
-    if (auto* objects = ChildOf(LevelsData, level - 1, "LevelsData")) objects->SetActive(true);
+    if (auto* objects = ChildOf(LevelsData, index, "LevelsData")) objects->SetActive(true);
 
     DressEnvironment(level);
 
@@ -67,7 +70,7 @@ void Manager::Start() {
 
     if (SceneObject* player = e.FindWithTag("Player")) {
         Player = player;
-        if (auto* start = ChildOf(playerpositions, level - 1, "playerpositions")) {
+        if (auto* start = ChildOf(playerpositions, index, "playerpositions")) {
             player->transform().SetPosition(start->transform().position());
             player->transform().SetRotation(start->transform().rotation());
         }

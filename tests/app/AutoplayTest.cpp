@@ -40,7 +40,8 @@ public:
             fs::create_directories(to);
             for (const auto& file : fs::directory_iterator(entry.path())) {
                 fs::path mine = own / name / file.path().filename();
-                fs::create_symlink(fs::exists(mine) ? mine : file.path(), to / file.path().filename());
+                // Copies, not links: the loader follows no link out of the asset folder.
+                fs::copy_file(fs::exists(mine) ? mine : file.path(), to / file.path().filename());
             }
         }
         fs::path scene = fs::path(dir.path) / "scenes" / "gameplay.json";

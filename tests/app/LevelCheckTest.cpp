@@ -233,6 +233,37 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
                  if (c.value("type", "") == "BoxCollider") c["size"] = json::array({0, -1, 2});
          },
          "physics: "},
+        // Numbers the loader reads but no level can use.
+        {"a route driven backwards", 14, [](json& l) { (*RouteOf(l))["cruiseKmh"] = -1e30; },
+         "route (LevelRoute) cruiseKmh is -1e+30; it must be more than 0"},
+        {"terrain of no size", 17,
+         [](json& l) {
+             for (auto& c : (*FindWith(l, "Terrain"))["components"])
+                 if (c.value("type", "") == "Terrain") c["terrainData"]["size"] = json::array({0, 60, 520});
+         },
+         "(Terrain) size (0, 60, 520) must be more than 0"},
+        {"terrain of negative size", 21,
+         [](json& l) {
+             for (auto& c : (*FindWith(l, "Terrain"))["components"])
+                 if (c.value("type", "") == "Terrain") c["terrainData"]["size"] = json::array({240, -1, 520});
+         },
+         "(Terrain) size (240, -1, 520) must be more than 0"},
+        {"terrain beyond the world", 23,
+         [](json& l) {
+             for (auto& c : (*FindWith(l, "Terrain"))["components"])
+                 if (c.value("type", "") == "Terrain") c["terrainData"]["size"] = json::array({1e30, 60, 520});
+         },
+         "(Terrain) size (1e+30, 60, 520) must be more than 0 and at most 100000 m"},
+        {"a finish line far away", 28, [](json& l) { (*FindWith(l, "FinishLine"))["position"] = json::array({1e30, 0, 0}); },
+         "FinishLine position (1e+30, 0, 0) is beyond 100000 m"},
+        {"a level scaled to nothing", 29, [](json& l) { l["scale"] = json::array({0, 0, 0}); },
+         "scale (0, 0, 0) must be non-zero"},
+        {"a parking spot scaled beyond reason", 11,
+         [](json& l) { (*FindWith(l, "SpotPoint"))["scale"] = json::array({1, 1e20, 1}); },
+         "scale (1, 1e+20, 1) must be non-zero and within 10000"},
+        {"a route point far away", 12,
+         [](json& l) { (*RouteOf(l))["points"][1]["position"] = json::array({0, 0, 1e30}); },
+         "LevelRoute.points.1.position.z is 1e+30, beyond 1e+06"},
         {"trigger collider not a trigger", 22,
          [](json& l) {
              for (auto& c : (*FindWith(l, "FinishLine"))["components"])
@@ -273,6 +304,29 @@ TEST(LevelCheckTest, AnUnreadableLevelFileIsAProblemNotACrash) {
     std::ostringstream out;
     EXPECT_EQ(LevelCheck::Main(assets.path(), out), 1);
     EXPECT_NE(out.str().find("levels not checked\n"), std::string::npos) << out.str();
+}
+
+// Level files made to break the reader: each is that level's problem, never a crash.
+TEST(LevelCheckTest, AHostileLevelFileIsAProblemNotACrash) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"name": "N", "children": [)";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    const std::pair<std::string, const char*> cases[] = {
+        {deep, "nested deeper than 256"},
+        {R"({"name": "Level", "position": [1e400, 0, 0]})", "a number beyond the range of a double"},
+        {R"({"name": "Level", "position": [1e308, 0, 0]})", "position: expected a finite number within float range"},
+        {R"({"name": "Level", "children": [{"include": "/etc/passwd"}]})", "is absolute"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(message);
+        LevelAssets assets;
+        std::ofstream(assets.LevelFile(9), std::ios::trunc) << text;
+        auto r = LevelCheck::Run(assets.path());
+        EXPECT_FALSE(r.checked);
+        ASSERT_EQ(r.problems.size(), 1u) << Joined(r.problems);
+        EXPECT_EQ(r.problems[0].rfind("level 9: the level file cannot be read: ", 0), 0u) << r.problems[0];
+        EXPECT_NE(r.problems[0].find(message), std::string::npos) << r.problems[0];
+    }
 }
 
 TEST(LevelCheckTest, AMissingAssetFolderIsAProblemNotACrash) {

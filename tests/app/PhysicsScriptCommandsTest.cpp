@@ -246,7 +246,7 @@ TEST_F(PhysicsScriptTest, DriveLinesThatCannotRunNameTheirFault) {
         {"drive 1.5 0 1", "the throttle runs from -1 to 1, got 1.5"},
         {"drive 1 -2 1", "the steering runs from -1 to 1, got -2"},
         {"drive full 0 1", "the throttle must be a number, got 'full'"},
-        {"drive 1 0 -1", "cannot drive a negative time"},
+        {"drive 1 0 -1", "cannot be negative"},
         {"drive 1 0 1 DetectZone", "object 'DetectZone' has no VehicleController"},
     };
     for (const auto& [line, message] : cases) {

@@ -142,6 +142,36 @@ TEST_F(ScriptRunnerTest, UnknownNamesFailNamingThem) {
     }
 }
 
+// Durations, counts and values out of range stop the line naming what is wrong; nothing runs
+// for ever, and no field takes a wrapped value.
+TEST_F(ScriptRunnerTest, NumbersOutOfRangeFailTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1e308", "the seconds to wait must be a finite number"},
+        {"wait 1e400", "the seconds to wait must be a finite number"},
+        {"wait -0.5", "the seconds to wait cannot be negative"},
+        {"wait 86401", "at most a day of game time"},
+        {"frames 5184001", "a day of game time"},
+        {"frames 99999999999", "frames takes a whole number"},
+        {"hold Space 1e9", "the seconds to hold the key is at most a day"},
+        {"hold Space -1", "cannot be negative"},
+        {"set Hub.count 1e308", "Hub.count cannot take the value"},
+        {"set Hub.count 3000000000", "Hub.count cannot take the value"},
+        {"set Hub.count 2.5", "Hub.count cannot take the value"},
+        {"set Hub.speed 1e39", "Hub.speed cannot take the value"},
+        {"call Hub.Add 1e308", "Hub.Add"},
+        {"pref set Level 3000000000", "an int or a \"string\""},
+    };
+    for (const auto& [line, message] : cases) {
+        SCOPED_TRACE(line);
+        auto r = Run(std::string("# first\n") + line + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
+        EXPECT_TRUE(Has(r.err, message)) << r.err;
+    }
+    // The fields kept the values the scene gave them.
+    EXPECT_EQ(Run("expect Hub.count == 2\nexpect Hub.speed == 1.5\n").status, 0);
+}
+
 TEST_F(ScriptRunnerTest, SyntaxErrorsAreFoundBeforeAnythingRuns) {
     const std::pair<const char*, const char*> cases[] = {
         {"call Hub.Bump\nfly fast\n", "test.hws:2: syntax error: unknown command 'fly'"},

@@ -1,8 +1,44 @@
 #include "platform/core/AssetDatabase.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/core/LoadContext.h"
 
 namespace hw {
+
+namespace fs = std::filesystem;
+
+std::string AssetDatabase::ResolvePath(std::string_view relative, std::string& why, std::string_view folder) const {
+    fs::path rel(relative);
+    if (relative.empty()) {
+        why = "is empty";
+        return "";
+    }
+    if (rel.is_absolute() || rel.has_root_name()) {
+        why = "is absolute: asset paths are relative to the asset folder";
+        return "";
+    }
+    std::error_code ec;
+    fs::path base = fs::weakly_canonical(fs::path(root.empty() ? "." : root) / fs::path(folder), ec);
+    if (ec) {
+        why = "cannot be checked: the asset folder cannot be read (" + ec.message() + ")";
+        return "";
+    }
+    // Links are followed before the check: a link inside the folder that points out of it
+    // leads outside as surely as "..".
+    fs::path full = fs::weakly_canonical(base / rel, ec);
+    if (ec) {
+        why = "cannot be followed (" + ec.message() + ")";
+        return "";
+    }
+    fs::path inside = full.lexically_relative(base);
+    if (inside.empty() || *inside.begin() == ".." || inside == ".") {
+        why = "leads outside the asset folder";
+        return "";
+    }
+    return full.string();
+}
 
 Asset* AssetDatabase::Find(std::type_index kind, std::string_view name) const {
     auto it = assets.find(kind);

@@ -28,6 +28,12 @@ public:
     // Where assets live on disk (scenes/, levels/, templates/, assets.json).
     std::string root;
 
+    // The file that `relative` names inside `root` (under `folder` of it, when given), after
+    // following links; "" with `why` set ("is absolute: ...", "leads outside the asset folder")
+    // when the path is empty, absolute, or leads outside.
+    // Paths that scene data and assets.json name go through here, never joined by hand.
+    std::string ResolvePath(std::string_view relative, std::string& why, std::string_view folder = {}) const;
+
     // Registers an asset kind: `section` is its key in assets.json, `read` builds one asset
     // from its entry (name already set) and may call ctx.Fail.
     template <class A>

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Asset.h"
+#include "platform/core/CheckedMath.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -30,8 +31,9 @@ namespace codec {
 inline float ReadFloat(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     double d = j.get<double>();
-    if (!std::isfinite(d)) ctx.Fail("expected a finite number");
-    return static_cast<float>(d);
+    auto f = FiniteFloat(d);
+    if (!f) ctx.Fail("expected a finite number within float range, got " + j.dump());
+    return *f;
 }
 inline SceneObject* Remapped(SceneObject* o, const RemapTable& t) {
     auto it = t.objects.find(o);
@@ -43,14 +45,23 @@ template <> struct FieldCodec<int> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, int& out, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected an integer");
-        auto v = j.get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) ctx.Fail("integer out of range");
-        out = static_cast<int>(v);
+        // Read unsigned apart: 2^64 - 1 read as a long long would pass as -1.
+        if (j.is_number_unsigned() ? j.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX)
+                                   : (j.get<long long>() < INT32_MIN || j.get<long long>() > INT32_MAX))
+            ctx.Fail("integer out of range (" + j.dump() + "), an integer here is " + std::to_string(INT32_MIN) +
+                     " to " + std::to_string(INT32_MAX));
+        out = static_cast<int>(j.get<long long>());
     }
     static Value Get(int v) { return Value(v); }
+    // A whole float is taken; a value that is not finite or beyond int range is refused, never wrapped.
     static bool Set(int& out, const Value& v) {
         if (v.Is<int>()) { out = v.As<int>(); return true; }
-        if (v.Is<float>() && std::floor(v.As<float>()) == v.As<float>()) { out = static_cast<int>(v.As<float>()); return true; }
+        if (v.Is<float>()) {
+            auto i = WholeInt(v.As<float>());
+            if (!i) return false;
+            out = *i;
+            return true;
+        }
         return false;
     }
 };
@@ -61,7 +72,9 @@ template <> struct FieldCodec<float> {
     static Value Get(float v) { return Value(v); }
     static bool Set(float& out, const Value& v) {
         if (!v.IsNumber()) return false;
-        out = static_cast<float>(v.Number());
+        auto f = FiniteFloat(v.Number());
+        if (!f) return false;
+        out = *f;
         return true;
     }
 };
@@ -71,7 +84,7 @@ template <> struct FieldCodec<double> {
     static void Load(const nlohmann::json& j, double& out, LoadContext& ctx) { out = codec::ReadFloat(j, ctx); }
     static Value Get(double v) { return Value(static_cast<float>(v)); }
     static bool Set(double& out, const Value& v) {
-        if (!v.IsNumber()) return false;
+        if (!v.IsNumber() || !std::isfinite(v.Number())) return false;
         out = v.Number();
         return true;
     }
@@ -114,6 +127,7 @@ template <> struct FieldCodec<Vec3> {
     static Value Get(Vec3 v) { return Value(v); }
     static bool Set(Vec3& out, const Value& v) {
         if (!v.Is<Vec3>()) return false;
+        if (!std::isfinite(v.As<Vec3>().x) || !std::isfinite(v.As<Vec3>().y) || !std::isfinite(v.As<Vec3>().z)) return false;
         out = v.As<Vec3>();
         return true;
     }

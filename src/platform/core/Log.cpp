@@ -12,7 +12,8 @@ Log::~Log() {
 bool Log::OpenFile(const std::string& path) {
     std::lock_guard lock(mutex);
     if (file) std::fclose(file);
-    file = std::fopen(path.c_str(), "a");
+    // Close-on-exec ("e"): a browser the game starts must not inherit the log.
+    file = std::fopen(path.c_str(), "ae");
     return file != nullptr;
 }
 

@@ -29,6 +29,16 @@ namespace hw {
 
 namespace {
 
+// A file an asset names: inside the asset folder (under `folder`), never beside it.
+void CheckAssetFile(const std::string& file, const char* folder, LoadContext& ctx) {
+    if (file.empty()) return;
+    std::string why;
+    if (ctx.assets.ResolvePath(file, why, folder).empty()) {
+        LoadContext::KeyScope k(ctx, "file");
+        ctx.Fail("the file '" + file + "' is " + why);
+    }
+}
+
 // Assets are read through their reflected records, so an unknown key, a value of the wrong
 // kind or a name of a missing asset fails with the section, the asset and the key.
 template <class A> void ReadRecord(A& asset, const nlohmann::json& j, LoadContext& ctx) {
@@ -37,6 +47,7 @@ template <class A> void ReadRecord(A& asset, const nlohmann::json& j, LoadContex
 
 void ReadTexture(Texture& t, const nlohmann::json& j, LoadContext& ctx) {
     ReadRecord(t, j, ctx);
+    CheckAssetFile(t.file, "textures", ctx);
     for (auto [key, v] : {std::pair{"width", t.width}, std::pair{"height", t.height}}) {
         if (v >= 1 && v <= Texture::MaxSize) continue;
         LoadContext::KeyScope k(ctx, key);
@@ -76,6 +87,7 @@ void ReadMesh(Mesh& m, const nlohmann::json& j, LoadContext& ctx) {
 
 void ReadSound(AudioClip& c, const nlohmann::json& j, LoadContext& ctx) {
     ReadRecord(c, j, ctx);
+    CheckAssetFile(c.file, "sounds", ctx);
     if (!(c.length > 0)) {
         LoadContext::KeyScope k(ctx, "length");
         ctx.Fail("a sound lasts more than 0 seconds");

@@ -1,8 +1,5 @@
 #include "platform/core/SceneLoader.h"
 
-#include <fstream>
-#include <set>
-#include <sstream>
 
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/ObjectCloner.h"
@@ -10,24 +7,12 @@
 
 namespace hw {
 
-nlohmann::json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw SceneLoadError(path + ": cannot open the file");
-    std::string text(static_cast<size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw SceneLoadError(path + ": not valid JSON: " + e.what());
-    }
-}
-
 struct SceneLoader::Reader {
     const SceneLoader& loader;
     LoadContext ctx;
     std::unordered_map<std::string, SceneObject*> ids;
     std::vector<std::string> includeStack;
+    int depth = 0;   // objects open around the one being read, through includes too
 
     Reader(const SceneLoader& l) : loader(l), ctx(l.types, l.assets) { ctx.warnings = l.warnings; }
 
@@ -54,10 +39,18 @@ struct SceneLoader::Reader {
                      std::vector<std::unique_ptr<SceneObject>>& out) {
         if (entry.size() != 1 || !entry["include"].is_string()) ctx.Fail("an include is { \"include\": \"path\" } alone");
         std::string rel = entry["include"].get<std::string>();
-        if (rel.find("..") != std::string::npos) ctx.Fail("an include stays inside the asset folder");
+        std::string why;
+        std::string full = loader.assets.ResolvePath(rel, why);
+        if (full.empty()) ctx.Fail("include '" + rel + "' " + why);
         for (const auto& f : includeStack)
             if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
-        nlohmann::json doc = ReadJsonFile(Resolve(rel));
+        nlohmann::json doc;
+        try {
+            doc = JsonFile::Read(full);
+        } catch (const SceneLoadError& e) {
+            // The included file's own trouble, told from where it is included.
+            ctx.Fail(std::string("include: ") + e.what());
+        }
         // Errors inside the included file name that file and its own keys.
         std::string savedFile = ctx.file;
         size_t savedBase = ctx.keyBase;
@@ -131,6 +124,15 @@ struct SceneLoader::Reader {
 
     std::unique_ptr<SceneObject> ReadObject(const nlohmann::json& j, const std::string& parentPath) {
         if (!j.is_object()) ctx.Fail("expected an object");
+        // Every level of "children" is a level of recursion here and in whatever walks the
+        // tree later: a file nested without end must not run the stack out.
+        if (depth >= MaxObjectDepth)
+            ctx.Fail("objects nested more than " + std::to_string(MaxObjectDepth) + " deep through \"children\"");
+        struct Deeper {
+            int& d;
+            explicit Deeper(int& x) : d(x) { ++d; }
+            ~Deeper() { --d; }
+        } deeper(depth);
         std::string savedPath = ctx.objectPath;
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
         ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
@@ -223,7 +225,7 @@ struct SceneLoader::Reader {
 
 std::unique_ptr<Scene> SceneLoader::LoadScene(const std::string& path) const {
     Reader r(*this);
-    nlohmann::json doc = ReadJsonFile(r.Resolve(path));
+    nlohmann::json doc = JsonFile::Read(r.Resolve(path));
     return LoadSceneJson(doc, path);
 }
 
@@ -255,7 +257,7 @@ std::unique_ptr<Scene> SceneLoader::LoadSceneJson(const nlohmann::json& doc, con
 
 std::unique_ptr<SceneObject> SceneLoader::LoadTemplate(const std::string& path) const {
     Reader r(*this);
-    nlohmann::json doc = ReadJsonFile(r.Resolve(path));
+    nlohmann::json doc = JsonFile::Read(r.Resolve(path));
     r.ctx.file = path;
     r.includeStack.push_back(path);
     auto obj = r.ReadObject(doc, "");

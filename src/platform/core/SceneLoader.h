@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonFile.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/Scene.h"
 
@@ -25,6 +26,9 @@ class SceneLoader {
 public:
     SceneLoader(const TypeRegistry& types, const AssetDatabase& assets) : types(types), assets(assets) {}
 
+    // Objects inside objects at most this deep, counted through includes.
+    static constexpr int MaxObjectDepth = 200;
+
     // Reads a whole scene file (path relative to the asset root or absolute).
     std::unique_ptr<Scene> LoadScene(const std::string& path) const;
     std::unique_ptr<Scene> LoadSceneJson(const nlohmann::json& doc, const std::string& fileName) const;
@@ -39,8 +43,5 @@ private:
     const TypeRegistry& types;
     const AssetDatabase& assets;
 };
-
-// Reads a JSON file, throwing SceneLoadError with the file name and the parser's position.
-nlohmann::json ReadJsonFile(const std::string& path);
 
 }  // namespace hw

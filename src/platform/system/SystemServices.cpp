@@ -40,7 +40,14 @@ bool SystemServices::OpenURL(std::string_view url) {
     std::string arg(url);
     char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    // The browser inherits nothing but the standard streams: not the save, the log, the
+    // window's or the sound's descriptors, whether or not they were opened close-on-exec.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    int spawned = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         log.Warn("could not start xdg-open for " + arg);
         return true;
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "EngineFixture.h"
 #include "platform/core/EventList.h"
 
@@ -78,7 +81,7 @@ TEST_F(SceneLoaderTest, BrokenFilesAreRejectedWithFileObjectAndKey) {
          {"inc/bad.json", "Holder/Inner", "Linker.speed"}},
         {"missing include", R"({"objects": [{"name": "Holder", "children": [{"include": "inc/none.json"}]}]})", {"inc/none.json"}},
         {"include cycle", R"({"objects": [{"name": "Holder", "children": [{"include": "inc/loop.json"}]}]})", {"cycle"}},
-        {"include out of the folder", R"({"objects": [{"name": "H", "children": [{"include": "../etc/passwd"}]}]})", {"inside"}},
+        {"include out of the folder", R"({"objects": [{"name": "H", "children": [{"include": "../etc/passwd"}]}]})", {"outside the asset folder"}},
         {"unknown template", R"({"objects": [{"template": "nope", "name": "T"}]})", {"broken.json", "T", "nope"}},
         {"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", {"A", "layer"}},
         {"number out of range", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "ticks": 99999999999}]}]})",
@@ -94,6 +97,118 @@ TEST_F(SceneLoaderTest, BrokenFilesAreRejectedWithFileObjectAndKey) {
         } catch (const SceneLoadError& e) {
             std::string msg = e.what();
             for (const char* m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << " lacks " << m;
+        }
+    }
+}
+
+// Objects nested `depth` deep through "children", the innermost holding `inner` as its children.
+std::string Nested(int depth, const std::string& inner = "[]") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+    s += inner.substr(1, inner.size() - 2);
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
+
+struct HostileCase {
+    const char* what;
+    std::function<std::string()> scene;   // writes what it needs, returns the scene file's path
+    std::vector<const char*> mentions;
+};
+
+// Files made to break the loader: each is refused with a message naming the file, never a
+// crash, an endless read or a file outside the asset folder followed.
+TEST_F(SceneLoaderTest, HostileFilesAreRefusedNamingTheFile) {
+    const HostileCase cases[] = {
+        {"objects nested beyond the stack",
+         [this] { return WriteFile("deep.json", R"({"objects": [)" + Nested(20000) + "]}"); },
+         {"deep.json", "nested deeper than 256"}},
+        {"lists nested in a field",
+         [this] {
+             return WriteFile("deep.json", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "numbers": )" +
+                                                 std::string(100000, '[') + std::string(100000, ']') + "}]}]}");
+         },
+         {"deep.json", "nested deeper than 256"}},
+        // Each file is shallow; the chain of includes is what nests: 4 x 60 objects.
+        {"nesting through a chain of includes",
+         [this] {
+             for (int i = 0; i < 4; ++i) {
+                 std::string next = i < 3 ? R"([{"include": "chain/)" + std::to_string(i + 1) + R"(.json"}])" : "[]";
+                 WriteFile("chain/" + std::to_string(i) + ".json", Nested(60, next));
+             }
+             return WriteFile("deep.json", R"({"objects": [{"include": "chain/0.json"}]})");
+         },
+         {"chain/3.json", "nested more than 200 deep"}},
+        {"a number beyond double range",
+         [this] {
+             return WriteFile("big.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})");
+         },
+         {"big.json", "cannot be read as JSON"}},
+        {"a number beyond float range",
+         [this] {
+             return WriteFile("big.json", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})");
+         },
+         {"big.json", "A", "position", "within float range"}},
+        {"an unsigned integer that would wrap to -1",
+         [this] {
+             return WriteFile("big.json", R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})");
+         },
+         {"big.json", "A", "layer", "out of range"}},
+        {"an absolute include",
+         [this] {
+             return WriteFile("abs.json", R"({"objects": [{"name": "H", "children": [{"include": "/etc/hostname"}]}]})");
+         },
+         {"abs.json", "H", "/etc/hostname", "is absolute"}},
+        {"an include through a link out of the folder",
+         [this] {
+             std::filesystem::create_directories(root + "/levels");
+             std::filesystem::create_symlink("/etc/passwd", root + "/levels/out.json");
+             return WriteFile("link.json", R"({"objects": [{"name": "H", "children": [{"include": "levels/out.json"}]}]})");
+         },
+         {"link.json", "levels/out.json", "leads outside the asset folder"}},
+        {"an include of a folder",
+         [this] {
+             std::filesystem::create_directories(root + "/levels/dir.json");
+             return WriteFile("dir.json", R"({"objects": [{"name": "H", "children": [{"include": "levels/dir.json"}]}]})");
+         },
+         {"dir.json", "levels/dir.json", "is a directory"}},
+        {"a device as the scene", [] { return std::string("/dev/zero"); },
+         {"/dev/zero", "not a regular file"}},
+        {"a file too large to be a scene",
+         [this] {
+             std::string path = root + "/" + WriteFile("huge.json", "{}");
+             std::filesystem::resize_file(path, 64u << 20);   // sparse: nothing is written
+             return path;
+         },
+         {"huge.json", "larger than 32 MB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.scenes().SetTable({{"Hostile", c.scene()}});
+        try {
+            engine.scenes().LoadNow(0);
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneLoadError& e) {
+            std::string msg = e.what();
+            for (const char* m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << " lacks " << m;
+        }
+    }
+}
+
+// A parse error tells where, never what the file holds: a file that is not JSON may be anything.
+TEST_F(SceneLoaderTest, AParseErrorEchoesNoBytesOfTheFile) {
+    for (const char* text : {R"({"objects": [ secret-token-1234 ]})", "secret-token-1234", "{\"a\": \"secret-token-1234"}) {
+        SCOPED_TRACE(text);
+        WriteFile("bad.json", text);
+        engine.scenes().SetTable({{"Bad", "bad.json"}});
+        try {
+            engine.scenes().LoadNow(0);
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneLoadError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find("bad.json: not valid JSON"), std::string::npos) << msg;
+            EXPECT_NE(msg.find("line 1"), std::string::npos) << msg;
+            EXPECT_EQ(msg.find("secret"), std::string::npos) << msg;
         }
     }
 }
