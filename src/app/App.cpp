@@ -14,6 +14,7 @@
 #include "app/LayoutCheck.h"
 #include "app/LevelCheck.h"
 #include "app/ScriptRunner.h"
+#include "app/StateHash.h"
 #include "frontend/SelectLevel.h"
 #include "platform/core/SceneManager.h"
 
@@ -113,6 +114,9 @@ int RunApp(int argc, char** argv, const WindowEntry* window) {
         int status = !options.headless  ? window->run(game, options)
                      : options.autoplay ? Autoplay::Main(game, options, std::cout, std::cerr)
                                         : RunHeadless(game, options);
+        if (options.stateHash)
+            std::cout << "state hash " << (game.IsRunning() ? StateHash::Text(game.engine()) : "none (the game is not running)")
+                      << "\n";
         game.Shutdown();
         return status;
     } catch (const BootError& e) {

@@ -13,6 +13,7 @@ struct AppOptions {
     bool version = false;
     bool checkLevels = false;                  // --check-levels: check every level, then exit
     bool checkLayout = false;                  // --check-layout: check every panel at every window size, then exit
+    bool stateHash = false;                    // --state-hash: print the fingerprint of the state at the end
     std::optional<std::string> dataDir;        // --data-dir: where the save (and log) go
     std::optional<std::string> settingsFile;   // --settings: instead of <assets>/settings.json
     std::optional<std::string> scriptFile;     // --script: a scenario script to run

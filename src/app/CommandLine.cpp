@@ -116,6 +116,9 @@ std::string CommandLine::Usage() {
            "  --swerve S         with --autoplay (tests): S seconds after the cargo is on, swerve\n"
            "                     off the road; the level passes only once lost and revived\n"
 
+           "  --state-hash       headless: at the end of the run print a fingerprint of the save and\n"
+           "                     of every active object's transform and state (two runs of the\n"
+           "                     same input print the same)\n"
            "  --verbose          copy the diagnostic log to stderr\n"
            "  -h, --help         show this text\n"
            "  -v, --version      show the version and where the assets are\n"
@@ -194,6 +197,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                 return fail("--size expects WIDTHxHEIGHT, each from " + std::to_string(MinWindowSide) + " to " +
                             std::to_string(MaxWindowSide) + ", got '" + v + "'");
             r.options.windowSize = size;
+        } else if (flag == "--state-hash" && noValue()) {
+            r.options.stateHash = true;
         } else if (flag == "--check-levels" && noValue()) {
             r.options.checkLevels = true;
         } else if (flag == "--check-layout" && noValue()) {
@@ -261,6 +266,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         r.options.windowSize = std::make_pair(1280, 720);
         r.options.fullscreen = false;
     }
+    // The fingerprint is of a run at the fixed step: the window's measured frames differ each time.
+    if (r.options.stateHash && (!r.options.headless || r.options.checkLevels))
+        return fail("--state-hash needs --headless and a run to fingerprint (not --check-levels)");
     // The check reads the levels and exits; it plays nothing.
     if (r.options.checkLevels && (r.options.level || r.options.frames || r.options.scriptFile))
         return fail("--check-levels cannot be combined with --level, --frames or --script");
