@@ -230,7 +230,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             }
         } else if (flag == "--headless" || flag == "--verbose" || flag == "--help" || flag == "--version" ||
                    flag == "--check-levels" || flag == "--check-layout" || flag == "--autoplay" || flag == "--fullscreen" ||
-                   flag == "--windowed") {
+                   flag == "--windowed" || flag == "--state-hash") {
             return fail(flag + " takes no value");
         } else if (a.rfind("-", 0) == 0) {
             return fail("unknown option '" + a + "'");

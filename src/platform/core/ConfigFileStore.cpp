@@ -11,6 +11,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/JsonFile.h"
+#include "platform/core/LoadContext.h"
 #include "platform/core/Log.h"
 
 namespace hw {
@@ -76,12 +78,19 @@ void ConfigFileStore::Read() {
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        doc = nlohmann::json::parse(text.str(), nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) problem = "it is not a JSON object of settings";
+        try {
+            doc = JsonFile::Parse(text.str(), file);
+            if (!doc.is_object()) problem = "it is not a JSON object of settings";
+        } catch (const SceneLoadError&) {
+            problem = "it is not a JSON object of settings";
+        }
     }
     if (problem.empty()) {
         for (const auto& [key, value] : doc.items()) {
-            if (value.is_number_integer() && value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX)
+            // Read unsigned apart: 2^64 - 1 read as a long long would pass as -1.
+            if (value.is_number_integer() &&
+                (value.is_number_unsigned() ? value.get<unsigned long long>() <= INT32_MAX
+                                            : value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX))
                 values.SetInt(key, static_cast<int>(value.get<long long>()));
             else if (value.is_boolean())
                 values.SetInt(key, value.get<bool>() ? 1 : 0);

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonFile.h"
+#include "platform/core/LoadContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefsStore.h"
 
@@ -274,8 +276,13 @@ std::string ControlMap::Serialize() const {
 
 ControlMap ControlMap::Parse(std::string_view text, std::vector<std::string>& problems) {
     ControlMap m = Defaults();
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    try {
+        doc = JsonFile::Parse(text, "the saved controls");
+    } catch (const SceneLoadError&) {
+        doc = nlohmann::json();   // read below as not an object
+    }
+    if (!doc.is_object()) {
         problems.push_back("the saved controls are not readable; every control is at its default");
         return m;
     }
