@@ -3,8 +3,11 @@
 
 A developer tool: its output is checked in. With --menu it also rewrites the showroom trucks in
 assets/scenes/menu.json. Components and children that others added to the templates are kept.
+
+    tools/trucks/gen_trucks.py            # rewrite the templates
+    tools/trucks/gen_trucks.py --check    # exit 1 when a checked-in template differs
 """
-import json, math, sys, os, re
+import argparse, json, math, sys, os, re
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 REST_HEIGHT = 0.6   # the truck's origin above the road at rest: the start poses are given so
@@ -316,25 +319,6 @@ def dumps(doc):
     return re.sub(r"\[\s*(-?[0-9.e-]+(?:,\s*-?[0-9.e-]+)*)\s*\]",
                   lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
 
-if __name__ == "__main__":
-    # Keep anything another part of the game added to a truck (its engine sound, say).
-    for t in TRUCKS:
-        path = os.path.join(ROOT, "assets/templates", t["name"] + ".json")
-        doc = truck(t)
-        try:
-            old = json.load(open(path))
-            known = {"Rigidbody", "BoxCollider", "VehicleController", "Autopilot"}   # rebuilt here
-            for c in old.get("components", []):
-                if c["type"] not in known: doc["components"].append(c)
-            mine = {c["name"] for c in doc["children"]}
-            for c in old.get("children", []):
-                if c.get("name") not in mine: doc["children"].append(c)
-        except FileNotFoundError:
-            pass
-        with open(path, "w") as f:
-            f.write(dumps(doc) + "\n")
-    print("wrote", len(TRUCKS))
-
 def showroom(doc):
     # The store's display model: the truck's looks without its physics, cargo or driving.
     def strip(o):
@@ -345,9 +329,8 @@ def showroom(doc):
         return out
     return [strip(c) for c in doc["children"] if c["name"] != "CargoHolder"]
 
-def update_menu():
-    path = os.path.join(ROOT, "assets/scenes/menu.json")
-    menu = json.load(open(path))
+def menu_text(menu):
+    """The menu scene with its showroom trucks rebuilt from the tables."""
     def find(o, name):
         if o.get("name") == name: return o
         for c in o.get("children", []):
@@ -364,9 +347,68 @@ def update_menu():
                 c["position"] = [0, REST_HEIGHT, 0]   # wheels on the showroom floor
                 done += 1
     assert done == len(TRUCKS)
-    with open(path, "w") as f:
-        f.write(json.dumps(menu, indent=2, ensure_ascii=False) + "\n")
+    return json.dumps(menu, indent=2, ensure_ascii=False) + "\n"
 
-if "--menu" in sys.argv:
-    update_menu()
-    print("menu updated")
+def template_text(t, old):
+    """The template file for truck t, keeping what another part of the game added to the old one
+    (its engine sound, say)."""
+    doc = truck(t)
+    if old is not None:
+        known = {"Rigidbody", "BoxCollider", "VehicleController", "Autopilot"}   # rebuilt here
+        for c in old.get("components", []):
+            if c["type"] not in known: doc["components"].append(c)
+        mine = {c["name"] for c in doc["children"]}
+        for c in old.get("children", []):
+            if c.get("name") not in mine: doc["children"].append(c)
+    return dumps(doc) + "\n"
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0],
+                                 epilog="Without --check it rewrites the truck templates in ASSETS/templates.")
+    ap.add_argument("--check", action="store_true",
+                    help="write nothing; exit 1 naming each template (and, with --menu, the menu) that differs")
+    ap.add_argument("--menu", action="store_true", help="also the showroom trucks in ASSETS/scenes/menu.json")
+    ap.add_argument("--assets", default=os.path.join(ROOT, "assets"), help="the assets folder (default: %(default)s)")
+    args = ap.parse_args(argv)
+    stale = []
+    for t in TRUCKS:
+        path = os.path.join(args.assets, "templates", t["name"] + ".json")
+        try:
+            with open(path) as f:
+                current = f.read()
+        except FileNotFoundError:
+            current = None
+        try:
+            old = json.loads(current) if current is not None else None
+        except ValueError as e:
+            print(f"{path}: not JSON ({e})", file=sys.stderr)
+            return 1
+        text = template_text(t, old)
+        if args.check:
+            if current != text:
+                stale.append(path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if args.menu:
+        path = os.path.join(args.assets, "scenes", "menu.json")
+        with open(path) as f:
+            current = f.read()
+        text = menu_text(json.loads(current))
+        if args.check:
+            if current != text:
+                stale.append(path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if args.check:
+        if stale:
+            print("out of date: " + ", ".join(stale) + " (run tools/trucks/gen_trucks.py" +
+                  (" --menu" if args.menu else "") + ")", file=sys.stderr)
+            return 1
+        return 0
+    print("wrote", len(TRUCKS), "trucks" + (" and the showroom" if args.menu else ""))
+    return 0
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
