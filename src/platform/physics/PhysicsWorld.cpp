@@ -180,12 +180,52 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderEntry*> colliderOrder;   // by id
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     std::vector<BodyEntry*> bodyOrder;           // parents before children, then by serial
+    // Fixed-step work in StepOrder, ties in registration order. While the list is being
+    // walked (stepperWalks > 0), a removed stepper leaves a hole (nullptr) that is swept up
+    // afterwards, and one added waits in `addedSteppers` until the walk is over, so it is
+    // first called at the next step.
     struct StepperSlot {
         FixedStepper* stepper;
         int order;
         uint64_t serial;
     };
-    std::vector<StepperSlot> steppers;
+    std::vector<StepperSlot> steppers, addedSteppers;
+    int stepperWalks = 0;
+    bool stepperHoles = false;
+
+    void InsertStepper(const StepperSlot& slot) {
+        // Serials only grow, so a new slot goes after every slot of its order.
+        auto at = std::upper_bound(steppers.begin(), steppers.end(), slot.order,
+                                   [](int order, const StepperSlot& x) { return order < x.order; });
+        steppers.insert(at, slot);
+    }
+
+    // Calls `fn` on each stepper registered when the walk began and still registered.
+    template <class Fn>
+    void ForEachStepper(Fn&& fn) {
+        ++stepperWalks;
+        for (size_t i = 0, n = steppers.size(); i < n; ++i)
+            if (FixedStepper* s = steppers[i].stepper) fn(*s);
+        if (--stepperWalks == 0) SettleSteppers();
+    }
+
+    void SettleSteppers() {
+        if (stepperHoles) {
+            steppers.erase(std::remove_if(steppers.begin(), steppers.end(), [](const StepperSlot& x) { return !x.stepper; }),
+                           steppers.end());
+            stepperHoles = false;
+        }
+        for (const StepperSlot& s : addedSteppers) InsertStepper(s);
+        addedSteppers.clear();
+    }
+
+    bool HasStepper(const FixedStepper* s) const {
+        for (const auto& x : steppers)
+            if (x.stepper == s) return true;
+        for (const auto& x : addedSteppers)
+            if (x.stepper == s) return true;
+        return false;
+    }
 
     struct TriggerPair {
         ColliderEntry* a;
@@ -213,8 +253,7 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         // Vehicles built on our bodies let go of them while the world still stands.
-        for (auto* b : bodyOrder)
-            for (auto& s : std::vector<StepperSlot>(steppers)) s.stepper->OnBodyRemoved(*b->rb);
+        for (auto* b : bodyOrder) ForEachStepper([&](FixedStepper& s) { s.OnBodyRemoved(*b->rb); });
         for (auto* b : bodyOrder) {
             if (b->inWorld) world.removeRigidBody(b->body.get());
             b->rb->world = nullptr;
@@ -234,8 +273,8 @@ struct PhysicsWorld::Impl {
 
     Rigidbody* FindBody(const SceneObject* o) const {
         for (; o; o = o->parent())
-            for (auto* rb : o->GetComponents<Rigidbody>())
-                if (bodies.count(rb)) return rb;
+            for (const auto& comp : o->Components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && bodies.count(rb)) return rb;
         return nullptr;
     }
 
@@ -503,11 +542,7 @@ struct PhysicsWorld::Impl {
             for (const auto& comp : o.Components()) {
                 if (!comp->enabled()) continue;
                 if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !colliders.count(c)) self->AddCollider(*c);
-                if (auto* s = dynamic_cast<FixedStepper*>(comp.get())) {
-                    bool known = std::any_of(steppers.begin(), steppers.end(),
-                                             [&](const StepperSlot& x) { return x.stepper == s; });
-                    if (!known) self->AddStepper(*s);
-                }
+                if (auto* s = dynamic_cast<FixedStepper*>(comp.get()); s && !HasStepper(s)) self->AddStepper(*s);
             }
         });
     }
@@ -790,6 +825,7 @@ struct PhysicsWorld::Impl {
         btManifoldPoint point;
         const btCollisionObject* oa;
         const btCollisionObject* ob;
+        size_t found;   // order of finding, to keep the first point of each pair
     };
     std::vector<Fresh> fresh;
 
@@ -813,12 +849,13 @@ struct PhysicsWorld::Impl {
                 bool known = Has(touchingSolids, key);
                 if (!known && pt.getDistance() > TouchDistance) continue;
                 now.emplace_back(key, a->id < b->id ? TriggerPair{a, b} : TriggerPair{b, a});
-                if (!known) fresh.push_back(Fresh{key, a, b, pt, o0, o1});
+                if (!known) fresh.push_back(Fresh{key, a, b, pt, o0, o1, fresh.size()});
             }
         }
         SortUnique(now);
         // The first point found for each new pair, in key order.
-        std::stable_sort(fresh.begin(), fresh.end(), [](const Fresh& x, const Fresh& y) { return x.key < y.key; });
+        std::sort(fresh.begin(), fresh.end(),
+                  [](const Fresh& x, const Fresh& y) { return x.key != y.key ? x.key < y.key : x.found < y.found; });
         fresh.erase(std::unique(fresh.begin(), fresh.end(), [](const Fresh& x, const Fresh& y) { return x.key == y.key; }),
                     fresh.end());
         for (const Fresh& f : fresh) {
@@ -866,10 +903,15 @@ struct PhysicsWorld::Impl {
             e.collision.gameObject = other->gameObject();
             e.collision.rigidbody = other->attachedRigidbody();
         }
+        // A copy of each target's components, as handlers may add or remove some; one buffer
+        // per level of nesting (a handler that removes a collider has its exits delivered
+        // inside this call), kept between steps.
+        if (deliverDepth == componentScratch.size()) componentScratch.emplace_back();
+        std::vector<std::shared_ptr<Component>>& comps = componentScratch[deliverDepth];
+        ++deliverDepth;
         for (SceneObject* t : targets) {
             if (!t) continue;
-            // Copy: handlers may add or remove components.
-            std::vector<std::shared_ptr<Component>> comps = t->Components();
+            comps.assign(t->Components().begin(), t->Components().end());
             for (auto& c : comps) {
                 if (c->IsDestroyed() || !e.other.Get()) continue;
                 switch (e.kind) {
@@ -879,12 +921,19 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
+        comps.clear();
+        --deliverDepth;
     }
+    std::vector<std::vector<std::shared_ptr<Component>>> componentScratch;
+    size_t deliverDepth = 0;
 
+    // Events queued by handlers while the step's events are delivered wait for the next step.
+    std::vector<PendingEvent> delivering;
     void DeliverAll() {
-        std::vector<PendingEvent> run;
-        run.swap(events);
-        for (auto& e : run) Deliver(e);
+        delivering.clear();
+        delivering.swap(events);
+        for (auto& e : delivering) Deliver(e);
+        delivering.clear();
     }
 
     // Exits for every trigger pair of a collider that leaves the world, delivered at once on
@@ -930,23 +979,20 @@ void PhysicsWorld::Step(float dt) {
     if (!m.adopted) m.Adopt();
     m.worldFloorValue = worldFloor;
     m.Reconcile();
-    // Copy: fixed-step work may switch components off.
-    auto steppers = m.steppers;
-    for (auto& s : steppers)
-        if (std::any_of(m.steppers.begin(), m.steppers.end(), [&](auto& x) { return x.stepper == s.stepper; }))
-            s.stepper->PreStep(dt);
+    // The whole step is one walk of the steppers: fixed-step work may switch components off
+    // (they are not called again) or on (they join at the next step).
+    ++m.stepperWalks;
+    m.ForEachStepper([dt](FixedStepper& s) { s.PreStep(dt); });
     m.Reconcile();
     m.PushBodies();
     m.world.stepSimulation(dt, 0, dt);
     ++m.steps;
     m.PullBodies();
-    steppers = m.steppers;
-    for (auto& s : steppers)
-        if (std::any_of(m.steppers.begin(), m.steppers.end(), [&](auto& x) { return x.stepper == s.stepper; }))
-            s.stepper->PostStep(dt);
+    m.ForEachStepper([dt](FixedStepper& s) { s.PostStep(dt); });
     m.UpdateTriggers();
     m.UpdateCollisions();
     m.DeliverAll();
+    if (--m.stepperWalks == 0) m.SettleSteppers();
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) const {
@@ -1028,7 +1074,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     auto it = m.bodies.find(&rb);
     if (it == m.bodies.end()) return;
     BodyEntry& b = *it->second;
-    for (auto& s : std::vector<Impl::StepperSlot>(m.steppers)) s.stepper->OnBodyRemoved(rb);
+    m.ForEachStepper([&](FixedStepper& s) { s.OnBodyRemoved(rb); });
     // Its colliders fall back to whatever holds them now (a parent body or the static world).
     std::vector<ColliderEntry*> orphans;
     for (ColliderEntry* c : m.colliderOrder)
@@ -1083,16 +1129,26 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::AddStepper(FixedStepper& s) {
     Impl& m = *impl;
-    for (auto& x : m.steppers)
-        if (x.stepper == &s) return;
-    m.steppers.push_back({&s, s.StepOrder(), m.nextStepperSerial++});
-    std::stable_sort(m.steppers.begin(), m.steppers.end(),
-                     [](const auto& a, const auto& b) { return a.order != b.order ? a.order < b.order : a.serial < b.serial; });
+    if (m.HasStepper(&s)) return;
+    Impl::StepperSlot slot{&s, s.StepOrder(), m.nextStepperSerial++};
+    if (m.stepperWalks > 0) m.addedSteppers.push_back(slot);
+    else m.InsertStepper(slot);
 }
 
 void PhysicsWorld::RemoveStepper(FixedStepper& s) {
-    auto& v = impl->steppers;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& x) { return x.stepper == &s; }), v.end());
+    Impl& m = *impl;
+    auto& added = m.addedSteppers;
+    added.erase(std::remove_if(added.begin(), added.end(), [&](const auto& x) { return x.stepper == &s; }), added.end());
+    auto& v = m.steppers;
+    if (m.stepperWalks == 0) {
+        v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& x) { return x.stepper == &s; }), v.end());
+        return;
+    }
+    for (auto& x : v)
+        if (x.stepper == &s) {
+            x.stepper = nullptr;
+            m.stepperHoles = true;
+        }
 }
 
 void PhysicsWorld::ApplyBodyType(Rigidbody& rb) {
@@ -1192,7 +1248,7 @@ std::unique_ptr<PhysicsBaseline> PhysicsWorld::MakeBaseline(float moverSpan) con
         b->objects.push_back(std::move(o));
     }
     for (const auto& slot : impl->steppers) {
-        auto* vc = dynamic_cast<VehicleController*>(slot.stepper);
+        auto* vc = slot.stepper ? dynamic_cast<VehicleController*>(slot.stepper) : nullptr;
         btRaycastVehicle* v = vc ? vc->BulletVehicle() : nullptr;
         if (!v || !copies.count(v->getRigidBody())) continue;
         btRigidBody* chassis = copies[v->getRigidBody()];
