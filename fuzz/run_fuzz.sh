@@ -26,6 +26,9 @@ esac
 seeds="$seeds fuzz/corpus/$name"
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/seeds"
+# The run happens inside WORK: the program and WORK itself must not depend on where we started.
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+work=$(cd "$work" && pwd)
 n=0
 for s in $seeds; do
     for f in $(find "$src/$s" -type f 2>/dev/null); do
