@@ -15,6 +15,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/FixedStepper.h"
 #include "platform/physics/PhysicsBaseline.h"
+#include "platform/physics/PoseStamp.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 
@@ -124,9 +125,11 @@ struct ColliderEntry {
     btTransform pose = btTransform::getIdentity(), prevPose = btTransform::getIdentity();
     btVector3 aabbMin, aabbMax;   // swept over the last step
     btVector3 nowMin, nowMax;     // at the end of the last step
-    // Local transform of a static root trigger when its pose was last worked out.
-    Vec3 rootPosition{NAN, NAN, NAN}, rootScale, rootCenter;
-    Quat rootRotation;
+    // Triggers: the object and its parents as they stood when `pose` was worked out.
+    PoseStamp stamp;
+    // Solids of a body: the body's frame when `pose` was worked out (none while false).
+    btTransform bodyFrame = btTransform::getIdentity();
+    bool bodyFrameKnown = false;
     float minExtent = 0;
     bool hasPose = false;
 };
@@ -149,6 +152,9 @@ struct BodyEntry {
     // there means game code moved the body.
     Vec3 writtenPosition{NAN, NAN, NAN};
     Quat writtenRotation;
+    // Kinematic bodies: the object and its parents as they stood when the body was last put
+    // where its Transform says.
+    PoseStamp stamp;
     // Settings as applied, to notice changes made through plain field writes.
     float mass = 0, drag = -1, angularDrag = -1;
     bool useGravity = true;
@@ -310,6 +316,8 @@ struct PhysicsWorld::Impl {
         c.mesh.reset();
         c.carrier = nullptr;
         c.hasPose = false;
+        c.stamp.Clear();
+        c.bodyFrameKnown = false;
     }
 
     void BuildCollider(ColliderEntry& c) {
@@ -349,6 +357,7 @@ struct PhysicsWorld::Impl {
         c.pose = c.prevPose = placed;
         c.shape->getAabb(placed, c.nowMin, c.nowMax);
         c.hasPose = true;
+        c.stamp.Clear();
         c.carrier = rb ? BodyOf(rb) : nullptr;
         if (rb && !col.isTrigger) {
             BodyEntry* b = BodyOf(rb);
@@ -438,6 +447,7 @@ struct PhysicsWorld::Impl {
         b.body->setUserPointer(&b);
         b.body->setWorldTransform(BodyFrameFromObject(b));
         b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+        b.stamp.Clear();
         b.mass = -1;
         b.drag = b.angularDrag = -1;
         b.useGravity = true;
@@ -474,7 +484,10 @@ struct PhysicsWorld::Impl {
         btTransform inv = frame.inverse();
         std::unique_ptr<btCollisionShape> old = std::move(b.ownShape);
         btCollisionShape* use = nullptr;
-        for (ColliderEntry* c : b.solids) c->local = inv * c->pose;
+        for (ColliderEntry* c : b.solids) {
+            c->local = inv * c->pose;
+            c->bodyFrameKnown = false;
+        }
         if (b.solids.size() == 1) {
             const btTransform& l = b.solids[0]->local;
             bool identity = l.getOrigin().length2() < 1e-10f &&
@@ -557,7 +570,8 @@ struct PhysicsWorld::Impl {
             ApplySettings(*b);
             btRigidBody& body = *b->body;
             if (b->kinematic) {
-                body.setWorldTransform(BodyFrameFromObject(*b));
+                // Only when it or a parent moved: a stopped car costs nothing here.
+                if (b->stamp.Moved(*rb.gameObject())) body.setWorldTransform(BodyFrameFromObject(*b));
                 b->preLinear = body.getLinearVelocity();
                 b->preAngular = body.getAngularVelocity();
                 continue;
@@ -598,6 +612,7 @@ struct PhysicsWorld::Impl {
         body.clearForces();
         body.setWorldTransform(now);
         body.setInterpolationWorldTransform(now);
+        b.stamp.Clear();
         body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
         body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
         SetKinematicFlags(b);
@@ -639,23 +654,24 @@ struct PhysicsWorld::Impl {
 
     void UpdatePose(ColliderEntry& c) {
         c.prevPose = c.pose;
-        SceneObject* obj = c.collider->gameObject();
-        if (!c.carrier && c.hasPose && !obj->parent()) {
-            // A zone standing where it stood: nothing to work out again.
-            const Transform& t = obj->transform();
-            if (t.localPosition == c.rootPosition && t.localRotation == c.rootRotation &&
-                t.localScale == c.rootScale && c.collider->center == c.rootCenter) {
-                c.aabbMin = c.nowMin;
-                c.aabbMax = c.nowMax;
-                return;
-            }
-            c.rootPosition = t.localPosition;
-            c.rootRotation = t.localRotation;
-            c.rootScale = t.localScale;
-            c.rootCenter = c.collider->center;
+        // A zone standing where it stood, or a part of a body that did not move: nothing to
+        // work out again.
+        bool moved = true;
+        if (c.body) {
+            const btTransform& frame = c.body->body->getWorldTransform();
+            moved = !c.hasPose || !c.bodyFrameKnown || !(frame == c.bodyFrame);
+            c.bodyFrame = frame;
+            c.bodyFrameKnown = true;
+        } else {
+            moved = c.stamp.Moved(*c.collider->gameObject(), c.collider->center) || !c.hasPose;
+        }
+        if (!moved) {
+            c.aabbMin = c.nowMin;
+            c.aabbMax = c.nowMax;
+            return;
         }
         if (c.body) {
-            c.pose = c.body->body->getWorldTransform() * c.local;
+            c.pose = c.bodyFrame * c.local;
         } else {
             // Triggers follow their object's Transform (written back for bodies just before).
             WorldPose p = PoseOf(*c.collider->gameObject());

@@ -1,0 +1,118 @@
+#include <cmath>
+#include <functional>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/PoseStamp.h"
+
+namespace hw::test {
+namespace {
+
+// A collider's pose is worked out again only when the stamp says something moved: every
+// change that moves the world pose must be seen, and nothing else.
+TEST_F(PhysicsTest, PoseStampSeesEveryChangeAlongTheChain) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& root, SceneObject& arm, SceneObject& zone, Vec3& offset)> change;
+        bool moved;
+    };
+    SceneObject* spare = engine->CreateObject("Spare");
+    const Case cases[] = {
+        {"nothing", [](auto&, auto&, auto&, auto&) {}, false},
+        {"the same numbers written again", [](auto&, auto& arm, auto&, auto&) { arm.transform().localPosition = {0, 1, 0}; },
+         false},
+        {"its own position", [](auto&, auto&, auto& zone, auto&) { zone.transform().localPosition.x += 0.001f; }, true},
+        {"its own rotation", [](auto&, auto&, auto& zone, auto&) { zone.transform().localRotation = Quat::Euler({0, 1, 0}); },
+         true},
+        {"its own scale", [](auto&, auto&, auto& zone, auto&) { zone.transform().localScale.z = 2; }, true},
+        {"the parent's position", [](auto&, auto& arm, auto&, auto&) { arm.transform().localPosition.y = 2; }, true},
+        {"the root's rotation", [](auto& root, auto&, auto&, auto&) { root.transform().localRotation = Quat::Euler({0, 90, 0}); },
+         true},
+        {"the root's scale", [](auto& root, auto&, auto&, auto&) { root.transform().localScale = {2, 2, 2}; }, true},
+        {"the collider's centre", [](auto&, auto&, auto&, Vec3& offset) { offset = {0, 0, 1}; }, true},
+        {"a zero turned negative", [](auto& root, auto&, auto&, auto&) { root.transform().localPosition.z = -0.0f; }, true},
+        {"moved to another parent with the same numbers",
+         [spare](auto&, auto&, auto& zone, auto&) {
+             spare->transform().localPosition = {0, 1, 0};
+             zone.SetParent(spare, false);
+         },
+         true},
+        {"taken out to the top of the hierarchy", [](auto&, auto&, auto& zone, auto&) { zone.SetParent(nullptr, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* root = engine->CreateObject("Root");
+        SceneObject* arm = engine->CreateObject("Arm", root);
+        SceneObject* zone = engine->CreateObject("Zone", arm);
+        arm->transform().localPosition = {0, 1, 0};
+        zone->transform().localPosition = {3, 0, 0};
+        Vec3 offset{};
+        PoseStamp stamp;
+        EXPECT_TRUE(stamp.Moved(*zone, offset)) << "the first look always works the pose out";
+        EXPECT_FALSE(stamp.Moved(*zone, offset));
+        c.change(*root, *arm, *zone, offset);
+        EXPECT_EQ(stamp.Moved(*zone, offset), c.moved);
+        EXPECT_FALSE(stamp.Moved(*zone, offset)) << "and it is taken in";
+        stamp.Clear();
+        EXPECT_TRUE(stamp.Moved(*zone, offset)) << "after Clear";
+    }
+}
+
+// Zones and bodies are handed to the simulation again only when they or a parent moved; a
+// move anywhere up the chain still carries them into (and out of) each other.
+TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
+    struct Case {
+        const char* what;
+        const char* moved;   // the object whose Transform is changed
+        Vec3 to;             // its new local position
+        Quat turn;           // its new local rotation
+        Vec3 centre;         // the zone collider's centre
+    };
+    // The zone stands at x = 10, 5 m out from its Base (at x = 5) through an Arm; the kinematic
+    // cart at x = -10 below its Rig; a resting crate sits at the origin between them.
+    const Case cases[] = {
+        {"the zone's grandparent moves", "Base", {-5, 0, 0}, {}, {}},
+        {"the zone's parent turns about the base", "Arm", {}, Quat::Euler({0, 180, 0}), {}},
+        {"the zone's centre moves", "Zone", {5, 0.5f, 0}, {}, {-10, 0, 0}},
+        {"the cart's rig moves the cart onto the zone's spot", "Rig", {20, 0, 0}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(1.0f / 120.0f);
+        Box("Floor", {0, -0.5f, 0}, {60, 1, 10});
+        SceneObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+        SceneObject* base = engine->CreateObject("Base");
+        base->transform().localPosition = {5, 0, 0};
+        SceneObject* arm = engine->CreateObject("Arm", base);
+        SceneObject* zone = Box("Zone", {5, 0.5f, 0}, {2, 2, 2}, 0, false, true, arm);
+        SceneObject* rig = engine->CreateObject("Rig");
+        SceneObject* cart = Box("Cart", {-10, 0.5f, 0}, {1, 1, 1}, 5, true, false, rig);
+        ContactRecorder* zoneEvents = Record(zone);
+        Run(3.0f);   // the crate comes to rest and falls asleep
+        ASSERT_TRUE(zoneEvents->events.empty());
+        ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping()) << "the crate moves nothing itself";
+
+        SceneObject* moved = engine->Find(c.moved);
+        ASSERT_NE(moved, nullptr);
+        Transform& t = moved->transform();
+        Vec3 oldPosition = t.localPosition;
+        Quat oldRotation = t.localRotation;
+        t.localPosition = c.to;
+        t.localRotation = c.turn;
+        zone->GetComponent<BoxCollider>()->center = c.centre;
+        bool cartMoves = moved == rig;
+        Run(0.1f);
+        const std::string other = cartMoves ? "Cart" : "Crate";
+        EXPECT_EQ(zoneEvents->Count("enter:" + other), 1);
+        if (cartMoves) EXPECT_NEAR(cart->transform().position().x, 10, 1e-4f) << "the cart went with its rig";
+
+        t.localPosition = oldPosition;
+        t.localRotation = oldRotation;
+        zone->GetComponent<BoxCollider>()->center = {};
+        Run(0.1f);
+        EXPECT_EQ(zoneEvents->Count("exit:" + other), 1);
+        EXPECT_EQ(zoneEvents->events.size(), 2u) << "nothing else met";
+    }
+}
+
+}  // namespace
+}  // namespace hw::test
