@@ -7,6 +7,7 @@
 #include "ads/AdServices.h"
 #include "ads/AdsManager.h"
 #include "gameplay/Constants.h"
+#include "platform/core/CheckedMath.h"
 #include "platform/core/Engine.h"
 
 namespace hw {
@@ -73,7 +74,7 @@ void AdsRewarded::RewardUser() {
     Engine& e = ads.engine();
     Constants::RewardedAd(e, ads._rewardType, ads._reward);
     if (ads._rewardType == "cash") {
-        e.prefs.SetInt("earning", e.prefs.GetInt("earning", 0) + ads._reward);
+        e.prefs.SetInt("earning", SaturatingAdd(e.prefs.GetInt("earning", 0), ads._reward));
         ads.ShowPopup("Congratulations", std::to_string(ads._reward) + " cash has been added");
     }
 }

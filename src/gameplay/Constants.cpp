@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "frontend/BuyCoins.h"
+#include "frontend/CoinBalance.h"
 #include "frontend/StoreManager.h"
 #include "widgets/GenericPopup.h"
 
+#include "platform/core/CheckedMath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PrefsStore.h"
 #include "platform/core/TypeRegistry.h"
@@ -57,7 +59,7 @@ bool Constants::isXpReached(const PrefsStore& prefs, int xplevel) {
 int Constants::playerXP(const PrefsStore& prefs) { return prefs.GetInt("playerXP", 10); }
 
 void Constants::AddPlayerXP(PrefsStore& prefs, int value) {
-    prefs.SetInt("playerXP", prefs.GetInt("playerXP", 0) + value);
+    prefs.SetInt("playerXP", SaturatingAdd(prefs.GetInt("playerXP", 0), value));
 }
 
 int Constants::playerLevel(const PrefsStore& prefs) {
@@ -91,7 +93,7 @@ void Constants::RewardedAd(Engine& engine, const std::string& _rewardType, int) 
     if (_rewardType == "inApp") {
         if (BuyCoins* coins = BuyCoins::instance.Get()) coins->RewardVideo();
     } else if (_rewardType == "freecash") {
-        engine.prefs.SetInt("TotalCash", engine.prefs.GetInt("TotalCash", 100) + FreeCashReward);
+        CoinBalance::Add(engine, 100, FreeCashReward);
         if (StoreManager* store = StoreManager::instance.Get()) store->UpdateCash();
         if (GenericPopup* popup = GenericPopup::instance.Get())
             popup->ShowPopup("complete", "CONGRATULATIONS", "Free Cash Rewarded Successfully", false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/CoinBalance.h"
 #include "frontend/SelectLevel.h"
 #include "gameplay/Constants.h"
 #include "gameplay/OwnedContent.h"
@@ -308,7 +309,7 @@ void Manager::OnclickComplete() {
     int mode = prefs.GetInt("mode", 0);
     if (level >= prefs.GetInt("levels", 0) && mode == 1) prefs.SetInt("levels", level);
     if (level >= prefs.GetInt("levels2", 0) && mode == 2) prefs.SetInt("levels2", level);
-    prefs.SetInt("TotalCash", prefs.GetInt("TotalCash", 0) + CompletionReward);
+    CoinBalance::Add(e, 0, CompletionReward);
     // Audio stays paused on the complete panel.
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/CheckedMath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
@@ -19,7 +20,7 @@ void RespawnBus::OnTriggerEnter(Collider& other) {
     SceneObject* entering = other.gameObject();
     if (!entering || !entering->CompareTag("Player") || !gameObject()->CompareTag("respawn")) return;
     PrefsStore& prefs = engine().prefs;
-    int count = prefs.GetInt("counter", 0) + 1;
+    int count = SaturatingAdd(prefs.GetInt("counter", 0), 1);
     prefs.SetInt("counter", count);
     prefs.Flush();   // an entry is written at once, not at the end of the frame
     engine().log.Info("RespawnBus: the truck entered " + gameObject()->name + ", counter = " + std::to_string(count));

@@ -1,5 +1,8 @@
+#include <climits>
+
 #include "game/ads/AdsFixture.h"
 #include "frontend/StoreManager.h"
+
 
 namespace hw::test {
 namespace {
@@ -37,6 +40,11 @@ const RewardCase RewardCases[] = {
      "Free Cash Rewarded Successfully", "", 0},
     {"FreeCashWithStore", "freecash", 0, 1000, {}, true, false, 1200, {}, "CONGRATULATIONS",
      "Free Cash Rewarded Successfully", "", 0},
+    // A balance or earning already at the top stays there: adding to it never wraps it negative.
+    {"FreeCashAtTheTopStaysThere", "freecash", 0, INT_MAX, {}, true, false, INT_MAX, {}, "CONGRATULATIONS",
+     "Free Cash Rewarded Successfully", "", 0},
+    {"CashEarningAtTheTopStaysThere", "cash", 50, 1000, INT_MAX, false, false, 1000, INT_MAX, "Congratulations",
+     "50 cash has been added", "", 0},
     {"CashAddsToEarning", "cash", 50, 1000, 10, false, false, 1000, 60, "Congratulations", "50 cash has been added", "", 0},
     {"CapitalCashOnlyLogs", "Cash", 50, 1000, 10, false, false, 1000, 10, "", "", "Video CompleteCash", 0},
     {"ContinueOnlyLogs", "Continue", 0, {}, {}, false, false, {}, {}, "", "", "Video CompleteContinue", 0},

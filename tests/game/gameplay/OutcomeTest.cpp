@@ -1,4 +1,6 @@
 // Completion, failure, time-out and revive, and the ways out of a level.
+#include <climits>
+
 #include "FlowFixture.h"
 
 namespace hw::test {
@@ -30,6 +32,7 @@ TEST_F(OutcomeTest, CompletionRaisesTheModesProgressAndPaysEveryTime) {
         {"winter, an old level again", 17, 2, 14, 20, 0, 14, 20, 500},
         {"no mode stored", 5, -1, 2, 3, 100, 2, 3, 600},
         {"no coins stored yet", 2, 1, 0, 0, -1, 2, 0, 500},
+        {"coins already at the top stay there", 3, 1, 10, 0, INT_MAX, 10, 0, INT_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
