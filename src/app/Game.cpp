@@ -179,8 +179,12 @@ void Game::ReadAssets(Engine& e) {
             if (entry.is_regular_file() && entry.path().extension() == ".json") templates.push_back(entry.path());
     std::sort(templates.begin(), templates.end());
     SceneLoader loader(e.types, e.assets);
+    std::vector<std::string> standIns;
+    loader.warnings = &standIns;
     for (const auto& file : templates) {
+        standIns.clear();
         std::unique_ptr<SceneObject> proto = loader.LoadTemplate(file.string());
+        for (const std::string& w : standIns) e.log.Warn("template " + file.stem().string() + ": " + w);
         // A truck that could not drive as one is refused here, before any level uses it.
         auto problems = PhysicsCheck::ValidateVehicle(*proto);
         if (!problems.empty()) {

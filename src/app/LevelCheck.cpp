@@ -357,10 +357,12 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
     // The game's boot registers every type and reads the templates, as a real run has them.
     Game game(options);
     std::unique_ptr<Scene> scene;
+    std::vector<std::string> standIns;   // assets the levels name but the game lacks
     try {
         game.Boot();
         Engine& e = game.engine();
         SceneLoader loader(e.types, e.assets);
+        loader.warnings = &standIns;
         scene = loader.LoadScene((fs::path(assetsDir) / "scenes/gameplay.json").string());
     } catch (const std::exception& err) {
         // The loader names the file at fault; a level file's problem is told as that level's.
@@ -373,6 +375,16 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
             result.problems.push_back("levels: the gameplay scene cannot be read: " + what);
         result.checked = false;
         return result;
+    }
+
+    // The game stands in for a missing texture, material or mesh with the checker; a level
+    // that needs one is not finished.
+    for (const std::string& w : standIns) {
+        std::smatch m;
+        if (std::regex_search(w, m, std::regex(R"(levels/level_(\d+)\.json)")))
+            result.problems.push_back("level " + std::to_string(std::stoi(m[1].str())) + ": " + w);
+        else
+            result.problems.push_back("levels: " + w);
     }
 
     Manager* manager = nullptr;

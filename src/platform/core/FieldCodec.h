@@ -272,8 +272,9 @@ template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<
     }
 };
 
-// Where an asset kind keeps its stand-in for a name that names nothing: a type with a
-// `Placeholder()` (sprites) is read leniently, the name reported and the stand-in drawn.
+// Where an asset kind keeps its stand-in for a name that names nothing: in scene data a type
+// with a `Placeholder()` (sprites, textures, materials, meshes) is read leniently, the name
+// reported and the stand-in drawn.
 template <class A, class = void> struct HasPlaceholder : std::false_type {};
 template <class A> struct HasPlaceholder<A, std::void_t<decltype(A::Placeholder())>> : std::true_type {};
 
@@ -286,7 +287,7 @@ template <class A> struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asse
         auto name = j.get<std::string>();
         Asset* a = ctx.FindAsset(std::type_index(typeid(std::remove_const_t<A>)), name);
         if constexpr (HasPlaceholder<std::remove_const_t<A>>::value) {
-            if (!a) {
+            if (!a && ctx.standIns) {
                 ctx.Warn("unknown asset '" + name + "': its placeholder is shown");
                 out = std::remove_const_t<A>::Placeholder();
                 return;

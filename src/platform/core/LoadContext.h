@@ -44,6 +44,9 @@ public:
     // message, with where it is, goes to `warnings` when the reader keeps them.
     void Warn(std::string_view message) const;
     std::vector<std::string>* warnings = nullptr;
+    // Scene data (scenes, levels, templates): an asset it names that the game lacks is drawn
+    // as its kind's placeholder and reported, not refused. The game's own asset table stays strict.
+    bool standIns = false;
 
     // Where the reader is: file, object path and key stack. Keys are kept as views or
     // indices and only turned into text when a message needs them.

@@ -14,7 +14,10 @@ struct SceneLoader::Reader {
     std::vector<std::string> includeStack;
     int depth = 0;   // objects open around the one being read, through includes too
 
-    Reader(const SceneLoader& l) : loader(l), ctx(l.types, l.assets) { ctx.warnings = l.warnings; }
+    Reader(const SceneLoader& l) : loader(l), ctx(l.types, l.assets) {
+        ctx.warnings = l.warnings;
+        ctx.standIns = true;
+    }
 
     std::string Resolve(const std::string& path) const {
         if (!path.empty() && path[0] == '/') return path;

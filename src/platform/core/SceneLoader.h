@@ -14,8 +14,9 @@ namespace hw {
 class TypeRegistry;
 class AssetDatabase;
 
-// Reads scene and template files. Strict: an unknown type, field, operation, id or asset is
-// a SceneLoadError naming the file, the object path and the key. Nothing of a failed file is
+// Reads scene and template files. Strict: an unknown type, field, operation or id is a
+// SceneLoadError naming the file, the object path and the key; an unknown sprite, texture,
+// material or mesh is drawn as its kind's placeholder and told in `warnings` with the same. Nothing of a failed file is
 // kept, so a scene that fails is never half-applied.
 //
 // A scene file: { "scene": "GamePlay", "objects": [ OBJECT, ... ] }
@@ -35,7 +36,7 @@ public:
     // Reads one template file: a single OBJECT, kept inactive as a prototype.
     std::unique_ptr<SceneObject> LoadTemplate(const std::string& path) const;
 
-    // Where the readers put what they stood in for (a missing sprite drawn as the placeholder).
+    // Where the readers put what they stood in for (a missing texture drawn as the checker).
     std::vector<std::string>* warnings = nullptr;
 
 private:

@@ -89,9 +89,11 @@ void SceneManager::LoadNow(int index) {
     std::vector<std::string> warnings;
     loader.warnings = &warnings;
     auto next = loader.LoadScene(entries[static_cast<size_t>(index)].file);
-    for (const std::string& w : warnings) engine.log.Warn(w);
     next->buildIndex = index;
     if (next->name.empty()) next->name = entries[static_cast<size_t>(index)].name;
+    // A level reloaded for a restart names the same gap again: the log has it once.
+    for (const std::string& w : warnings)
+        if (toldStandIns.insert(w).second) engine.log.Warn("scene " + next->name + ": " + w);
     UnloadActive();
     active = std::move(next);
     engine.AdoptScene(*active);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -62,6 +63,8 @@ private:
     Scene persistent;
     int pendingIndex = -1;
     std::shared_ptr<AsyncOperation> pendingOp;
+    // What the loads stood in for (a missing texture drawn as the checker), each told once a run.
+    std::unordered_set<std::string> toldStandIns;
 };
 
 }  // namespace hw

@@ -373,7 +373,12 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         // One draw per sub-mesh with its slot's material; a sub-mesh beyond the last slot
         // wears the last material. Neighbouring sub-meshes of the same material are one draw
         // (a draw call costs a software renderer more than its few triangles).
-        auto slotMaterial = [&](size_t i) -> const Material* { return slots.empty() ? nullptr : slots[std::min(i, slots.size() - 1)]; };
+        // A mesh the assets lack stands as a cube in the checker, whatever its materials say.
+        const bool standIn = r.renderer->mesh == Mesh::Placeholder();
+        auto slotMaterial = [&](size_t i) -> const Material* {
+            if (standIn) return Material::Placeholder();
+            return slots.empty() ? nullptr : slots[std::min(i, slots.size() - 1)];
+        };
         for (size_t i = 0; i < gl->subMeshes.size(); ++i) {
             const Material* m = slotMaterial(i);
             auto [first, count] = gl->subMeshes[i];

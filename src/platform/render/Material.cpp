@@ -24,6 +24,17 @@ bool Material::SetTextureScale(std::string_view property, Vec2 scale) {
     return true;
 }
 
+Material* Material::Placeholder() {
+    static Material material = [] {
+        Material m;
+        m.name = "missing";
+        m.shader = "unlit";
+        m.mainTexture = Texture::Placeholder();
+        return m;
+    }();
+    return &material;
+}
+
 bool Material::IsKnownShader(std::string_view s) {
     return s == "lit" || s == "unlit" || s == "sky" || s == "terrain" || s == "transparent" || s == "water";
 }

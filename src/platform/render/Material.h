@@ -29,6 +29,10 @@ public:
     Vec2 GetTextureOffset(std::string_view property) const;
     bool SetTextureScale(std::string_view property, Vec2 scale);
 
+    // What stands in for a material that scene data names but the assets lack: the checker
+    // texture, unlit, so it shows loud in any light. Shared: code that retints a missing
+    // material retints every use of the stand-in.
+    static Material* Placeholder();
     // Whether the renderer knows a shader of this name.
     static bool IsKnownShader(std::string_view shader);
     // Registers the Material record (fields as read from the "materials" section).

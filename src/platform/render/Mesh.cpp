@@ -170,6 +170,17 @@ Vec3 Mesh::boundsMax() const {
     return r;
 }
 
+Mesh* Mesh::Placeholder() {
+    static Mesh mesh = [] {
+        Mesh m;
+        m.name = "missing";
+        m.primitive = PrimitiveKind::Cube;
+        m.Generate();
+        return m;
+    }();
+    return &mesh;
+}
+
 std::string_view Mesh::KindName(PrimitiveKind kind) {
     for (const auto& [k, n] : KindNames)
         if (k == kind) return n;

@@ -43,6 +43,10 @@ public:
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
 
+    // What stands in for a mesh that scene data names but the assets lack: a unit cube, which
+    // the renderer draws with the placeholder material whatever the renderer's own materials.
+    static Mesh* Placeholder();
+
     static std::string_view KindName(PrimitiveKind kind);
     static std::optional<PrimitiveKind> KindFromName(std::string_view name);
     // Registers the Mesh record (fields as read from the "meshes" section, but "primitive").

@@ -15,6 +15,19 @@ void Texture::Reflect(TypeRegistry& types) {
         .Field("height", &Texture::height);
 }
 
+Texture* Texture::Placeholder() {
+    static Texture texture = [] {
+        Texture t;
+        t.name = "missing";
+        t.pattern = "checker";
+        t.tint = {1, 0, 1, 1};
+        t.tint2 = {0.06f, 0.06f, 0.06f, 1};
+        t.width = t.height = 64;
+        return t;
+    }();
+    return &texture;
+}
+
 Sprite* Sprite::Placeholder() {
     static Texture texture = [] {
         Texture t;

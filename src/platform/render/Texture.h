@@ -19,6 +19,9 @@ public:
     int height = 64;
 
     static constexpr int MaxSize = 8192;
+    // What stands in for a texture that scene data names but the assets lack: a magenta and
+    // black checker no finished surface has. Shared and never changed.
+    static Texture* Placeholder();
     // Registers the Texture record (fields as read from the "textures" section).
     static void Reflect(TypeRegistry& types);
 };

@@ -204,7 +204,6 @@ TEST_F(RenderTest, TerrainFromSceneDataIsChecked) {
                   Bad{R"({"fill": [1]})", "fill has 1 weights for 2 layers"},
                   Bad{R"({"alphamapResolution": 2, "weights": [1, 0, 1]})", "the map needs 8"},
                   Bad{R"({"layers": []})", "at least one layer"},
-                  Bad{R"({"layers": [ { "diffuseTexture": "ground/mud" } ]})", "unknown asset 'ground/mud'"},
                   Bad{R"({"alphamapWidth": 3})", "read-only"}}) {
         nlohmann::json component = {{"type", "Terrain"}, {"terrainData", nlohmann::json::parse(b.terrainData)}};
         nlohmann::json object = {{"name", "T"}, {"components", nlohmann::json::array({component})}};
