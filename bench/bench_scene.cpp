@@ -36,11 +36,11 @@ std::string ReadText(const std::filesystem::path& p) {
     return text;
 }
 
-// A booted game with level 1 of the gameplay scene running.
+// A booted game with a level of the gameplay scene running.
 struct Running {
     std::string dataDir;
     std::unique_ptr<hw::Game> game;
-    Running() {
+    explicit Running(int level = 1) {
         char tmpl[] = "/tmp/haulway-bench-XXXXXX";
         dataDir = mkdtemp(tmpl);
         hw::AppOptions options;
@@ -52,7 +52,7 @@ struct Running {
         hw::Engine& e = game->engine();
         e.scenes().LoadScene("MainMenu");
         game->Frame();
-        hw::SelectLevel::instance->CurrentLevel = 1;
+        hw::SelectLevel::instance->CurrentLevel = level;
         e.scenes().LoadScene("GamePlay");
         for (int i = 0; i < 120; ++i) game->Frame();
     }
@@ -81,20 +81,22 @@ void BM_LoadGameplayScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
 
-// A reload as the game does it: old scene torn down, new one read, woken and started.
+// A reload as the game does it (restart, next level): old scene torn down, new one read,
+// woken and started, on the level given as the argument.
 void BM_ReloadGameplayScene(benchmark::State& state) {
-    Running run;
+    Running run(static_cast<int>(state.range(0)));
     hw::Engine& e = run.game->engine();
     for (auto _ : state) {
         e.scenes().LoadScene("GamePlay");
         run.game->Frame();
     }
 }
-BENCHMARK(BM_ReloadGameplayScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadGameplayScene)->Arg(1)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
 
-// Heap allocations per frame once the level runs (reported as a counter; the target is 0).
+// Heap allocations per frame once the level given as the argument runs (reported as a
+// counter; the target is 0).
 void BM_SteadyFrameAllocations(benchmark::State& state) {
-    Running run;
+    Running run(static_cast<int>(state.range(0)));
     long frames = 0;
     long before = allocations.load();
     for (auto _ : state) {
@@ -103,6 +105,6 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
 }
-BENCHMARK(BM_SteadyFrameAllocations);
+BENCHMARK(BM_SteadyFrameAllocations)->Arg(1)->Arg(15)->Arg(30);
 
 }  // namespace
