@@ -6,6 +6,7 @@
 #include "world/DistanceDrawByLayer.h"
 #include "world/EndTrigger.h"
 #include "world/EngineSound.h"
+#include "world/LevelLook.h"
 #include "world/LevelRoute.h"
 #include "world/ObjectDestroyer.h"
 #include "world/OffLock.h"
@@ -53,6 +54,7 @@ void RegisterWorldTypes(TypeRegistry& types) {
     DistanceDrawByLayer::Reflect(types);
     OffLock::Reflect(types);
     um_EnvirementManager::Reflect(types);
+    LevelLook::Reflect(types);
 }
 
 }  // namespace hw

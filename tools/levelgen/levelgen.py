@@ -46,6 +46,17 @@ for _levels, _sky in (((1, 4, 7, 10, 11, 14), 0), ((2, 5, 8, 13, 15), 1), ((3, 6
     for _n in _levels:
         SKY_OF[_n] = SKIES[_sky]
 
+# The light of each sky: the sun's height above the horizon (degrees), its colour and strength,
+# the ambient light, and whether vehicles drive with their headlights on under it.
+SKY_LIGHT = {
+    "sky_day":   {"elevation": (38, 55), "color": [1.0, 0.95, 0.84], "intensity": 1.0, "ambient": [0.5, 0.52, 0.55], "dusk": False},
+    "sky_noon":  {"elevation": (62, 72), "color": [1.0, 0.98, 0.92], "intensity": 1.05, "ambient": [0.52, 0.54, 0.56], "dusk": False},
+    "sky_dusk":  {"elevation": (7, 13), "color": [1.0, 0.6, 0.36], "intensity": 0.95, "ambient": [0.36, 0.31, 0.34], "dusk": True},
+    "sky_snow":  {"elevation": (22, 32), "color": [0.9, 0.93, 1.0], "intensity": 0.9, "ambient": [0.42, 0.45, 0.5], "dusk": False},
+    "sky_storm": {"elevation": (30, 40), "color": [0.66, 0.69, 0.74], "intensity": 0.85, "ambient": [0.38, 0.4, 0.43], "dusk": False},
+    "sky_night": {"elevation": (14, 22), "color": [0.5, 0.56, 0.78], "intensity": 0.75, "ambient": [0.22, 0.25, 0.34], "dusk": True},
+}
+
 TRUCKS = ["template:Truck0", "template:Truck1", "template:Truck2", "template:Truck3", "template:Truck4"]
 
 ROAD_Y = 0.0          # road surface at the start
@@ -83,7 +94,7 @@ def describe(n):
     limit = TIME_LIMITS[n - 1]
     rng = random.Random(1000 + n)
     desc = {
-        "n": n, "summer": summer, "d": d, "limit": limit,
+        "n": n, "summer": summer, "d": d, "limit": limit, "place": PLACES[n - 1],
         "cargo": CARGO_KINDS[CARGO_SLOT[n - 1]],
         "width": 10.0 if d < 0.5 else 9.0,
         "cruise": 45.0 if d < 0.5 else 48.0,
@@ -105,11 +116,10 @@ def describe(n):
     length = min(400 + 2600 * d, budget * 9.0)
     rmin = 30.0 - 15.0 * d
     rmax = 60.0 - 20.0 * d
-    legs = [("S", 90.0)]
+    legs, total, heading = opening_legs(desc)
+    opened = total
     specials = ["B"] * desc["bridges"] + ["X"] * desc["crossings"]
     rng.shuffle(specials)
-    total = 90.0
-    heading = 0.0
     side = rng.choice([-1, 1])
     n_bends = 1 + round(7 * d)
     reserved_tail = 170.0                     # the delivery, the finish and the road beyond
@@ -129,7 +139,7 @@ def describe(n):
             kind = specials.pop()
             legs.append((kind, 2 * BRIDGE_RAMP + BRIDGE_DECK if kind == "B" else 70.0))
             total += legs[-1][1]
-        straight = max(30.0, (body - (total - 90.0)) / max(1, n_bends - b))
+        straight = max(30.0, (body - (total - opened)) / max(1, n_bends - b))
         straight = min(straight, rng.uniform(40, 120))
         legs.append(("S", straight))
         total += straight
@@ -152,10 +162,10 @@ def describe(n):
 class Route:
     """The centre line sampled finely, with its arc length, heading and leg of each sample."""
 
-    def __init__(self, legs):
+    def __init__(self, legs, heading=0.0):
         self.s, self.x, self.z, self.h, self.leg = [], [], [], [], []
         x = z = 0.0
-        h = 0.0
+        h = heading
         s = 0.0
         self.legs = []   # (kind, s0, s1, extra)
         self._add(s, x, z, h, 0)
@@ -343,6 +353,499 @@ def along(x, z, h, forward, right, up=0.0):
             z + math.cos(h) * forward - math.sin(h) * right)
 
 
+# --- Each level's own opening ---------------------------------------------------------------
+#
+# Every level starts in a place of its own (a farm, a quarry, a harbour, a forest, a village, a
+# mountain pass, a lake, frozen in winter), with its own heading, its own first bends up to the
+# loading point and its own mix of props along the road, so no two levels look alike from the
+# first frame. The first level keeps its straight run to the loading point: it is the one a new
+# player learns on.
+
+PLACES = ["farm", "harbour", "quarry", "village", "forest", "pass", "lake", "farm", "harbour", "quarry",
+          "village", "forest", "pass", "lake", "harbour",
+          "lake", "village", "forest", "pass", "farm", "quarry", "harbour", "lake", "village", "pass",
+          "forest", "farm", "quarry", "lake", "village"]
+
+# The shed by the loading point of each place: walls, roof and size (across, up, along the road).
+SITE_SHEDS = {
+    "farm": ("Barn", "level/barn", "level/roof_dark", (12, 8, 18)),
+    "harbour": ("Warehouse", "level/shed_blue", "level/roof_dark", (16, 9, 26)),
+    "quarry": ("Crusher", "level/metal", "level/rock_dark", (10, 11, 12)),
+    "village": ("Store", "level/wall_white", "level/roof", (10, 6, 14)),
+    "forest": ("Sawmill", "level/wall_wood", "level/roof_dark", (12, 6, 22)),
+    "pass": ("Lodge", "level/rock", "level/roof_dark", (10, 5, 12)),
+    "lake": ("Boathouse", "level/wall_wood", "level/roof", (9, 5, 14)),
+}
+
+# The props strewn along each place's road, by weight.
+PROP_MIX = {
+    "farm": {"fence": 4, "bale": 3, "bush": 2, "pole": 2, "rock": 1},
+    "harbour": {"bollard": 2, "crate": 3, "pole": 3, "bush": 1, "rock": 1},
+    "quarry": {"rock": 5, "boulder": 3, "pole": 2, "bush": 1},
+    "village": {"fence": 3, "bush": 3, "pole": 3, "lamp": 2},
+    "forest": {"stump": 3, "bush": 4, "log": 3, "rock": 1},
+    "pass": {"boulder": 4, "rock": 4, "marker": 3},
+    "lake": {"reed": 4, "rock": 3, "bush": 2, "marker": 1},
+}
+
+
+def opening_legs(desc):
+    """The road from the start to past the loading point: (legs, length, heading turned)."""
+    n = desc["n"]
+    rng = random.Random(3000 + n)
+    desc["heading"] = 0.0 if n == 1 else float(round(rng.uniform(-180, 180)))
+    style = rng.choice(["straight", "bend", "bend", "s-bend"])
+    if style == "straight":
+        ahead = round(rng.uniform(45, 90))
+        legs = [("S", ahead + 50.0)]
+        desc["loading"] = float(ahead)
+        return legs, ahead + 50.0, 0.0
+    run_in = rng.uniform(14, 36)
+    r = rng.uniform(45, 80)
+    ang = rng.choice([-1, 1]) * rng.uniform(22, 48)
+    legs = [("S", run_in), ("A", r, ang)]
+    length = run_in + r * math.radians(abs(ang))
+    turned = ang
+    if style == "s-bend":
+        r2_ = rng.uniform(45, 80)
+        back = -math.copysign(rng.uniform(22, 48), ang)
+        legs += [("S", 12.0), ("A", r2_, back)]
+        length += 12.0 + r2_ * math.radians(abs(back))
+        turned += back
+    site = rng.uniform(32, 45)
+    legs.append(("S", site + 50.0))
+    desc["loading"] = round(length + site, 1)
+    return legs, length + site + 50.0, turned
+
+
+class Opening:
+    """The start place and the props of one level, laid out around its road."""
+
+    def __init__(self, b):
+        self.b = b
+        self.place = b.desc["place"]
+        self.summer = b.summer
+        self.rng = random.Random(9000 + b.n)
+        self.half = b.width / 2
+        self.taken = []      # (x, z, radius) of what stands already
+        # The loading site's cargo pile and shed, and the crossings and rivers, stay clear.
+        x, y, z, h = b.site(b.s_load)
+        for f in (-10, 0, 10):
+            p = along(x, z, h, f, b.width / 2 + 6)
+            self.taken.append((p[0], p[2], 5.0))
+            q = along(x, z, h, f, -(b.width / 2 + 14))
+            self.taken.append((q[0], q[2], 12.0))
+        for s in b.crossings:
+            (cx, _, cz), ch = b.point(s)
+            for t in range(-120, 121, 8):
+                p = along(cx, cz, ch, 0, t)
+                self.taken.append((p[0], p[2], 9.0))
+        for r in b.river_outlines():
+            a0, a1, b0, b1 = r["square"]
+            self.taken.append(((a0 + a1) / 2, (b0 + b1) / 2, 0.5 * math.hypot(a1 - a0, b1 - b0)))
+        self.pts = list(zip(b.route.x[::2], b.route.z[::2]))
+
+    # Where things may stand.
+    def road_gap(self, x, z):
+        return math.sqrt(min((x - a) ** 2 + (z - c) ** 2 for a, c in self.pts))
+
+    def free(self, x, z, radius, gap=4.0):
+        if self.road_gap(x, z) < self.half + gap + radius:
+            return False
+        return all((x - a) ** 2 + (z - c) ** 2 >= (radius + r) ** 2 for a, c, r in self.taken)
+
+    def at(self, s, right):
+        (x, _, z), h = self.b.point(s)
+        p = along(x, z, h, 0, right)
+        return p[0], p[2], h
+
+    def place_at(self, s, right, radius, gap=4.0):
+        """The point `right` metres beside the road at s, if it is free (then it is taken)."""
+        x, z, h = self.at(s, right)
+        if not self.free(x, z, radius, gap):
+            return None
+        self.taken.append((x, z, radius))
+        return x, z, h
+
+    def mat(self, summer, winter=None):
+        return summer if self.summer or winter is None else winter
+
+    # Pieces.
+    def house(self, name, x, z, h, size, walls, roof):
+        w, hgt, length = size
+        ridge = w / math.sqrt(2)
+        return obj(name, (x, GROUND_Y, z), [0, deg(h), 0], layer=11, children=[
+            shape("Walls", "level/cube", walls, (0, hgt / 2, 0), size, layer=11),
+            # A pitched roof: a square beam turned on its corner, half of it above the walls.
+            obj("Roof", (0, hgt, 0), [0, 0, 45], (ridge, ridge, length + 0.8), layer=11, components=[
+                {"type": "MeshRenderer", "mesh": "level/cube", "materials": [self.mat(roof, "level/snowcap")]}])])
+
+    def tree(self, x, z, size, dark=False):
+        leaves = self.mat("summer/leaves", "winter/leaves")
+        if dark:
+            leaves = self.mat("level/pine", "level/pine_snow")
+        return obj("Tree", (x, GROUND_Y + 1.5 * size, z), None, (0.5 * size, 1.5 * size, 0.5 * size),
+                   [{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": [self.mat("summer/trunk", "winter/trunk")]}],
+                   layer=10, children=[shape("Crown", "level/sphere", leaves, (0, 1.8, 0), (6.4, 2.4, 6.4), layer=10)])
+
+    def rock(self, name, x, z, size, yaw, snow=True):
+        """A crag: a rounded mound with a broken slab leaning out of it, snow on top in winter."""
+        w, hgt, d = size
+        tone = "level/rock" if self.rng.random() < 0.6 else "level/rock_dark"
+        kids = [shape("Mound", "level/sphere", tone, (0, 0, 0), (w, 1.8 * hgt, d)),
+                shape("Slab", "level/cube", "level/rock_dark" if tone == "level/rock" else "level/rock",
+                      (w * 0.12, hgt * 0.55, -d * 0.1), (w * 0.55, hgt * 0.7, d * 0.5), yaw=25, pitch=12)]
+        if not self.summer and snow:
+            kids.append(shape("Snow", "level/sphere", "level/snowcap", (0, hgt * 0.72, 0), (w * 0.7, hgt * 0.45, d * 0.7)))
+        return obj(name, (x, GROUND_Y, z), [0, yaw, 0], children=kids)
+
+    # Places.
+    def build(self):
+        kids = getattr(self, "place_" + self.place)()
+        kids.append(self.sign())
+        return obj("Opening", children=[obj(self.place.capitalize(), children=kids)] + [self.props()])
+
+    def sign(self):
+        """A board at the roadside a little way ahead of the truck, in the place's colours."""
+        rng = self.rng
+        side = rng.choice([-1, 1])
+        for s in (22, 30, 38, 14):
+            p = self.place_at(s, side * (self.half + 3.5), 1.0, gap=1.0)
+            if p:
+                x, z, h = p
+                board = {"farm": "level/barn", "harbour": "level/shed_blue", "quarry": "level/gravel",
+                         "village": "level/wall_white", "forest": "level/pine", "pass": "level/rock",
+                         "lake": "level/ice"}[self.place]
+                return obj("Sign", (x, GROUND_Y, z), [0, deg(h) + side * 70, 0], layer=10, children=[
+                    shape("Post", "level/cube", "level/fence", (0, 1.3, 0), (0.2, 2.6, 0.2), layer=10),
+                    shape("Board", "level/cube", board, (0, 2.4, 0), (2.6, 1.2, 0.15), layer=10)])
+        return obj("Sign")
+
+    def place_farm(self):
+        rng, kids = self.rng, []
+        side = rng.choice([-1, 1])
+        for s, off in ((rng.uniform(5, 25), 24), (rng.uniform(-30, -10), 26)):
+            p = self.place_at(s, side * off, 11.0)
+            if p:
+                kids.append(self.house("Farmhouse", p[0], p[1], p[2] + rng.uniform(-0.3, 0.3), (9, 6, 13),
+                                       "level/wall_white", "level/roof"))
+                break
+        p = self.place_at(rng.uniform(30, 45), side * 34, 4.0)
+        if p:
+            kids.append(obj("Silo", (p[0], GROUND_Y, p[1]), layer=11, children=[
+                shape("Tank", "level/cylinder", "level/metal", (0, 7, 0), (6, 7, 6), layer=11),
+                shape("Cap", "level/sphere", self.mat("level/metal", "level/snowcap"), (0, 14, 0), (6, 2.5, 6), layer=11)]))
+        # A field behind a fence on the other side, with bales on it.
+        other = -side
+        field_s = rng.uniform(15, 40)
+        x, z, h = self.at(field_s, other * (self.half + 26))
+        if self.free(x, z, 16, gap=2):
+            self.taken.append((x, z, 16))
+            kids.append(shape("Field", "level/cube", self.mat("level/field", "level/snowfield"), (x, GROUND_Y + 0.03, z),
+                              (28, 0.06, 36), yaw=deg(h)))
+            for i in range(rng.randint(5, 9)):
+                bx, bz, _ = self.at(field_s + rng.uniform(-14, 14), other * (self.half + rng.uniform(16, 36)))
+                kids.append(obj("Bale", (bx, GROUND_Y + 0.8, bz), [0, rng.uniform(0, 180), 90], (1.6, 0.7, 1.6), layer=10,
+                                components=[{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": ["level/hay"]}]))
+        kids += self.fence_run(-10, 110, other * (self.half + 6))
+        return kids
+
+    def fence_run(self, s0, s1, right, step=8.0):
+        out = []
+        s = s0
+        while s < s1:
+            x, z, h = self.at(s + step / 2, right)
+            if self.free(x, z, step / 2, gap=1.0):
+                out.append(obj("Fence", (x, GROUND_Y, z), [0, deg(h), 0], layer=10, children=[
+                    shape("Rail", "level/cube", "level/fence", (0, 0.9, 0), (0.12, 0.12, step), layer=10),
+                    shape("Rail", "level/cube", "level/fence", (0, 0.45, 0), (0.12, 0.12, step), layer=10),
+                    shape("Post", "level/cube", "level/fence", (0, 0.55, -step / 2), (0.18, 1.1, 0.18), layer=10)]))
+            s += step
+        return out
+
+    def place_harbour(self):
+        rng, kids = self.rng, []
+        side = rng.choice([-1, 1])
+        # The quay along the road, the sea beyond it; containers stacked on the quay.
+        s = -30.0
+        while s < 150:
+            x, z, h = self.at(s + 10, side * (self.half + 11))
+            if self.free(x, z, 9, gap=1.0):
+                kids.append(shape("Quay", "level/cube", "level/concrete", (x, GROUND_Y + 0.2, z), (14, 0.5, 20.5), yaw=deg(h)))
+                wx, wz, _ = self.at(s + 10, side * (self.half + 58))
+                kids.append(shape("Sea", "level/cube", self.mat("level/water", "level/ice"), (wx, GROUND_Y - 0.1, wz),
+                                  (80, 0.1, 20.5), yaw=deg(h)))
+                # Out of the way of the sea and the stacks from now on.
+                self.taken.append((x, z, 9))
+                self.taken.append((wx, wz, 14))
+                if rng.random() < 0.6:
+                    colours = ["level/container_red", "level/container_blue", "level/container_green", "level/container_orange"]
+                    for k in range(rng.randint(1, 3)):
+                        cx, cz, _ = self.at(s + 10 + rng.uniform(-6, 6), side * (self.half + 9 + 3.2 * k))
+                        for level in range(rng.randint(1, 2)):
+                            kids.append(shape("Container", "level/cube", rng.choice(colours),
+                                              (cx, GROUND_Y + 0.45 + 1.3 + 2.6 * level, cz), (2.5, 2.6, 6.1),
+                                              yaw=deg(h) + rng.choice([0, 90]), layer=11))
+            s += 20.0
+        p = self.at(rng.uniform(40, 80), side * (self.half + 15))
+        crane = p
+        kids.append(obj("Crane", (crane[0], GROUND_Y, crane[1]), [0, deg(crane[2]) + 90 * side, 0], layer=11, children=[
+            shape("Leg", "level/cube", "level/container_orange", (-3, 9, 0), (0.8, 18, 0.8), layer=11),
+            shape("Leg", "level/cube", "level/container_orange", (3, 9, 0), (0.8, 18, 0.8), layer=11),
+            shape("Boom", "level/cube", "level/container_orange", (0, 18, 8), (1.2, 1.2, 30), layer=11),
+            shape("Cab", "level/cube", "level/metal", (0, 16.5, 0), (3, 2, 3), layer=11)]))
+        return kids
+
+    def place_quarry(self):
+        rng, kids = self.rng, []
+        for i in range(rng.randint(3, 5)):
+            side = rng.choice([-1, 1])
+            p = self.place_at(rng.uniform(-20, 120), side * rng.uniform(self.half + 16, self.half + 40), 8.0)
+            if p:
+                size = rng.uniform(10, 18)
+                kids.append(shape("Heap", "level/sphere", self.mat(rng.choice(["level/gravel", "level/rock"]), "level/snowcap"),
+                                  (p[0], GROUND_Y - 0.5, p[1]), (size, size * rng.uniform(0.35, 0.55), size * 1.2), yaw=rng.uniform(0, 180)))
+        side = rng.choice([-1, 1])
+        # The quarry face: a wall of rock behind the heaps.
+        for s in range(-20, 140, 14):
+            x, z, h = self.at(s, side * (self.half + rng.uniform(48, 60)))
+            if self.free(x, z, 8, gap=2):
+                hgt = rng.uniform(9, 18)
+                kids.append(self.rock("Face", x, z, (14, hgt, 9), deg(h) + rng.uniform(-12, 12)))
+        p = self.place_at(rng.uniform(10, 40), -side * (self.half + 20), 6.0)
+        if p:
+            kids.append(obj("Conveyor", (p[0], GROUND_Y, p[1]), [0, deg(p[2]) + 30, 0], layer=11, children=[
+                shape("Belt", "level/cube", "level/metal", (0, 3.5, 0), (1.4, 0.5, 16), pitch=-22, layer=11),
+                shape("Foot", "level/cube", "level/metal", (0, 1.5, -4), (0.6, 3, 0.6), layer=11),
+                shape("Foot", "level/cube", "level/metal", (0, 4.5, 4), (0.6, 9, 0.6), layer=11)]))
+        return kids
+
+    def place_village(self):
+        rng, kids = self.rng, []
+        walls = ["level/wall_white", "level/wall_yellow", "level/wall_wood", "level/building"]
+        roofs = ["level/roof", "level/roof_dark", "level/roof"]
+        for i in range(14):
+            side = -1 if i % 2 else 1
+            p = self.place_at(rng.uniform(-25, 170), side * rng.uniform(self.half + 11, self.half + 22), 7.0)
+            if p:
+                size = (rng.uniform(7, 10), rng.uniform(4.5, 7), rng.uniform(9, 13))
+                kids.append(self.house("House", p[0], p[1], p[2] + math.radians(rng.choice([0, 90])), size,
+                                       rng.choice(walls), rng.choice(roofs)))
+        p = self.place_at(rng.uniform(60, 110), rng.choice([-1, 1]) * (self.half + 24), 6.0)
+        if p:
+            kids.append(obj("Church", (p[0], GROUND_Y, p[1]), [0, deg(p[2]), 0], layer=11, children=[
+                shape("Nave", "level/cube", "level/wall_white", (0, 4, 0), (9, 8, 18), layer=11),
+                shape("Tower", "level/cube", "level/wall_white", (0, 9, -9), (4.5, 18, 4.5), layer=11),
+                shape("Spire", "level/cube", self.mat("level/roof_dark", "level/snowcap"), (0, 19.5, -9), (3.2, 3.2, 3.2), pitch=45, yaw=45, layer=11)]))
+        return kids
+
+    def place_forest(self):
+        rng, kids = self.rng, []
+        for i in range(60):
+            side = rng.choice([-1, 1])
+            p = self.place_at(rng.uniform(-30, 160), side * rng.uniform(self.half + 6, self.half + 32), 2.4, gap=2.0)
+            if p:
+                kids.append(self.tree(p[0], p[1], round(rng.uniform(0.9, 1.6), 1), dark=rng.random() < 0.7))
+        for i in range(rng.randint(2, 4)):
+            p = self.place_at(rng.uniform(20, 80), rng.choice([-1, 1]) * (self.half + 8), 4.0, gap=1.0)
+            if p:
+                stack = []
+                for row in range(3):
+                    for k in range(4 - row):
+                        stack.append(shape("Log", "level/cylinder", "level/log", (0, 0.45 + row * 0.8, (k - (3 - row) / 2) * 0.85),
+                                           (0.8, 3, 0.8), pitch=90, layer=10))
+                kids.append(obj("Logs", (p[0], GROUND_Y, p[1]), [0, deg(p[2]), 0], layer=10, children=stack))
+        return kids
+
+    def place_pass(self):
+        rng, kids = self.rng, []
+        for side in (-1, 1):
+            s = -30.0
+            while s < 170:
+                x, z, h = self.at(s, side * (self.half + rng.uniform(10, 18)))
+                if self.free(x, z, 6, gap=2):
+                    self.taken.append((x, z, 6))
+                    hgt = rng.uniform(8, 22)
+                    kids.append(self.rock("Crag", x, z, (rng.uniform(8, 13), hgt, rng.uniform(9, 14)), deg(h) + rng.uniform(-25, 25)))
+                s += rng.uniform(9, 14)
+        for i in range(12):
+            side = rng.choice([-1, 1])
+            p = self.place_at(rng.uniform(-20, 150), side * rng.uniform(self.half + 28, self.half + 45), 2.4)
+            if p:
+                kids.append(self.tree(p[0], p[1], round(rng.uniform(1.0, 1.5), 1), dark=True))
+        return kids
+
+    def place_lake(self):
+        rng, kids = self.rng, []
+        side = rng.choice([-1, 1])
+        radius = rng.uniform(38, 55)
+        s = rng.uniform(20, 60)
+        x, z, h = self.at(s, side * (self.half + 10 + radius))
+        if self.free(x, z, radius, gap=2):
+            self.taken.append((x, z, radius))
+            kids.append(shape("Lake", "level/cylinder", self.mat("level/water", "level/ice"), (x, GROUND_Y + 0.02, z),
+                              (2 * radius, 0.03, 2 * radius * 0.8), yaw=deg(h)))
+            kids.append(shape("Shore", "level/cylinder", self.mat("level/shore", "level/snowfield"), (x, GROUND_Y + 0.01, z),
+                              (2 * radius + 6, 0.02, 2 * radius * 0.8 + 6), yaw=deg(h)))
+            jx, jz, _ = self.at(s + rng.uniform(-15, 15), side * (self.half + 12 + 7))
+            kids.append(shape("Jetty", "level/cube", "level/log", (jx, GROUND_Y + 0.35, jz), (2.5, 0.2, 14), yaw=deg(h) + 90))
+        p = self.place_at(s + rng.choice([-35, 35]), -side * (self.half + 16), 6.0)
+        if p:
+            kids.append(self.house("Cabin", p[0], p[1], p[2], (6, 4, 8), "level/wall_wood", "level/roof_dark"))
+        return kids
+
+    # Props along the whole road, each level its own mix.
+    def props(self):
+        rng = self.rng
+        mix = PROP_MIX[self.place]
+        kinds = [k for k, w in mix.items() for _ in range(w)]
+        want = 40 + int(20 * self.b.desc["d"])
+        out = []
+        route = self.b.route
+        tries = 0
+        while len(out) < want and tries < want * 10:
+            tries += 1
+            s = rng.uniform(0, route.length)
+            kind = rng.choice(kinds)
+            side = rng.choice([-1, 1])
+            near = kind in ("fence", "pole", "lamp", "marker", "bollard")
+            right = side * (self.half + (rng.uniform(3, 5) if near else rng.uniform(6, 30)))
+            p = self.place_at(s, right, 1.5, gap=1.0 if near else 3.0)
+            if not p:
+                continue
+            out.append(self.prop(kind, p[0], p[1], p[2], rng))
+        return obj("Props", children=out)
+
+    def prop(self, kind, x, z, h, rng):
+        yaw = deg(h)
+        if kind == "fence":
+            return self.fence_run_piece(x, z, h)
+        if kind == "pole":
+            return obj("Pole", (x, GROUND_Y, z), [0, yaw, 0], layer=10, children=[
+                shape("Mast", "level/cylinder", "level/pole", (0, 4, 0), (0.3, 4, 0.3), layer=10),
+                shape("Bar", "level/cube", "level/pole", (0, 7.4, 0), (2.2, 0.15, 0.15), layer=10)])
+        if kind == "lamp":
+            return obj("Lamp", (x, GROUND_Y, z), [0, yaw, 0], layer=10, children=[
+                shape("Mast", "level/cylinder", "level/metal", (0, 2.5, 0), (0.18, 2.5, 0.18), layer=10),
+                shape("Head", "level/sphere", "truck/headlight", (0, 5.1, 0), (0.5, 0.4, 0.5), layer=10)])
+        if kind == "marker":
+            return shape("Marker", "level/cube", "level/stripe", (x, GROUND_Y + 0.6, z), (0.2, 1.2, 0.2), yaw=yaw, layer=10)
+        if kind == "bollard":
+            return shape("Bollard", "level/cylinder", "level/metal", (x, GROUND_Y + 0.4, z), (0.5, 0.4, 0.5), layer=10)
+        if kind == "bale":
+            return obj("Bale", (x, GROUND_Y + 0.8, z), [0, rng.uniform(0, 180), 90], (1.6, 0.7, 1.6), layer=10,
+                       components=[{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": ["level/hay"]}])
+        if kind == "crate":
+            return shape("Crate", "level/cube", "level/pile_crate", (x, GROUND_Y + 0.6, z), (1.2, 1.2, 1.2), yaw=rng.uniform(0, 90), layer=10)
+        if kind == "stump":
+            return shape("Stump", "level/cylinder", "level/log", (x, GROUND_Y + 0.3, z), (0.9, 0.3, 0.9), layer=10)
+        if kind == "log":
+            return shape("Log", "level/cylinder", "level/log", (x, GROUND_Y + 0.4, z), (0.8, 2.5, 0.8), yaw=rng.uniform(0, 180), pitch=90, layer=10)
+        if kind == "reed":
+            return obj("Reeds", (x, GROUND_Y, z), layer=10, children=[
+                shape("Reed", "level/cylinder", self.mat("level/reed", "winter/trunk"),
+                      (rng.uniform(-0.8, 0.8), 0.8, rng.uniform(-0.8, 0.8)), (0.12, 0.8, 0.12), layer=10) for _ in range(5)])
+        if kind == "bush":
+            size = rng.uniform(1.2, 2.4)
+            return shape("Bush", "level/sphere", self.mat("level/bush", "level/bush_snow"), (x, GROUND_Y + size * 0.3, z),
+                         (size * 1.4, size, size * 1.2), layer=10)
+        if kind == "boulder":
+            size = rng.uniform(2.5, 5)
+            return self.rock("Boulder", x, z, (size, size * 0.8, size * 1.1), rng.uniform(0, 90))
+        size = rng.uniform(0.8, 1.8)
+        return shape("Rock", "level/sphere", "level/rock", (x, GROUND_Y + size * 0.2, z), (size * 1.3, size * 0.8, size), layer=10)
+
+    def fence_run_piece(self, x, z, h, step=6.0):
+        return obj("Fence", (x, GROUND_Y, z), [0, deg(h), 0], layer=10, children=[
+            shape("Rail", "level/cube", "level/fence", (0, 0.9, 0), (0.12, 0.12, step), layer=10),
+            shape("Rail", "level/cube", "level/fence", (0, 0.45, 0), (0.12, 0.12, step), layer=10),
+            shape("Post", "level/cube", "level/fence", (0, 0.55, -step / 2), (0.18, 1.1, 0.18), layer=10),
+            shape("Post", "level/cube", "level/fence", (0, 0.55, step / 2), (0.18, 1.1, 0.18), layer=10)])
+
+
+# --- The opening view check -----------------------------------------------------------------
+#
+# What a player sees in the first frame: every drawn object ahead of the start pose and beside
+# the road, by its mesh, its place in the start pose's own frame and its size, on a coarse grid.
+# Materials are left out, so a summer level and a winter level with the same layout under other
+# skies still count as the same view.
+
+VIEW_AHEAD = 160.0
+VIEW_BEHIND = 15.0
+VIEW_SIDE = 80.0
+VIEW_GRID = 6.0
+SAME_VIEW = 0.3     # this share of the view alike (and more) is the same opening
+
+
+def euler(rotation):
+    """The 3x3 matrix of Euler(x, y, z) = Ry(y) Rx(x) Rz(z), rows of columns."""
+    x, y, z = (math.radians(a) for a in rotation)
+    cx, sx, cy, sy, cz, sz = math.cos(x), math.sin(x), math.cos(y), math.sin(y), math.cos(z), math.sin(z)
+    ry = [[cy, 0, sy], [0, 1, 0], [-sy, 0, cy]]
+    rx = [[1, 0, 0], [0, cx, -sx], [0, sx, cx]]
+    rz = [[cz, -sz, 0], [sz, cz, 0], [0, 0, 1]]
+
+    def mul(a, b):
+        return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    return mul(mul(ry, rx), rz)
+
+
+def drawn_objects(o, pos=(0.0, 0.0, 0.0), rot=None, scale=(1.0, 1.0, 1.0)):
+    """(mesh, world position, world size) of every object of `o` that draws a mesh; a road
+    stands for each of its centre-line points."""
+    rot = rot or [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
+    local = o.get("position", [0, 0, 0])
+    scaled = [local[i] * scale[i] for i in range(3)]
+    wpos = tuple(pos[i] + sum(rot[i][k] * scaled[k] for k in range(3)) for i in range(3))
+    r = euler(o.get("rotation", [0, 0, 0]))
+    wrot = [[sum(rot[i][k] * r[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    s = o.get("scale", [1, 1, 1])
+    wscale = tuple(scale[i] * s[i] for i in range(3))
+    out = []
+    for c in o.get("components", []):
+        if c.get("type") == "MeshRenderer" and "mesh" in c:
+            out.append((c["mesh"], wpos, wscale))
+        elif c.get("type") == "RoadMesh":
+            out += [("road", tuple(p), (c.get("width", 8), 0, 0)) for p in c.get("points", [])]
+    for child in o.get("children", []):
+        out += drawn_objects(child, wpos, wrot, wscale)
+    return out
+
+
+def opening_view(level, heading):
+    """The multiset of grid cells of what is in view from a start pose at the origin facing
+    `heading` degrees: {(mesh, ahead, right, up, size): count}."""
+    h = math.radians(heading)
+    view = {}
+    for mesh, (x, y, z), size in drawn_objects(level):
+        ahead = x * math.sin(h) + z * math.cos(h)
+        right = x * math.cos(h) - z * math.sin(h)
+        if not (-VIEW_BEHIND <= ahead <= VIEW_AHEAD and abs(right) <= VIEW_SIDE):
+            continue
+        key = (mesh, round(ahead / VIEW_GRID), round(right / VIEW_GRID), round(y / 3.0),
+               round(max(abs(a) for a in size) / 2.0))
+        view[key] = view.get(key, 0) + 1
+    return view
+
+
+def view_likeness(a, b):
+    """The share of two views that is alike: common cells over all cells, counted with repeats."""
+    both = sum(min(a[k], b.get(k, 0)) for k in a)
+    either = sum(a.values()) + sum(b.values()) - both
+    return both / either if either else 1.0
+
+
+def same_openings(views):
+    """Pairs (n, m, likeness) of levels, numbered from 1, whose opening views are the same."""
+    out = []
+    for i in range(len(views)):
+        for j in range(i + 1, len(views)):
+            alike = view_likeness(views[i], views[j])
+            if alike >= SAME_VIEW:
+                out.append((i + 1, j + 1, alike))
+    return out
+
+
 # --- One level ----------------------------------------------------------------------------
 
 class LevelBuilder:
@@ -350,7 +853,7 @@ class LevelBuilder:
         self.desc = desc
         self.n = desc["n"]
         self.pre = "l%02d_" % self.n
-        self.route = Route(desc["legs"])
+        self.route = Route(desc["legs"], math.radians(desc.get("heading", 0.0)))
         self.profile = Profile()
         self.rng = random.Random(5000 + self.n)
         self.summer = desc["summer"]
@@ -447,7 +950,7 @@ class LevelBuilder:
             s = nxt
         return out
 
-    def road_piece(self, name, s0, s1, width, shoulder, material, rail=0.0, skirt=0.0):
+    def road_piece(self, name, s0, s1, width, shoulder, materials, rail=0.0, skirt=0.0):
         pts = [vec(self.point(s)[0]) for s in self.samples(s0, s1)]
         rm = {"type": "RoadMesh", "points": pts, "width": r2(width)}
         if shoulder:
@@ -457,14 +960,14 @@ class LevelBuilder:
         if skirt:
             rm["skirt"] = r2(skirt)
         return obj(name, components=[
-            {"type": "MeshRenderer", "materials": [material]},
+            {"type": "MeshRenderer", "materials": materials},
             {"type": "MeshCollider", "friction": 0.9},
             rm])
 
     def build(self):
         self.plan()
         d = self.desc
-        children = []
+        children = [self.look()]
         children += self.ground()
         children.append(self.roads())
         children += self.rivers()
@@ -475,9 +978,31 @@ class LevelBuilder:
         if d["crossings"]:
             children.append(self.traffic())
         children.append(self.scenery())
+        children.append(Opening(self).build())
         level = {"name": "Level %02d" % self.n, "active": False,
                  "components": [self.level_route()], "children": children}
         return level
+
+    # --- The level's own light
+    def look(self):
+        """The sky, ambient light and sun of the level; the sun is the level's first object, so
+        it is the first directional light of the scene while the level is played."""
+        sky = SKY_OF[self.n]
+        light = SKY_LIGHT[sky]
+        rng = random.Random(7000 + self.n)
+        lo, hi = light["elevation"]
+        elevation = rng.uniform(lo, hi)
+        # From a side of the road, a little ahead or behind, never straight down it.
+        bearing = self.start_heading() + rng.choice([-1, 1]) * rng.uniform(40, 140)
+        sun = obj("Sun", rotation=[elevation, deg(bearing) % 360, 0], id=self.pre + "sun", components=[{
+            "type": "Light", "lightType": 0, "color": light["color"] + [1], "intensity": light["intensity"],
+            "shadows": 2, "shadowStrength": 0.65}])
+        return obj("Look", components=[{
+            "type": "LevelLook", "skybox": sky, "ambient": light["ambient"] + [1], "sun": "@" + self.pre + "sun",
+            "dusk": light["dusk"]}], children=[sun])
+
+    def start_heading(self):
+        return self.route.h[0]
 
     # --- Ground and dressing
     def bounds(self, margin=120.0):
@@ -505,7 +1030,7 @@ class LevelBuilder:
             "SnowEnvirementEelemets": "@" + self.pre + "snowscenery",
             "SnowFall": "@" + self.pre + "snowfall",
             "ForestEnvirementElements": "@" + self.pre + "forestscenery"}])
-        snowfall = obj("SnowFall", (0, 25, (z0 + z1) / 2), id=self.pre + "snowfall", active=False, components=[
+        snowfall = obj("SnowFall", (cx, 25, cz), id=self.pre + "snowfall", active=False, components=[
             {"type": "ParticleSystem", "effect": "snow", "emissionRate": 300, "startColor": "#ffffff"}])
         # What the load must never touch: the ground beside and below the road, open where a
         # river runs (each river brings its own banks and bed).
@@ -538,13 +1063,16 @@ class LevelBuilder:
             deck = any(b0 + BRIDGE_RAMP - 3 <= mid <= b1 - BRIDGE_RAMP + 3 for b0, b1 in self.bridges)
             raised = not self.profile.flat(mid) or deck
             count += 1
+            # The walls and skirts are the road mesh's second sub-mesh: concrete on a bridge, the
+            # verge elsewhere, never the lane dashes of the road surface.
             if deck:
-                pieces.append(self.road_piece("Bridge%02d" % count, a, b, self.width + 2, 0.5, "road_bridge", rail=1.0))
+                pieces.append(self.road_piece("Bridge%02d" % count, a, b, self.width + 2, 0.5,
+                                              ["road_bridge", "road_bridge_wall"], rail=1.0))
             elif leg[0] == "A":
-                pieces.append(self.road_piece("Bend%02d" % count, a, b, self.width + 1, 1.5, "road_main",
+                pieces.append(self.road_piece("Bend%02d" % count, a, b, self.width + 1, 1.5, ["road_main", "road_edge"],
                                               skirt=6.0 if raised else 0.5))
             else:
-                pieces.append(self.road_piece("Road%02d" % count, a, b, self.width, 1.0, "road_main",
+                pieces.append(self.road_piece("Road%02d" % count, a, b, self.width, 1.0, ["road_main", "road_edge"],
                                               skirt=10.0 if raised else 0.5))
         return obj("Roads", children=pieces)
 
@@ -667,6 +1195,13 @@ class LevelBuilder:
             shape("Walls", "level/cube", "level/building", (0, size[1] / 2, 0), size, layer=11),
             shape("Roof", "level/cube", "level/roof", (0, size[1] + 0.3, 0), (size[0] + 0.6, 0.6, size[2] + 0.6), layer=11)])
 
+    def site_shed(self, x, y, z, h):
+        name, walls, roof, size = SITE_SHEDS[self.desc["place"]]
+        return obj(name, (x, GROUND_Y, z), [0, deg(h), 0], layer=11, children=[
+            shape("Walls", "level/cube", walls, (0, size[1] / 2, 0), size, layer=11),
+            shape("Roof", "level/cube", roof if self.summer else "level/snowcap", (0, size[1] + 0.3, 0),
+                  (size[0] + 0.6, 0.6, size[2] + 0.6), layer=11)])
+
     def loading_site(self):
         kind = self.desc["cargo"]
         x, y, z, h = self.site(self.s_load)
@@ -678,7 +1213,7 @@ class LevelBuilder:
             self.gate("LoadingGate", self.s_load + 10, self.pre + "loadgate", self.roadworks()),
             self.cones("LoadingParking", self.s_load + 40, self.pre + "loadparking"),
             self.pile("CargoPile", pile_at[0], y, pile_at[2], h, kind, self.pre + "loadpile"),
-            self.building("Warehouse", shed_at[0], y, shed_at[2], h, (14, 7, 20)),
+            self.site_shed(shed_at[0], y, shed_at[2], h),
             obj("FadeCamera", (cam[0], y + 12, cam[2]), [30, deg(h), 0], id=self.pre + "fade", active=False,
                 components=[{"type": "Camera", "depth": 10}]),
             obj("LoadingPoint", (x, y, z), [0, deg(h), 0], tag=kind, components=[
@@ -923,6 +1458,20 @@ def build_level(n):
     return LevelBuilder(describe(n))
 
 
+SCENE = ROOT / "assets" / "scenes" / "gameplay.json"
+
+
+def with_start_poses(scene_text, headings):
+    """The gameplay scene's text with each level's start pose facing its road."""
+    scene = json.loads(scene_text)
+    for o in scene["objects"]:
+        if o.get("id") == "positions":
+            for pose, heading in zip(o["children"], headings):
+                pose["position"] = [0, TRUCK_LIFT, 0]
+                pose["rotation"] = [0, r2(heading % 360), 0]
+    return json.dumps(scene, indent=2) + "\n"
+
+
 def write_json(level):
     return json.dumps(level, separators=(",", ":")) + "\n"
 
@@ -935,9 +1484,14 @@ def main(argv):
     args = ap.parse_args(argv)
     out = Path(args.out)
     stale = []
+    headings = []
+    views = []
     for n in range(1, 31):
         b = build_level(n)
-        text = write_json(b.build())
+        headings.append(b.desc.get("heading", 0.0))
+        level = b.build()
+        views.append(opening_view(level, headings[-1]))
+        text = write_json(level)
         path = out / ("level_%02d.json" % n)
         if args.report:
             est = b.estimate()
@@ -949,6 +1503,18 @@ def main(argv):
                 stale.append(path.name)
         elif not args.report:
             path.write_text(text)
+    if not args.report and args.out == str(LEVEL_DIR):
+        scene_text = SCENE.read_text()
+        posed = with_start_poses(scene_text, headings)
+        if args.check and posed != scene_text:
+            stale.append(SCENE.name + " (start poses)")
+        elif not args.check:
+            SCENE.write_text(posed)
+    alike = same_openings(views)
+    for n, m, share in alike:
+        print("levels %d and %d open on the same view (%.0f%% alike); give one of them another opening" % (n, m, 100 * share))
+    if alike:
+        return 1
     if stale:
         print("out of date: " + ", ".join(stale) + " (run tools/levelgen/levelgen.py)")
         return 1

@@ -39,9 +39,11 @@ std::string Gallery::Script(const std::string& dir) {
                std::to_string(n) + "\nload GamePlay\nwait 1\n";
     };
     // Level 7: up the ramp, the bridge and the river ahead.
-    s += level(7) + "set PlayerCars/Truck0.position (-123.8, 3.0, 231)\nwait 1.5\n" + shot(4);
+    s += level(7) + "set PlayerCars/Truck0.position (326.8, 3.0, 127.8)\nset PlayerCars/Truck0.eulerAngles (0, 61.04, 0)\n"
+                    "wait 1.5\n" + shot(4);
     // Level 5: beside the crossing road where the route meets it, in the high view.
-    s += level(5) + "set PlayerCars/Truck0.position (60, 0.9, 116)\nwait 1.5\nkey C\nwait 1\n" + shot(5);
+    s += level(5) + "set PlayerCars/Truck0.position (212.7, 0.9, 27.4)\nset PlayerCars/Truck0.eulerAngles (0, 72.3, 0)\n"
+                    "wait 1.5\nkey C\nwait 1\n" + shot(5);
     s += level(20) + "wait 0.5\n" + shot(6);
     s += level(2) + "wait 0.5\n" + shot(7);
     // The three views of the level camera, a little way down the road of level 1.

@@ -1,0 +1,33 @@
+#include "world/LevelLook.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+
+namespace hw {
+
+namespace {
+constexpr std::string_view Type = "LevelLook";
+}
+
+void LevelLook::Start() {
+    RenderSettings& r = engine().renderSettings;
+    if (skybox) r.skybox = skybox;
+    else once.Warn(*this, Type, "skybox is not set; the sky stays as it is");
+    r.ambient = ambient;
+    Light* light = sun.Get();
+    if (!light) once.Warn(*this, Type, "sun is not set; the level is lit by the scene's sun");
+    else if (light->lightType != LightType::Directional)
+        once.Warn(*this, Type, "sun " + light->gameObject()->Path() + " is not a directional light");
+}
+
+void LevelLook::Reflect(TypeRegistry& types) {
+    types.Component<LevelLook>("LevelLook")
+        .Field("skybox", &LevelLook::skybox)
+        .Field("ambient", &LevelLook::ambient)
+        .Field("sun", &LevelLook::sun)
+        .Field("dusk", &LevelLook::dusk);
+}
+
+}  // namespace hw
