@@ -571,7 +571,7 @@ class Opening:
         while s < 150:
             x, z, h = self.at(s + 10, side * (self.half + 11))
             if self.free(x, z, 9, gap=1.0):
-                kids.append(shape("Quay", "level/cube", "level/concrete", (x, GROUND_Y + 0.2, z), (14, 0.5, 20.5), yaw=deg(h)))
+                kids.append(shape("Quay", "level/cube", "level/quay", (x, GROUND_Y + 0.2, z), (14, 0.5, 20.5), yaw=deg(h)))
                 wx, wz, _ = self.at(s + 10, side * (self.half + 58))
                 kids.append(shape("Sea", "level/cube", self.mat("level/water", "level/ice"), (wx, GROUND_Y - 0.1, wz),
                                   (80, 0.1, 20.5), yaw=deg(h)))
@@ -641,7 +641,7 @@ class Opening:
 
     def place_forest(self):
         rng, kids = self.rng, []
-        for i in range(60):
+        for i in range(42):
             side = rng.choice([-1, 1])
             p = self.place_at(rng.uniform(-30, 160), side * rng.uniform(self.half + 6, self.half + 32), 2.4, gap=2.0)
             if p:
@@ -667,7 +667,7 @@ class Opening:
                     self.taken.append((x, z, 6))
                     hgt = rng.uniform(8, 22)
                     kids.append(self.rock("Crag", x, z, (rng.uniform(8, 13), hgt, rng.uniform(9, 14)), deg(h) + rng.uniform(-25, 25)))
-                s += rng.uniform(9, 14)
+                s += rng.uniform(11, 16)
         for i in range(12):
             side = rng.choice([-1, 1])
             p = self.place_at(rng.uniform(-20, 150), side * rng.uniform(self.half + 28, self.half + 45), 2.4)
@@ -699,7 +699,7 @@ class Opening:
         rng = self.rng
         mix = PROP_MIX[self.place]
         kinds = [k for k, w in mix.items() for _ in range(w)]
-        want = 40 + int(20 * self.b.desc["d"])
+        want = 16 + int(10 * self.b.desc["d"])
         out = []
         route = self.b.route
         tries = 0
@@ -742,9 +742,8 @@ class Opening:
         if kind == "log":
             return shape("Log", "level/cylinder", "level/log", (x, GROUND_Y + 0.4, z), (0.8, 2.5, 0.8), yaw=rng.uniform(0, 180), pitch=90, layer=10)
         if kind == "reed":
-            return obj("Reeds", (x, GROUND_Y, z), layer=10, children=[
-                shape("Reed", "level/cylinder", self.mat("level/reed", "winter/trunk"),
-                      (rng.uniform(-0.8, 0.8), 0.8, rng.uniform(-0.8, 0.8)), (0.12, 0.8, 0.12), layer=10) for _ in range(5)])
+            return shape("Reeds", "level/cylinder", self.mat("level/reed", "winter/trunk"), (x, GROUND_Y + 0.6, z),
+                         (1.2, 0.6, 0.9), layer=10)
         if kind == "bush":
             size = rng.uniform(1.2, 2.4)
             return shape("Bush", "level/sphere", self.mat("level/bush", "level/bush_snow"), (x, GROUND_Y + size * 0.3, z),
@@ -757,10 +756,9 @@ class Opening:
 
     def fence_run_piece(self, x, z, h, step=6.0):
         return obj("Fence", (x, GROUND_Y, z), [0, deg(h), 0], layer=10, children=[
-            shape("Rail", "level/cube", "level/fence", (0, 0.9, 0), (0.12, 0.12, step), layer=10),
-            shape("Rail", "level/cube", "level/fence", (0, 0.45, 0), (0.12, 0.12, step), layer=10),
-            shape("Post", "level/cube", "level/fence", (0, 0.55, -step / 2), (0.18, 1.1, 0.18), layer=10),
-            shape("Post", "level/cube", "level/fence", (0, 0.55, step / 2), (0.18, 1.1, 0.18), layer=10)])
+            shape("Rail", "level/cube", "level/fence", (0, 0.8, 0), (0.12, 0.12, step), layer=10),
+            shape("Post", "level/cube", "level/fence", (0, 0.5, -step / 2), (0.18, 1.0, 0.18), layer=10),
+            shape("Post", "level/cube", "level/fence", (0, 0.5, step / 2), (0.18, 1.0, 0.18), layer=10)])
 
 
 # --- The opening view check -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "frontend/SelectLevel.h"
 #include "gameplay/Constants.h"
@@ -10,7 +11,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "world/LevelLook.h"
 
 namespace hw {
 namespace {
@@ -51,11 +54,12 @@ protected:
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(root + "/" + name) << text; }
 
-    static std::string GameplayScene(int tracks) {
+    // `own` replaces the empty holders of some levels by level data of their own.
+    static std::string GameplayScene(int tracks, const std::map<int, std::string>& own = {}) {
         std::string levels, positions, respawns, music;
         for (int n = 1; n <= 30; ++n) {
             std::string c = n > 1 ? ", " : "";
-            levels += c + R"({"name": "Level)" + std::to_string(n) + R"(", "active": false})";
+            levels += c + (own.count(n) ? own.at(n) : R"({"name": "Level)" + std::to_string(n) + R"(", "active": false})");
             positions += c + R"({"name": "Start)" + std::to_string(n) + R"(", "position": [)" + std::to_string(n) +
                          R"(, 0, 0], "rotation": [0, )" + std::to_string(n) + R"(, 0]})";
             respawns += c + R"({"name": "Spots)" + std::to_string(n) + R"(", "active": false})";
@@ -126,6 +130,30 @@ TEST_F(LevelSetupTest, EachLevelGetsItsSkyAndSeason) {
         EXPECT_EQ(truck->transform().position(), (Vec3{static_cast<float>(level), 0, 0}));
         EXPECT_NEAR(truck->transform().eulerAngles().y, level, 1e-3);
     }
+}
+
+TEST_F(LevelSetupTest, ALevelWithALookOfItsOwnIsPlayedUnderItsSky) {
+    LevelLook::Reflect(engine.types);
+    Light::Reflect(engine.types);
+    // Level 7 brings its own sky (the table would give it sky 0), ambient light and sun.
+    Write("gameplay.json", GameplayScene(4, {{7, R"({"name": "Level7", "active": false, "children": [
+        {"name": "Look", "components": [{"type": "LevelLook", "skybox": "sky5", "ambient": [0.2, 0.25, 0.3, 1],
+                                         "sun": "@sun7", "dusk": true}],
+         "children": [{"id": "sun7", "name": "Sun", "rotation": [10, 0, 0], "components": [{"type": "Light"}]}]}]})"},
+                                             {9, R"({"name": "Level9", "active": false, "children": [
+        {"name": "Look", "components": [{"type": "LevelLook"}]}]})"}}));
+    PlayLevel(7);
+    EXPECT_EQ(engine.renderSettings.skybox, engine.assets.Find<Material>("sky5"));
+    EXPECT_EQ(engine.renderSettings.ambient, (Color{0.2f, 0.25f, 0.3f, 1}));
+    EXPECT_FALSE(log.Contains("LevelLook")) << "a complete look is applied without a word";
+    // A level without a look of its own keeps the sky of the table.
+    PlayLevel(8);
+    EXPECT_EQ(engine.renderSettings.skybox, engine.assets.Find<Material>("sky1"));
+    // A look with nothing set says so and leaves the table's sky up.
+    PlayLevel(9);
+    EXPECT_EQ(engine.renderSettings.skybox, engine.assets.Find<Material>("sky2"));
+    EXPECT_TRUE(log.Contains("skybox is not set"));
+    EXPECT_TRUE(log.Contains("sun is not set"));
 }
 
 TEST_F(LevelSetupTest, TheStoredTruckIsActivated) {
