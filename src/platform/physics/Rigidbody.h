@@ -57,6 +57,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class BodyRegistry;
     PhysicsWorld* world = nullptr;   // set while registered
     Vec3 cachedVelocity{}, cachedAngularVelocity{};
     Vec3 pendingForce{}, pendingTorque{}, pendingImpulse{};

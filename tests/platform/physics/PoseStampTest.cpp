@@ -103,7 +103,9 @@ TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
         Run(0.1f);
         const std::string other = cartMoves ? "Cart" : "Crate";
         EXPECT_EQ(zoneEvents->Count("enter:" + other), 1);
-        if (cartMoves) EXPECT_NEAR(cart->transform().position().x, 10, 1e-4f) << "the cart went with its rig";
+        if (cartMoves) {
+            EXPECT_NEAR(cart->transform().position().x, 10, 1e-4f) << "the cart went with its rig";
+        }
 
         t.localPosition = oldPosition;
         t.localRotation = oldRotation;
