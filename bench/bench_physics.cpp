@@ -1,149 +1,242 @@
-// What the physics layer costs on a loaded level: a truck with three pieces of cargo on
-// autopilot over the proving ground, 10 traffic cars on their paths and 20 trigger zones.
+// What the physics layer costs on the real level 30: the game boots headless on a fresh save,
+// the autoplay goes through the menus to level 30 as a player would, and the truck's autopilot
+// drives the level's route to the finish. Every fixed step of the game's own physics world is
+// timed while the truck is on its way; every 30 frames a plain Bullet copy of the world as it
+// stands then (PhysicsWorld::MakeBaseline: the same bodies, shapes, masses, vehicle and trigger
+// volumes, nothing around them) is stepped as many times, timed too. Both sides run
+// interleaved on the same machine state.
 //
-// - Physics_Layer: two fixed steps (one 60 Hz frame) through the engine's world, with the
-//   fixed-step work, Transform sync and contact events.
-// - Physics_LayerOverBare: the same, interleaved with the same bodies, shapes, vehicle and
-//   sensors copied into a plain Bullet world and stepped with nothing around it; reports
-//   the ratio of the two (target <= 1.3).
-// - HeadlessDriving: whole engine frames; reports simulated seconds per wall second
-//   (target >= 300).
+// - Physics_Level30: the level as shipped.
+// - Physics_Level30_4xTraffic: with three more copies of each of its traffic cars, spread
+//   along their paths.
+//
+// Counters: layer_us_per_frame and bare_us_per_frame (two fixed steps, one 60 Hz frame),
+// layer_over_bare, their ratio (target <= 1.3 as shipped, <= 1.5 with 4x traffic);
+// layer_allocs_per_step, heap allocations inside the layer's steps (target 0); steps, bodies
+// and traffic_cars, what was measured.
+//
+// HAULWAY_BENCH_ASSETS names another asset folder.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "app/AppOptions.h"
+#include "app/Autoplay.h"
+#include "app/AutoplayPlan.h"
+#include "app/CommandLine.h"
+#include "app/Game.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/MemoryPrefsStore.h"
 #include "platform/physics/Autopilot.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PathFollower.h"
 #include "platform/physics/PhysicsBaseline.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/TestRoad.h"
-#include "platform/physics/TestTruck.h"
+#include "platform/physics/VehicleController.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// Every heap allocation of the process is counted, so the layer's own show up.
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace hw;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-constexpr float FixedDt = 1.0f / 120.0f;
-constexpr float FrameDt = 1.0f / 60.0f;
+constexpr int Level = 30;
+constexpr int FramesPerBlock = 30;   // frames of play between two bare blocks
+constexpr int BareWarmSteps = 20;    // untimed steps of a fresh copy before it is timed
 
-struct Level {
-    Log log;
-    MemoryPrefsStore prefs;
-    std::unique_ptr<Engine> engine;
-    PhysicsWorld* world = nullptr;
-    Autopilot* pilot = nullptr;
+// The game's physics world, with its steps timed while `timing` is on.
+class TimedWorld : public PhysicsWorld {
+public:
+    using PhysicsWorld::PhysicsWorld;
+    bool timing = false;
+    double seconds = 0;
+    long steps = 0, allocs = 0;
 
-    Level() {
-        engine = std::make_unique<Engine>(log, prefs);
-        RegisterPhysicsTypes(engine->types);
-        auto w = std::make_unique<PhysicsWorld>(*engine);
-        world = w.get();
-        engine->SetPhysics(std::move(w));
-        TestRoad road = TestRoad::Build(*engine);
-        SceneObject* truck = TestTruck::Build(*engine, road.start + Vec3{0, 0.6f, 0});
-        TestTruck::AddCargo(*engine, truck, {1.2f, 0.8f, 1.2f}, 300, 0, 0.8f);
-        TestTruck::AddCargo(*engine, truck, {1.0f, 0.6f, 1.0f}, 150, 0, -1.0f);
-        TestTruck::AddCargo(*engine, truck, {0.8f, 0.5f, 0.8f}, 50, 0, -2.8f);
-        pilot = truck->AddComponent<Autopilot>();
-        for (Vec3 p : road.centreLine) pilot->route.push_back(RoutePoint::At(p));
-        pilot->cruiseKmh = 60;
-        for (int i = 0; i < 10; ++i) {
-            float lane = -15.0f - 4.0f * static_cast<float>(i % 2);
-            SceneObject* car = engine->CreateObject("Car" + std::to_string(i));
-            car->tag = "trafic";
-            car->transform().localPosition = {lane, 0.75f, 20.0f * static_cast<float>(i)};
-            auto* rb = car->AddComponent<Rigidbody>();
-            rb->isKinematic = true;
-            car->AddComponent<BoxCollider>()->size = {2, 1.5f, 4};
-            auto* path = car->AddComponent<PathFollower>();
-            path->waypoints = {{lane, 0.75f, 200}, {lane, 0.75f, 0}};
-            path->speed = 7.0f + static_cast<float>(i % 3);
+    void Step(float dt) override {
+        if (!timing) {
+            PhysicsWorld::Step(dt);
+            return;
         }
-        for (int i = 0; i < 20; ++i) {
-            bool road = i < 10;
-            SceneObject* zone = engine->CreateObject("Zone" + std::to_string(i));
-            zone->transform().localPosition = {road ? 0.0f : -17.0f, 1.5f, 15.0f + 18.0f * static_cast<float>(i % 10)};
-            auto* box = zone->AddComponent<BoxCollider>();
-            box->size = {road ? 12.0f : 10.0f, 4, 0.2f};
-            box->isTrigger = true;
-        }
-        for (int i = 0; i < 60; ++i) engine->Frame(FrameDt);   // settle and get going
+        long a0 = allocations.load(std::memory_order_relaxed);
+        auto t0 = Clock::now();
+        PhysicsWorld::Step(dt);
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        allocs += allocations.load(std::memory_order_relaxed) - a0;
+        ++steps;
     }
 };
 
-void Physics_Layer(benchmark::State& state) {
-    auto level = std::make_unique<Level>();
-    for (auto _ : state) {
-        level->world->Step(FixedDt);
-        level->world->Step(FixedDt);
-        if (level->pilot->Finished()) {
-            state.PauseTiming();
-            level = std::make_unique<Level>();
-            state.ResumeTiming();
+// Three more of each traffic car of the level, each starting a quarter further along the
+// car's path (in waypoints), so the copies spread out instead of driving in a clump.
+int AddTraffic(Engine& engine, SceneObject& level, int copies) {
+    std::vector<SceneObject*> cars;
+    level.Visit([&](SceneObject& o) {
+        if (o.GetComponent<PathFollower>()) cars.push_back(&o);
+    });
+    for (SceneObject* car : cars) {
+        const std::vector<Vec3>& path = car->GetComponent<PathFollower>()->waypoints;
+        if (path.empty()) continue;
+        for (int k = 1; k <= copies; ++k) {
+            size_t shift = path.size() * static_cast<size_t>(k) / static_cast<size_t>(copies + 1);
+            SceneObject* copy = engine.Instantiate(*car, car->parent());
+            copy->name = car->name + "Copy" + std::to_string(k);
+            auto* follower = copy->GetComponent<PathFollower>();
+            std::vector<Vec3> turned(path.begin() + static_cast<long>(shift), path.end());
+            turned.insert(turned.end(), path.begin(), path.begin() + static_cast<long>(shift));
+            follower->waypoints = turned;
+            copy->transform().SetPosition(turned[0] + Vec3{0, car->transform().position().y - path[0].y, 0});
         }
     }
-    state.counters["bodies"] = level->world->BodyCount();
+    int n = 0;
+    level.Visit([&](SceneObject& o) { n += o.GetComponent<PathFollower>() ? 1 : 0; });
+    return n;
 }
-BENCHMARK(Physics_Layer)->Unit(benchmark::kMicrosecond);
 
-// Interleaved blocks of frames so both sides see the same machine state. Before each bare
-// block the copy is taken afresh from the level as it stands (and warmed up for a few
-// frames, untimed), so both sides simulate the same scene: the truck on the road at the
-// same speed, the cars among the same zones.
-void Physics_LayerOverBare(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    auto level = std::make_unique<Level>();
-    double layer = 0, plain = 0;
-    for (auto _ : state) {
-        auto bare = level->world->MakeBaseline();
-        for (int i = 0; i < 40; ++i) bare->Step(FixedDt);
-        auto t0 = Clock::now();
-        for (int i = 0; i < 50; ++i) {
-            bare->Step(FixedDt);
-            bare->Step(FixedDt);
-        }
-        auto t1 = Clock::now();
-        for (int i = 0; i < 50; ++i) {
-            level->world->Step(FixedDt);
-            level->world->Step(FixedDt);
-        }
-        auto t2 = Clock::now();
-        plain += std::chrono::duration<double>(t1 - t0).count();
-        layer += std::chrono::duration<double>(t2 - t1).count();
-        if (level->pilot->Finished()) {
-            state.PauseTiming();
-            level = std::make_unique<Level>();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["ratio"] = plain > 0 ? layer / plain : 0;
-    state.counters["layer_us_per_frame"] = layer / (50.0 * static_cast<double>(state.iterations())) * 1e6;
-    state.counters["bare_us_per_frame"] = plain / (50.0 * static_cast<double>(state.iterations())) * 1e6;
-}
-BENCHMARK(Physics_LayerOverBare)->Unit(benchmark::kMillisecond);
+struct Totals {
+    double layer = 0, bare = 0;
+    long layerSteps = 0, bareSteps = 0, allocs = 0;
+    int bodies = 0, cars = 0;
+};
 
-void HeadlessDriving(benchmark::State& state) {
-    auto level = std::make_unique<Level>();
-    int64_t frames = 0;
+// One play of level 30 from a fresh start, timed from the moment its truck drives off.
+bool PlayLevel30(int trafficCopies, Totals& totals, std::string& error) {
+    std::string save = (fs::temp_directory_path() / "haulway-bench-physics-XXXXXX").string();
+    if (!mkdtemp(save.data())) {
+        error = "no scratch save folder";
+        return false;
+    }
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = save;
+    options.assetsDir = getenv("HAULWAY_BENCH_ASSETS") ? getenv("HAULWAY_BENCH_ASSETS") : CommandLine::DefaultAssetsDir();
+    bool driven = false;
+    {
+        Game game(options);
+        game.Boot();
+        Engine& engine = game.engine();
+        auto timed = std::make_unique<TimedWorld>(engine);
+        TimedWorld* world = timed.get();
+        engine.SetPhysics(std::move(timed));
+
+        // A save on which level 30 is open, as if the levels before it had been played.
+        AutoplayPlan::Progress progress;
+        for (int l = 1; l < Level; ++l) progress = AutoplayPlan::AfterCompleting(l, progress);
+        game.prefs().SetInt("levels", progress.levels);
+        game.prefs().SetInt("levels2", progress.levels2);
+        if (progress.winterLock) game.prefs().SetString("lockwinter", "FalsButton");
+
+        bool trafficAdded = false;
+        int frames = 0;
+        // Where the world's counts stood when the present block began.
+        long blockSteps = 0, blockAllocs = 0;
+        double blockSeconds = 0;
+        const float fixedDt = engine.time.fixedDeltaTime;
+        Autoplay::Options o;
+        o.first = o.last = Level;
+        o.frameStep = [&]() {
+            game.Frame();
+            SceneObject* level = engine.Find("Level " + std::to_string(Level));
+            if (!level) return true;
+            if (!trafficAdded) {
+                trafficAdded = true;
+                totals.cars = AddTraffic(engine, *level, trafficCopies);
+            }
+            SceneObject* truck = engine.FindWithTag("Player");
+            Autopilot* pilot = truck ? truck->GetComponent<Autopilot>() : nullptr;
+            if (!world->timing) {
+                // From the moment the autopilot has the truck moving.
+                auto* vehicle = truck ? truck->GetComponent<VehicleController>() : nullptr;
+                if (!pilot || !pilot->active || !vehicle || vehicle->speedKmh() < 5) return true;
+                world->timing = true;
+                driven = true;
+            }
+            if (++frames % FramesPerBlock == 0) {
+                // The block's steps of the layer, then as many on a bare copy of the world as
+                // it stands now.
+                long n = world->steps - blockSteps;
+                totals.layer += world->seconds - blockSeconds;
+                totals.layerSteps += n;
+                totals.allocs += world->allocs - blockAllocs;
+                blockSteps = world->steps;
+                blockSeconds = world->seconds;
+                blockAllocs = world->allocs;
+                auto bare = world->MakeBaseline();
+                for (int i = 0; i < BareWarmSteps; ++i) bare->Step(fixedDt);
+                auto t0 = Clock::now();
+                for (long i = 0; i < n; ++i) bare->Step(fixedDt);
+                totals.bare += std::chrono::duration<double>(Clock::now() - t0).count();
+                totals.bareSteps += n;
+                totals.bodies = bare->BodyCount();
+            }
+            // The level is over once the route is driven or the truck is gone.
+            return pilot && !pilot->Finished();
+        };
+        Autoplay autoplay(game, o);
+        autoplay.Run();   // steps after the last block are left out: no bare block matched them
+    }
+    std::error_code ec;
+    fs::remove_all(save, ec);
+    if (!driven) error = "the truck of level 30 never drove off";
+    return driven;
+}
+
+void RunLevel30(benchmark::State& state, int trafficCopies) {
+    Totals totals;
     for (auto _ : state) {
-        level->engine->Frame(FrameDt);
-        ++frames;
-        if (level->pilot->Finished()) {
-            state.PauseTiming();
-            level = std::make_unique<Level>();
-            state.ResumeTiming();
+        std::string error;
+        if (!PlayLevel30(trafficCopies, totals, error)) {
+            state.SkipWithError(error.c_str());
+            return;
         }
     }
-    state.counters["sim_s_per_wall_s"] =
-        benchmark::Counter(static_cast<double>(frames) * FrameDt, benchmark::Counter::kIsRate);
+    if (totals.layerSteps == 0 || totals.bareSteps == 0) {
+        state.SkipWithError("nothing was measured");
+        return;
+    }
+    double layerStep = totals.layer / static_cast<double>(totals.layerSteps);
+    double bareStep = totals.bare / static_cast<double>(totals.bareSteps);
+    state.counters["layer_us_per_frame"] = 2 * layerStep * 1e6;
+    state.counters["bare_us_per_frame"] = 2 * bareStep * 1e6;
+    state.counters["layer_over_bare"] = layerStep / bareStep;
+    state.counters["layer_allocs_per_step"] = static_cast<double>(totals.allocs) / static_cast<double>(totals.layerSteps);
+    state.counters["steps"] = static_cast<double>(totals.layerSteps);
+    state.counters["bodies"] = totals.bodies;
+    state.counters["traffic_cars"] = totals.cars;
 }
-BENCHMARK(HeadlessDriving)->Unit(benchmark::kMicrosecond);
+
+void Physics_Level30(benchmark::State& state) { RunLevel30(state, 0); }
+BENCHMARK(Physics_Level30)->Unit(benchmark::kSecond);
+
+void Physics_Level30_4xTraffic(benchmark::State& state) { RunLevel30(state, 3); }
+BENCHMARK(Physics_Level30_4xTraffic)->Unit(benchmark::kSecond);
 
 }  // namespace
