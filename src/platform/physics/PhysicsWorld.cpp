@@ -45,7 +45,12 @@ struct PhysicsWorld::Impl {
     bool structureDirty = false;
     std::vector<ColliderPair> gone;   // DropPairs' scratch
 
-    explicit Impl(Engine& e) : engine(e) { world.setGravity(btVector3(0, -9.81f, 0)); }
+    explicit Impl(Engine& e) : engine(e) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Only what is awake moves; static scenery is never moved once built (a collider
+        // switched off and on again is built anew, with its box).
+        world.setForceUpdateAllAabbs(false);
+    }
 
     ~Impl() {
         // Vehicles built on our bodies let go of them while the world still stands.

@@ -105,6 +105,10 @@ void ShapeBuilder::Build(ColliderEntry& c) {
         c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // Asleep, as Bullet keeps its own static bodies: the world then leaves its bounding
+        // box where it was put instead of refreshing it (and moving it between the
+        // broadphase's trees) at every step.
+        c.object->setActivationState(ISLAND_SLEEPING);
     }
 }
 

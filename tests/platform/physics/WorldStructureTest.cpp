@@ -117,5 +117,28 @@ TEST_P(WheelCountTest, TruckStandsDrivesAndTurns) {
 
 INSTANTIATE_TEST_SUITE_P(Wheels, WheelCountTest, ::testing::Values(4, 6));
 
+TEST_F(PhysicsTest, StaticSceneryStandsWhereItWasLastSwitchedOn) {
+    // Static scenery is built once where it stands; moved while switched off, it is found
+    // and stood on at its new place when it is switched on again, and not at the old one.
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject* shelf = Box("Shelf", {0, 2, 0}, {2, 0.2f, 2});
+    Run(0.2f);
+    auto* box = shelf->GetComponent<BoxCollider>();
+    box->SetEnabled(false);
+    shelf->transform().localPosition = {5, 2, 0};
+    box->SetEnabled(true);
+    SceneObject* ball = engine->CreateObject("Ball");
+    ball->transform().localPosition = {5, 5, 0};
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    Run(2.0f);
+    EXPECT_NEAR(ball->transform().position().y, 2.35f, 0.05f) << "lands on the shelf at its new place";
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -1, 0}, 30, &hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Floor") << "nothing left at the old place";
+    ASSERT_TRUE(world->Raycast({5.8f, 10, 0}, {0, -1, 0}, 30, &hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Shelf");
+}
+
 }  // namespace
 }  // namespace hw::test
