@@ -20,11 +20,13 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Light.h"
 #include "platform/render/Terrain.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsCheck.h"
 #include "world/EndTrigger.h"
+#include "world/LevelLook.h"
 #include "world/LevelRoute.h"
 #include "world/RoadMesh.h"
 #include "world/SpotPoint.h"
@@ -166,6 +168,39 @@ void CheckRoute(const LevelRoute& route, const SceneObject* startPose, const Sce
     }
 }
 
+// A dusk level's sun stands lower than this (degrees above the horizon): low enough for the
+// trucks' headlights, whichever way they tell dusk.
+constexpr float DuskSunElevation = 15.0f;
+
+// The level's own light: one look at most, with its sky and a directional sun among the
+// level's own objects, low on a dusk level.
+void CheckLook(const SceneObject& holder, const std::vector<LevelLook*>& looks,
+               const std::function<void(const std::string&)>& problem) {
+    if (looks.size() > 1)
+        problem("has " + std::to_string(looks.size()) + " looks (LevelLook), needs one at most");
+    for (auto* look : looks) {
+        const std::string where = look->gameObject()->Path() + " (LevelLook)";
+        if (!look->skybox) problem(where + " has no skybox");
+        const Light* sun = look->sun.Get();
+        if (!sun) {
+            problem(where + " has no sun");
+            continue;
+        }
+        bool own = false;
+        for (const SceneObject* o = sun->gameObject(); o && !own; o = o->parent()) own = o == &holder;
+        if (!own) problem(where + " sun " + sun->gameObject()->Path() + " is not one of the level's own objects");
+        if (sun->lightType != LightType::Directional) {
+            problem(where + " sun " + sun->gameObject()->Path() + " is not a directional light");
+            continue;
+        }
+        const Vec3 shines = sun->gameObject()->transform().rotation() * Vec3::Forward();
+        const float elevation = std::asin(std::clamp(-shines.y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        if (look->dusk && elevation >= DuskSunElevation)
+            problem(where + " is a dusk level, but its sun stands " + std::to_string(static_cast<int>(elevation)) +
+                    " degrees high; a dusk sun is below " + std::to_string(static_cast<int>(DuskSunElevation)));
+    }
+}
+
 std::string Number(float v) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
@@ -257,6 +292,8 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
             problem(terrain->gameObject()->Path() + " (Terrain) size (" + Number(size.x) + ", " + Number(size.y) + ", " +
                     Number(size.z) + ") must be more than 0 and at most " + Number(MaxPosition) + " m on each axis");
     }
+
+    CheckLook(holder, AllIn<LevelLook>(holder), problem);
 
     auto starts = AllIn<StartTrigger>(holder);
     if (starts.size() != 1) {

@@ -264,6 +264,11 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
         {"a route point far away", 12,
          [](json& l) { (*RouteOf(l))["points"][1]["position"] = json::array({0, 0, 1e30}); },
          "LevelRoute.points.1.position.z is 1e+30, beyond 1e+06"},
+        // The level's own light: a dusk level lit from high up, a look that lights with another's sun.
+        {"a dusk level under a high sun", 2, [](json& l) { (*FindNamed(l, "Sun"))["rotation"] = json::array({50, 0, 0}); },
+         "(LevelLook) is a dusk level, but its sun stands 50 degrees high"},
+        {"a look without its sun", 24, [](json& l) { (*FindWith(l, "LevelLook"))["components"][0].erase("sun"); },
+         "(LevelLook) has no sun"},
         {"trigger collider not a trigger", 22,
          [](json& l) {
              for (auto& c : (*FindWith(l, "FinishLine"))["components"])

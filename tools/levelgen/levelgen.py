@@ -54,7 +54,7 @@ SKY_LIGHT = {
     "sky_dusk":  {"elevation": (7, 13), "color": [1.0, 0.6, 0.36], "intensity": 0.95, "ambient": [0.36, 0.31, 0.34], "dusk": True},
     "sky_snow":  {"elevation": (22, 32), "color": [0.9, 0.93, 1.0], "intensity": 0.9, "ambient": [0.42, 0.45, 0.5], "dusk": False},
     "sky_storm": {"elevation": (30, 40), "color": [0.66, 0.69, 0.74], "intensity": 0.85, "ambient": [0.38, 0.4, 0.43], "dusk": False},
-    "sky_night": {"elevation": (14, 22), "color": [0.5, 0.56, 0.78], "intensity": 0.75, "ambient": [0.22, 0.25, 0.34], "dusk": True},
+    "sky_night": {"elevation": (9, 14), "color": [0.5, 0.56, 0.78], "intensity": 0.75, "ambient": [0.22, 0.25, 0.34], "dusk": True},
 }
 
 TRUCKS = ["template:Truck0", "template:Truck1", "template:Truck2", "template:Truck3", "template:Truck4"]
