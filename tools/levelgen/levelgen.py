@@ -598,9 +598,9 @@ class Opening:
 
     def place_quarry(self):
         rng, kids = self.rng, []
-        for i in range(rng.randint(3, 5)):
+        for i in range(rng.randint(4, 6)):
             side = rng.choice([-1, 1])
-            p = self.place_at(rng.uniform(-20, 120), side * rng.uniform(self.half + 16, self.half + 40), 8.0)
+            p = self.place_at(rng.uniform(-15, 70), side * rng.uniform(self.half + 14, self.half + 30), 8.0)
             if p:
                 size = rng.uniform(10, 18)
                 kids.append(shape("Heap", "level/sphere", self.mat(rng.choice(["level/gravel", "level/rock"]), "level/snowcap"),
@@ -612,12 +612,14 @@ class Opening:
             if self.free(x, z, 8, gap=2):
                 hgt = rng.uniform(9, 18)
                 kids.append(self.rock("Face", x, z, (14, hgt, 9), deg(h) + rng.uniform(-12, 12)))
-        p = self.place_at(rng.uniform(10, 40), -side * (self.half + 20), 6.0)
+        # The crusher's yard: a hopper on legs over a gravel heap.
+        p = self.place_at(rng.uniform(10, 40), -side * (self.half + 20), 7.0)
         if p:
-            kids.append(obj("Conveyor", (p[0], GROUND_Y, p[1]), [0, deg(p[2]) + 30, 0], layer=11, children=[
-                shape("Belt", "level/cube", "level/metal", (0, 3.5, 0), (1.4, 0.5, 16), pitch=-22, layer=11),
-                shape("Foot", "level/cube", "level/metal", (0, 1.5, -4), (0.6, 3, 0.6), layer=11),
-                shape("Foot", "level/cube", "level/metal", (0, 4.5, 4), (0.6, 9, 0.6), layer=11)]))
+            kids.append(obj("Hopper", (p[0], GROUND_Y, p[1]), [0, deg(p[2]), 0], layer=11, children=[
+                shape("Bin", "level/cube", "level/container_orange", (0, 7, 0), (5, 4, 5), layer=11),
+                shape("Leg", "level/cube", "level/metal", (-2.2, 2.5, -2.2), (0.4, 5, 0.4), layer=11),
+                shape("Leg", "level/cube", "level/metal", (2.2, 2.5, 2.2), (0.4, 5, 0.4), layer=11),
+                shape("Heap", "level/sphere", self.mat("level/gravel", "level/snowcap"), (0, -0.5, 0), (9, 4, 9), layer=11)]))
         return kids
 
     def place_village(self):
