@@ -10,8 +10,10 @@ checked in; run it again after changing a description:
     tools/levelgen/levelgen.py --report   # route length and estimated time per level
 
 The road itself is written as its centre line (RoadMesh builds the triangles when the level
-wakes), so the files stay small. Every level starts at the origin facing +z (the start poses of
-the gameplay scene) and runs roughly north, so a route never crosses itself.
+wakes), so the files stay small. Every level starts at the origin facing a heading of its own
+(the generator writes the start poses of the gameplay scene) and runs roughly along it, so a
+route never crosses itself. Each level opens in a place of its own; two levels whose first
+frames would show the same layout are refused (exit 1), whatever their skies.
 
 Python 3 standard library only.
 """
@@ -578,7 +580,7 @@ class Opening:
                 # Out of the way of the sea and the stacks from now on.
                 self.taken.append((x, z, 9))
                 self.taken.append((wx, wz, 14))
-                if rng.random() < 0.6:
+                if rng.random() < 0.85:
                     colours = ["level/container_red", "level/container_blue", "level/container_green", "level/container_orange"]
                     for k in range(rng.randint(1, 3)):
                         cx, cz, _ = self.at(s + 10 + rng.uniform(-6, 6), side * (self.half + 9 + 3.2 * k))
