@@ -48,6 +48,10 @@ struct ColliderEntry {
     bool bodyFrameKnown = false;
     float minExtent = 0;
     bool hasPose = false;
+    // Trigger tests: whether `pose` changed in the last update, and the update (counted by
+    // the tracker) in which the collider was last among those tested.
+    bool moved = true;
+    uint64_t testedAt = 0;
 };
 
 struct BodyEntry {

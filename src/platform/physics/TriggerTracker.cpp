@@ -97,6 +97,7 @@ void TriggerTracker::UpdatePose(ColliderEntry& c) {
     } else {
         moved = c.stamp.Moved(*c.collider->gameObject(), c.collider->center) || !c.hasPose;
     }
+    c.moved = moved;
     if (!moved) {
         c.aabbMin = c.nowMin;
         c.aabbMax = c.nowMax;
@@ -164,12 +165,17 @@ void TriggerTracker::Update(const std::vector<ColliderEntry*>& colliders) {
     auto& moving = movingNow;
     triggers.clear();
     moving.clear();
+    ++updates;
     for (ColliderEntry* c : colliders) {
         if (!c->shape || !c->object) continue;
         bool onBody = c->carrier != nullptr;
         if (!c->collider->isTrigger && !onBody) continue;
         if (!c->collider->isTrigger && !c->collider->reachesTriggers) continue;
         UpdatePose(*c);
+        // One that was not tested last time (it just began to reach triggers) counts as
+        // moved: what it touches is not known yet.
+        if (c->testedAt + 1 != updates) c->moved = true;
+        c->testedAt = updates;
         if (c->collider->isTrigger) triggers.push_back(c);
         if (onBody) moving.push_back(c);
     }
@@ -206,11 +212,16 @@ void TriggerTracker::Update(const std::vector<ColliderEntry*>& colliders) {
             if (rt && rt == ro) continue;
             // Two triggers riding bodies meet from both sides: test them once.
             if (o->collider->isTrigger && rt && ro && o->id < t->id) continue;
+            ColliderPair p = t->id < o->id ? ColliderPair{t, o} : ColliderPair{o, t};
+            uint64_t key = PairKey(t->id, o->id);
+            if (!t->moved && !o->moved) {
+                // Neither moved (a car standing in a zone): they touch as they touched.
+                if (HasPair(pairs, key)) now.emplace_back(key, p);
+                continue;
+            }
             bool touching = false, during = false;
             TestPair(*t, *o, touching, during);
             if (!touching && !during) continue;
-            ColliderPair p = t->id < o->id ? ColliderPair{t, o} : ColliderPair{o, t};
-            uint64_t key = PairKey(t->id, o->id);
             if (touching) now.emplace_back(key, p);
             else if (!HasPair(pairs, key)) passes.push_back(p);
         }

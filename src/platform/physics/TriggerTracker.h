@@ -11,8 +11,8 @@ class ContactEvents;
 // Which triggers touch which colliders of bodies (and which triggers riding bodies touch
 // each other) after each step, with the enters and exits that follows, in order of the pairs'
 // ids. A trigger is tested only against the moving colliders that can reach it, along the
-// axis they spread most, and a fast body that passes a thin trigger within one step is
-// caught by poses in between.
+// axis they spread most; a pair of which neither moved keeps what it had; and a fast body
+// that passes a thin trigger within one step is caught by poses in between.
 class TriggerTracker {
 public:
     TriggerTracker(btCollisionWorld& world, ContactEvents& events) : world(world), events(events) {}
@@ -35,6 +35,7 @@ private:
     PairList nowPairs;
     std::vector<ColliderPair> passes;
     std::vector<ColliderEntry*> triggersNow, movingNow;
+    uint64_t updates = 0;   // Update calls so far
 };
 
 }  // namespace hw

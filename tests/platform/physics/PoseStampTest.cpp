@@ -116,5 +116,42 @@ TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
     }
 }
 
+// A pair of which neither side moved keeps what it had; what changes without a move (a part
+// that begins or stops reaching triggers, a zone switched on around a standing car) still
+// enters and leaves.
+TEST_F(PhysicsTest, StandingStillInAZoneChangesOnlyWhatChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(BoxCollider& zone, BoxCollider& part)> before, change, undo;
+    };
+    const Case cases[] = {
+        {"a part begins to reach triggers, stops, begins again", [](auto&, auto& part) { part.reachesTriggers = false; },
+         [](auto&, auto& part) { part.reachesTriggers = true; }, [](auto&, auto& part) { part.reachesTriggers = false; }},
+        {"the zone is switched on around the cart, off, on again", [](auto& zone, auto&) { zone.SetEnabled(false); },
+         [](auto& zone, auto&) { zone.SetEnabled(true); }, [](auto& zone, auto&) { zone.SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(1.0f / 120.0f);
+        SceneObject* zone = Box("Zone", {0, 1, 0}, {4, 2, 4}, 0, false, true);
+        SceneObject* cart = Box("Cart", {0, 1, 0}, {1, 1, 1}, 5, true);
+        ContactRecorder* events = Record(cart);
+        auto* zoneBox = zone->GetComponent<BoxCollider>();
+        auto* part = cart->GetComponent<BoxCollider>();
+        c.before(*zoneBox, *part);
+        Run(0.5f);
+        EXPECT_TRUE(events->events.empty());
+        c.change(*zoneBox, *part);
+        Run(0.5f);
+        EXPECT_EQ(events->events, std::vector<std::string>{"enter:Zone"});
+        c.undo(*zoneBox, *part);
+        Run(0.5f);
+        EXPECT_EQ(events->events, (std::vector<std::string>{"enter:Zone", "exit:Zone"}));
+        c.change(*zoneBox, *part);   // and once more, now that the world has seen it before
+        Run(0.5f);
+        EXPECT_EQ(events->events, (std::vector<std::string>{"enter:Zone", "exit:Zone", "enter:Zone"}));
+    }
+}
+
 }  // namespace
 }  // namespace hw::test
