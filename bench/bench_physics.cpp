@@ -12,8 +12,9 @@
 //
 // Counters: layer_us_per_frame and bare_us_per_frame (two fixed steps, one 60 Hz frame),
 // layer_over_bare, their ratio (target <= 1.3 as shipped, <= 1.5 with 4x traffic);
-// layer_allocs_per_step, heap allocations inside the layer's steps (target 0); steps, bodies
-// and traffic_cars, what was measured.
+// layer_allocs_per_step, heap allocations inside the layer's steps, the game's contact
+// handlers that the steps call included (the layer's own share is 0 in a steady step);
+// steps, bodies and traffic_cars, what was measured.
 //
 // HAULWAY_BENCH_ASSETS names another asset folder.
 #include <benchmark/benchmark.h>
