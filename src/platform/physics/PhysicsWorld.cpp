@@ -138,7 +138,7 @@ void PhysicsWorld::Step(float dt) {
     m.Reconcile();
     // The whole step holds the fixed-step work: what it switches off is not called again
     // (not even after the simulation), what it switches on joins at the next step.
-    m.steppers.Hold();
+    StepperList::Held held(m.steppers);
     m.steppers.ForEach([dt](FixedStepper& s) { s.PreStep(dt); });
     m.Reconcile();
     m.bodies.Push();
@@ -149,7 +149,6 @@ void PhysicsWorld::Step(float dt) {
     m.triggers.Update(m.shapes.Order());
     m.contacts.FindCollisions(m.dispatcher);
     m.contacts.DeliverAll();
-    m.steppers.Release();
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) const {

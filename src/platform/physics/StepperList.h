@@ -21,10 +21,9 @@ public:
     // Calls `fn` on each stepper registered when the walk began and still registered.
     template <class Fn>
     void ForEach(Fn&& fn) {
-        Hold();
+        Held held(*this);
         for (size_t i = 0, n = slots.size(); i < n; ++i)
             if (FixedStepper* s = slots[i].stepper) fn(*s);
-        Release();
     }
 
     // Looks at each registered stepper, changing nothing.
@@ -38,6 +37,17 @@ public:
     // a physics step holds the list from its first stepper call to its last event.
     void Hold() { ++walks; }
     void Release();
+    // Holds the list for as long as it lives, also when a stepper or a handler throws.
+    class Held {
+    public:
+        explicit Held(StepperList& list) : list(list) { list.Hold(); }
+        ~Held() { list.Release(); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        StepperList& list;
+    };
 
 private:
     struct Slot {

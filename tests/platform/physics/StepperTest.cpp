@@ -1,4 +1,5 @@
 #include <functional>
+#include <stdexcept>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/FixedStepper.h"
@@ -105,6 +106,20 @@ TEST_F(StepperTest, SwitchedDuringAStep) {
         EXPECT_EQ(Step(), c.first);
         EXPECT_EQ(Step(), c.second);
     }
+}
+
+TEST_F(StepperTest, WorkThatThrowsLeavesTheStepsGoingOn) {
+    // A fault in fixed-step work ends that step; switching work on and off works as before
+    // in the steps after it.
+    LoggingStepper* a = Stepper("A", 10);
+    LoggingStepper* b = Stepper("B", 20);
+    LoggingStepper* c = Stepper("C", 30, false);
+    Frames(1);
+    a->act = [] { throw std::runtime_error("broken work"); };
+    EXPECT_THROW(world->Step(1.0f / 120.0f), std::runtime_error);
+    c->SetEnabled(true);
+    b->SetEnabled(false);
+    EXPECT_EQ(Step(), (Calls{"A.pre", "C.pre", "A.post", "C.post"}));
 }
 
 }  // namespace

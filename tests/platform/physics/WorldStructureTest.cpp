@@ -125,7 +125,7 @@ TEST_F(PhysicsTest, StaticSceneryStandsWhereItWasLastSwitchedOn) {
     Run(0.2f);
     auto* box = shelf->GetComponent<BoxCollider>();
     box->SetEnabled(false);
-    shelf->transform().localPosition = {5, 2, 0};
+    shelf->transform().SetPosition({5, 2, 0});
     box->SetEnabled(true);
     SceneObject* ball = engine->CreateObject("Ball");
     ball->transform().localPosition = {5, 5, 0};
