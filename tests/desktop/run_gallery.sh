@@ -30,8 +30,9 @@ check "$g/03_level_selection.png" --text 0.2,0.2,0.8,0.8 --differs "$g/02_store.
 # A day sky above the summer start and the road running on ahead of the truck without a break.
 check "$g/04_summer_start.png" --color $sky=c3e3ff~40 --unbroken 0.40,0.58,0.69
 check "$g/05_bridge_water.png" --color $sky=c3e3ff~40
-# Winter: a blue-grey sky clearly darker than the snow just below the horizon.
-check "$g/07_winter.png" --color $sky=9fb5cc~40 --apart 0.3,0.30,0.7,0.34/0.3,0.40,0.45,0.46~40
+# Winter: a blue-grey sky clearly darker than the snow just below the horizon (beside the road,
+# right of where level 20's road bends away).
+check "$g/07_winter.png" --color $sky=9fb5cc~40 --apart 0.3,0.30,0.7,0.34/0.66,0.40,0.80,0.46~40
 check "$g/08_dusk.png" --color $sky=ad736a~40 --differs "$g/04_summer_start.png"~8
 # The three camera views differ from each other.
 check "$g/10_view_high.png" --differs "$g/09_view_chase.png"~4 --differs "$g/11_view_driver.png"~4

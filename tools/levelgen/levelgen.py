@@ -54,7 +54,7 @@ SKY_LIGHT = {
     "sky_day":   {"elevation": (38, 55), "color": [1.0, 0.95, 0.84], "intensity": 1.0, "ambient": [0.5, 0.52, 0.55], "dusk": False},
     "sky_noon":  {"elevation": (62, 72), "color": [1.0, 0.98, 0.92], "intensity": 1.05, "ambient": [0.52, 0.54, 0.56], "dusk": False},
     "sky_dusk":  {"elevation": (7, 13), "color": [1.0, 0.6, 0.36], "intensity": 0.95, "ambient": [0.36, 0.31, 0.34], "dusk": True},
-    "sky_snow":  {"elevation": (22, 32), "color": [0.9, 0.93, 1.0], "intensity": 0.9, "ambient": [0.42, 0.45, 0.5], "dusk": False},
+    "sky_snow":  {"elevation": (32, 44), "color": [0.96, 0.97, 1.0], "intensity": 1.0, "ambient": [0.42, 0.45, 0.5], "dusk": False},
     "sky_storm": {"elevation": (30, 40), "color": [0.66, 0.69, 0.74], "intensity": 0.85, "ambient": [0.38, 0.4, 0.43], "dusk": False},
     "sky_night": {"elevation": (9, 14), "color": [0.5, 0.56, 0.78], "intensity": 0.75, "ambient": [0.22, 0.25, 0.34], "dusk": True},
 }
