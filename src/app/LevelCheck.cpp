@@ -299,7 +299,7 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
     if (starts.size() != 1) {
         problem("has " + std::to_string(starts.size()) + " loading points (StartTrigger), needs exactly one");
     } else {
-        const std::string& tag = starts[0]->gameObject()->tag;
+        const std::string& tag = starts[0]->gameObject()->tag();
         int slot = SpotPoint::RespawnSlot(level);
         std::string expected = slot >= 0 && slot < static_cast<int>(CargoKinds.size()) ? CargoKinds[slot] : "";
         bool known = std::find(CargoKinds.begin(), CargoKinds.end(), tag) != CargoKinds.end();
@@ -317,7 +317,7 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
         problem("has " + std::to_string(spots.size()) + " parking spots (SpotPoint), needs at least three");
 
     for (auto* e : ends) {
-        const std::string& tag = e->gameObject()->tag;
+        const std::string& tag = e->gameObject()->tag();
         if (std::find(CargoKinds.begin(), CargoKinds.end(), tag) == CargoKinds.end())
             problem("delivery point tag '" + tag + "' is not a cargo kind (" + KindList() + ")");
     }

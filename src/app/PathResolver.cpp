@@ -192,7 +192,7 @@ Value PathResolver::Step(const Value& from, const std::string& step, const std::
     if (from.Is<SceneObject*>()) {
         SceneObject* o = from.As<SceneObject*>();
         if (step == "name") return Value(o->name);
-        if (step == "tag") return Value(o->tag);
+        if (step == "tag") return Value(o->tag());
         if (step == "layer") return Value(o->layer);
         if (step == "active" || step == "activeSelf") return Value(o->activeSelf());
         if (step == "activeInHierarchy") return Value(o->activeInHierarchy());
@@ -296,14 +296,15 @@ void PathResolver::WriteStep(const Value& target, const std::string& step, const
             o->SetActive(value.As<bool>());
         } else if (step == "name" || step == "tag") {
             if (!value.Is<std::string>()) refuse();
-            (step == "name" ? o->name : o->tag) = value.As<std::string>();
+            if (step == "name") o->name = value.As<std::string>();
+            else o->SetTag(value.As<std::string>());
         } else if (step == "layer") {
             if (!value.Is<int>()) refuse();
             o->layer = value.As<int>();
         } else if (step == "position" || step == "localPosition") {
             if (!value.Is<Vec3>()) refuse();
             if (step == "position") o->transform().SetPosition(value.As<Vec3>());
-            else o->transform().localPosition = value.As<Vec3>();
+            else o->transform().SetLocalPosition(value.As<Vec3>());
         } else if (step == "eulerAngles") {
             // A body in the physics world is carried to the new rotation at the next step.
             if (!value.Is<Vec3>()) refuse();

@@ -82,7 +82,7 @@ void HashValue(Fnv& f, const Value& v, const TypeRegistry& types, int depth) {
 void HashObject(Fnv& f, SceneObject& o, const TypeRegistry& types) {
     o.VisitActive([&](SceneObject& x) {
         f.Text(x.Path());
-        f.Text(x.tag);
+        f.Text(x.tag());
         f.Int(x.layer);
         const Transform& t = x.transform();
         f.Vec(t.position());

@@ -154,8 +154,7 @@ void Manager::Update() {
             showGameplay();
         }
     }
-    SceneObject* truck = e.FindWithTag("Player");
-    Player = truck;
+    Player = truckInPlay.Get(e);
     DisableBoughtTruckButtons();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TagLookup.h"
 
 namespace hw {
 
@@ -144,6 +145,7 @@ private:
     void DisableBoughtTruckButtons();
 
     ReportOnce report;
+    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

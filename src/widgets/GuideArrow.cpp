@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "gameplay/FinishLine.h"
@@ -18,7 +19,10 @@ namespace hw {
 
 namespace {
 
-float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float GroundDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);   // the route's few metres need no overflow guard
+}
 
 bool CarriesCargo(SceneObject& truck) {
     SceneObject* holder = truck.GetChild(0);
@@ -90,15 +94,24 @@ Vec3 GuideArrow::AimPoint(const std::vector<Vec3>& route, Vec3 truck, Vec3 goal,
 }
 
 std::string GuideArrow::Describe(GuideGoal goal, float metres) {
+    std::string out;
+    Describe(goal, metres, out);
+    return out;
+}
+
+void GuideArrow::Describe(GuideGoal goal, float metres, std::string& out) {
     const char* what = goal == GuideGoal::Loading ? "LOADING POINT" : goal == GuideGoal::Delivery ? "DELIVERY POINT"
                        : goal == GuideGoal::Finish ? "FINISH" : "";
-    if (goal == GuideGoal::Done) return "";
-    return std::string(what) + " " + std::to_string(static_cast<int>(std::lround(metres))) + " m";
+    out.clear();
+    if (goal == GuideGoal::Done) return;
+    char line[64];
+    int n = std::snprintf(line, sizeof line, "%s %d m", what, static_cast<int>(std::lround(metres)));
+    out.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
 }
 
 void GuideArrow::LateUpdate() {
     Engine& e = engine();
-    SceneObject* truck = e.FindWithTag("Player");
+    SceneObject* truck = truckInPlay.Get(e);
 
     // The goals only move forward: loaded once in the loading point (or with cargo on board),
     // delivered once in the delivery point, done once over the finish line.
@@ -138,7 +151,7 @@ void GuideArrow::LateUpdate() {
     if (Text* t = label.Get()) {
         long whole = std::lround(metres);
         if (current != writtenGoal || whole != writtenMetres) {
-            t->text = Describe(current, metres);
+            Describe(current, metres, t->text);
             writtenGoal = current;
             writtenMetres = whole;
         }

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TagLookup.h"
 #include "platform/ui/UiDrawBuilder.h"
 
 namespace hw {
@@ -63,6 +64,8 @@ public:
     static Vec3 AimPoint(const std::vector<Vec3>& route, Vec3 truck, Vec3 goal, float lookAhead);
     // "LOADING POINT 120 m".
     static std::string Describe(GuideGoal goal, float metres);
+    // The same into `out`, in place: a label rewritten as the metres count down keeps its buffer.
+    static void Describe(GuideGoal goal, float metres, std::string& out);
 
     static void Reflect(TypeRegistry& types);
 
@@ -82,6 +85,7 @@ private:
     Ref<FinishLine> finish;
     Ref<LevelRoute> levelRoute;
     template <class T> T* Goal(Ref<T>& cached);
+    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

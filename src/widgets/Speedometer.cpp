@@ -14,7 +14,7 @@ std::string Speedometer::Format(int kmh) { return std::to_string(kmh) + " km/h";
 
 // After the frame's physics and updates, so it shows where the truck is now.
 void Speedometer::LateUpdate() {
-    SceneObject* truck = engine().FindWithTag("Player");
+    SceneObject* truck = truckInPlay.Get(engine());
     VehicleController* vehicle = truck ? truck->GetComponent<VehicleController>() : nullptr;
     float kmh = vehicle ? std::fabs(vehicle->speedKmh()) : 0.0f;
     if (!std::isfinite(kmh)) kmh = 0;

@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TagLookup.h"
 
 namespace hw {
 
@@ -31,6 +32,7 @@ public:
 private:
     int shown = 0;
     int written = -1;   // the speed the label holds: it is rewritten only when that changes
+    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

@@ -47,7 +47,7 @@ void EndTrigger::OnTriggerExit(Collider& other) {
 }
 
 void EndTrigger::CarGoActive() {
-    engine().log.Info("Tag This == " + gameObject()->tag);
+    engine().log.Info("Tag This == " + gameObject()->tag());
     once.SetActive(*this, Type, ObjectToLoad, "ObjectToLoad", true);
 }
 
@@ -66,7 +66,7 @@ void EndTrigger::CarGoDeActive() {
     SceneObject* truck = player.Get();
     if (!truck) return;   // no truck has entered (or it is gone)
     std::string problem;
-    if (!CargoHold::ShowCargo(*truck, gameObject()->tag, false, problem)) Report(problem);
+    if (!CargoHold::ShowCargo(*truck, gameObject()->tag(), false, problem)) Report(problem);
 }
 
 void EndTrigger::ParkingElements() { once.SetActive(*this, Type, parkingData, "parkingData", true); }

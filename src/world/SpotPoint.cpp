@@ -44,7 +44,7 @@ void SpotPoint::Start() {
 void SpotPoint::OnTriggerEnter(Collider& other) {
     if (lastPoint.Get() == gameObject()) return;
     SceneObject* o = other.gameObject();
-    if (!o || o->tag != tagToCheck) return;
+    if (!o || o->tag() != tagToCheck) return;
     lastPoint = gameObject();
     engine().log.Info(gameObject()->name);
 }

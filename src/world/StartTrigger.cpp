@@ -46,11 +46,11 @@ void StartTrigger::OnTriggerExit(Collider& other) {
 }
 
 void StartTrigger::CarGoActive() {
-    engine().log.Info("Tag This == " + gameObject()->tag);
+    engine().log.Info("Tag This == " + gameObject()->tag());
     SceneObject* truck = player.Get();
     if (!truck) return;   // no truck has entered (or it is gone)
     std::string problem;
-    if (!CargoHold::ShowCargo(*truck, gameObject()->tag, true, problem)) Report(problem);
+    if (!CargoHold::ShowCargo(*truck, gameObject()->tag(), true, problem)) Report(problem);
 }
 
 void StartTrigger::FadeCam() { once.SetActive(*this, Type, FadeCamera, "FadeCamera", false); }

@@ -10,7 +10,7 @@ namespace hw {
 void ToDetect::OnTriggerEnter(Collider& other) {
     SceneObject* car = other.gameObject();
     if (!car || !car->CompareTag("trafic")) return;
-    engine().log.Info("Tag of other is = " + car->tag);
+    engine().log.Info("Tag of other is = " + car->tag());
     // Something tagged as traffic that does not drive a path is only noted.
     if (!TrafficCar::HasFollower(*car)) return;
     std::string problem;

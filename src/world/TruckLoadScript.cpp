@@ -33,8 +33,8 @@ void TruckLoadScript::OnEnable() {
     // Shown (loaded, or the cargo of a revived truck): a fresh load, lying still where it goes.
     lost = false;
     if (restKnown) {
-        transform().localPosition = restPosition;
-        transform().localRotation = restRotation;
+        transform().SetLocalPosition(restPosition);
+        transform().SetLocalRotation(restRotation);
     }
     if (auto* body = GetComponent<Rigidbody>()) {
         body->SetVelocity({});
@@ -62,7 +62,7 @@ bool TruckLoadScript::OnBed() const {
     return std::fabs(off.x) < AcrossMetres && std::fabs(off.z) < AlongMetres && std::fabs(off.y) < UpMetres;
 }
 
-void TruckLoadScript::Update() { Player = engine().FindWithTag("Player"); }
+void TruckLoadScript::Update() { Player = truckInPlay.Get(engine()); }
 
 void TruckLoadScript::OnCollisionEnter(Collision& collision) {
     SceneObject* other = collision.gameObject;
@@ -81,7 +81,7 @@ void TruckLoadScript::Lose(const SceneObject& other) {
     if (lost) return;
     lost = true;
     Engine& e = engine();
-    e.log.Info("other .Tag ==" + other.tag);
+    e.log.Info("other .Tag ==" + other.tag());
     Invoke("FailedLevel", ReportDelay);
     reportsDue.push_back(e.time.time + ReportDelay);
     // Before this piece's first frame the field is still empty.

@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TagLookup.h"
 #include "world/OnceLog.h"
 
 namespace hw {
@@ -16,7 +17,7 @@ class TypeRegistry;
 // lies where it was put on the bed, at rest.
 class TruckLoadScript : public Component {
 public:
-    Ref<SceneObject> Player;   // the truck, looked up every frame
+    Ref<SceneObject> Player;   // the truck, kept up to date every frame
 
     TruckLoadScript() = default;
     // A copy carries the references and the resting place, not the reports this piece has pending.
@@ -54,6 +55,7 @@ private:
     bool restKnown = false;
     Vec3 restPosition;
     Quat restRotation;
+    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

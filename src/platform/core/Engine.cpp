@@ -146,6 +146,8 @@ void Engine::Wake(Component& c) {
 void Engine::OnActivated(SceneObject& object) {
     if (object.activeInTree || object.isTemplate) return;
     object.activeInTree = true;
+    tagIndex.Add(object);
+    ++typesVersion;
     structureChanged = true;
     // Index loops: hooks may add components or children.
     for (size_t i = 0; i < object.components.size(); ++i) {
@@ -163,6 +165,8 @@ void Engine::OnActivated(SceneObject& object) {
 void Engine::OnDeactivated(SceneObject& object) {
     if (!object.activeInTree) return;
     object.activeInTree = false;
+    TagIndex::Remove(object);
+    ++typesVersion;
     structureChanged = true;
     for (size_t i = 0; i < object.components.size(); ++i) {
         auto keep = object.components[i];
@@ -178,11 +182,13 @@ void Engine::OnDeactivated(SceneObject& object) {
 
 void Engine::OnComponentAdded(SceneObject& object, Component& component) {
     structureChanged = true;
+    ++typesVersion;
     if (object.activeInTree) Wake(component);
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
     structureChanged = true;
+    ++typesVersion;
     SceneObject* o = c.owner;
     if (!o || !o->activeInTree) return;
     if (c.enabledFlag) {
@@ -231,6 +237,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Vec3 position, Qua
         raw->SetEngineRecursive(this, nullptr);
         raw->parentObj = parent;
         parent->children.push_back(std::move(copy));
+        raw->transform().MarkMoved();
         raw->transform().SetPosition(position);
         raw->transform().SetRotation(rotation);
         structureChanged = true;
@@ -239,8 +246,8 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Vec3 position, Qua
     }
     Scene* s = sceneManager.ActiveScene();
     if (!s) s = &sceneManager.Persistent();
-    raw->transform().localPosition = position;
-    raw->transform().localRotation = rotation;
+    raw->transform().SetLocalPosition(position);
+    raw->transform().SetLocalRotation(rotation);
     s->AddRoot(std::move(copy));
     raw->SetEngineRecursive(this, s);
     structureChanged = true;
@@ -294,6 +301,7 @@ void Engine::DestroyComponentNow(Component& c) {
     c.owner = nullptr;
     o->components.erase(std::remove(o->components.begin(), o->components.end(), keep), o->components.end());
     structureChanged = true;
+    ++typesVersion;
 }
 
 void Engine::DestroyNow(SceneObject& object) {
@@ -338,7 +346,13 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
     auto owned = from->DetachRoot(object);
     if (!owned) return;
     to.AddRoot(std::move(owned));
+    OnReordered();
+}
+
+void Engine::OnReordered() {
     structureChanged = true;
+    tagIndex.Reordered();
+    ++typesVersion;
 }
 
 void Engine::VisitAll(const std::function<void(SceneObject&)>& fn) const {
@@ -376,21 +390,27 @@ SceneObject* Engine::Find(std::string_view nameOrPath) const {
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    VisitActive([&](SceneObject& o) {
-        if (o.tag == tag) found = &o;
-        return found != nullptr;
-    });
-    return found;
+    return tagIndex.First(tag, sceneManager.Persistent(), sceneManager.ActiveScene());
 }
 
 std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    tagIndex.All(tag, sceneManager.Persistent(), sceneManager.ActiveScene(), out);
+    return out;
+}
+
+Component* Engine::FindCachedOfType(const std::type_info& type, TypeMatch match) const {
+    TypeHit& hit = typeHits[std::type_index(type)];
+    if (hit.version == typesVersion) return hit.found.Get();
+    Component* found = nullptr;
     VisitActive([&](SceneObject& o) {
-        if (o.tag == tag) out.push_back(&o);
+        for (const auto& c : o.Components())
+            if ((found = match(*c))) return true;
         return false;
     });
-    return out;
+    hit.found = Ref<Component>(found);
+    hit.version = typesVersion;
+    return found;
 }
 
 void Engine::QueueUiEvent(std::function<void()> event) { uiEvents.push_back(std::move(event)); }

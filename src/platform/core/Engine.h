@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "platform/core/PrefsStore.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TagIndex.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
@@ -117,6 +120,11 @@ public:
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnComponentEnabledChanged(Component& component);
     void MarkStructureChanged() { structureChanged = true; }
+    // An object moved within the hierarchy or to another scene (scene order changed).
+    void OnReordered();
+    // Changes whenever a tag lookup may answer differently (an object tagged, woken, switched
+    // off, destroyed or moved): a caller may keep its answer while this stays the same.
+    uint64_t TagsVersion() const { return tagIndex.Version(); }
     // Attaches a loaded scene's objects to the engine and wakes what is active.
     void AdoptScene(Scene& scene);
     // Destroys every object of a scene at once (scene change).
@@ -124,6 +132,8 @@ public:
     void ReportCallError(const std::string& message);
 
 private:
+    using TypeMatch = Component* (*)(Component&);
+    Component* FindCachedOfType(const std::type_info& type, TypeMatch match) const;
     void RunPendingStarts();
     void RunUpdates();
     void RunLateUpdates();
@@ -134,6 +144,15 @@ private:
     void Wake(Component& c);
     void QueueStart(Component& c);
 
+    // Declared before the scenes so it outlives every object that points into it.
+    mutable TagIndex tagIndex;
+    // FindObjectOfType answers by type, good while `typesVersion` stays what it was.
+    struct TypeHit {
+        Ref<Component> found;
+        uint64_t version = 0;
+    };
+    mutable std::unordered_map<std::type_index, TypeHit> typeHits;
+    uint64_t typesVersion = 1;
     SceneManager sceneManager{*this};
     DelayedCalls delayed;
     RoutineScheduler routineScheduler;
@@ -157,18 +176,11 @@ private:
 };
 
 template <class T> T* Engine::FindObjectOfType() const {
-    T* found = nullptr;
-    VisitActive([&](SceneObject& o) {
-        for (const auto& c : o.Components()) {
-            auto* t = dynamic_cast<T*>(c.get());
-            if (t && t->enabled()) {
-                found = t;
-                return true;
-            }
-        }
-        return false;
+    Component* found = FindCachedOfType(typeid(T), [](Component& c) -> Component* {
+        auto* t = dynamic_cast<T*>(&c);
+        return t && t->enabled() ? t : nullptr;
     });
-    return found;
+    return static_cast<T*>(found);   // `found` is a T that the match turned into a Component
 }
 
 template <class T> std::vector<T*> Engine::FindObjectsOfType() const {

@@ -45,6 +45,8 @@ Vec3 Quat::operator*(Vec3 v) const {
 }
 
 Quat Quat::Normalized() const {
+    // A plain square root of the sum (no overflow-guarded hypot): this runs for every level of
+    // every world pose, and unit quaternions are nowhere near overflow.
     float len = std::sqrt(x * x + y * y + z * z + w * w);
     if (len < 1e-12f) return Identity();
     return {x / len, y / len, z / len, w / len};

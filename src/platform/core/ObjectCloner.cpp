@@ -10,12 +10,12 @@ using Copies = std::vector<std::pair<Component*, const TypeInfo*>>;
 std::unique_ptr<SceneObject> CopyNode(const SceneObject& src, const TypeRegistry& types, RemapTable& table,
                                       Copies& copies) {
     auto dst = std::make_unique<SceneObject>(src.name);
-    dst->tag = src.tag;
+    dst->SetTag(src.tag());
     dst->layer = src.layer;
     dst->SetActive(src.activeSelf());
-    dst->transform().localPosition = src.transform().localPosition;
-    dst->transform().localRotation = src.transform().localRotation;
-    dst->transform().localScale = src.transform().localScale;
+    dst->transform().SetLocalPosition(src.transform().localPosition);
+    dst->transform().SetLocalRotation(src.transform().localRotation);
+    dst->transform().SetLocalScale(src.transform().localScale);
     table.objects[&src] = dst.get();
     for (const auto& c : src.Components()) {
         const TypeInfo* t = c->ReflectedType() ? c->ReflectedType() : types.TypeOf(*c);

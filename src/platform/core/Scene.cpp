@@ -8,6 +8,7 @@ SceneObject* Scene::AddRoot(std::unique_ptr<SceneObject> obj) {
     SceneObject* raw = obj.get();
     raw->ownerScene = this;
     raw->parentObj = nullptr;
+    raw->transform().MarkMoved();
     roots.push_back(std::move(obj));
     return raw;
 }

@@ -89,7 +89,9 @@ struct SceneLoader::Reader {
         }
         if (auto it = j.find("tag"); it != j.end()) {
             LoadContext::KeyScope k(ctx, "tag");
-            FieldCodec<std::string>::Load(*it, obj.tag, ctx);
+            std::string tag = obj.tag();
+            FieldCodec<std::string>::Load(*it, tag, ctx);
+            obj.SetTag(std::move(tag));
         }
         if (auto it = j.find("layer"); it != j.end()) {
             LoadContext::KeyScope k(ctx, "layer");
@@ -104,15 +106,21 @@ struct SceneLoader::Reader {
         }
         if (auto it = j.find("position"); it != j.end()) {
             LoadContext::KeyScope k(ctx, "position");
-            FieldCodec<Vec3>::Load(*it, obj.transform().localPosition, ctx);
+            Vec3 v = obj.transform().localPosition;
+            FieldCodec<Vec3>::Load(*it, v, ctx);
+            obj.transform().SetLocalPosition(v);
         }
         if (auto it = j.find("rotation"); it != j.end()) {
             LoadContext::KeyScope k(ctx, "rotation");
-            FieldCodec<Quat>::Load(*it, obj.transform().localRotation, ctx);
+            Quat v = obj.transform().localRotation;
+            FieldCodec<Quat>::Load(*it, v, ctx);
+            obj.transform().SetLocalRotation(v);
         }
         if (auto it = j.find("scale"); it != j.end()) {
             LoadContext::KeyScope k(ctx, "scale");
-            FieldCodec<Vec3>::Load(*it, obj.transform().localScale, ctx);
+            Vec3 v = obj.transform().localScale;
+            FieldCodec<Vec3>::Load(*it, v, ctx);
+            obj.transform().SetLocalScale(v);
         }
     }
 

@@ -5,12 +5,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TagIndex.h"
 
 namespace hw {
 
 SceneObject::SceneObject(std::string objectName) : name(std::move(objectName)), life(std::make_shared<LifeToken>()) {}
 
 SceneObject::~SceneObject() {
+    TagIndex::Remove(*this);
     life->alive = false;
     for (auto& c : components) {
         c->life->alive = false;
@@ -25,6 +27,14 @@ void SceneObject::SetActive(bool on) {
     bool parentActive = parentObj ? parentObj->activeInTree : true;
     if (on && parentActive) engineRef->OnActivated(*this);
     else if (!on && activeInTree) engineRef->OnDeactivated(*this);
+}
+
+void SceneObject::SetTag(std::string newTag) {
+    if (newTag == tagValue) return;
+    TagIndex* index = tagBucket ? tagBucket->index : nullptr;
+    TagIndex::Remove(*this);
+    tagValue = std::move(newTag);
+    if (index) index->Add(*this);
 }
 
 SceneObject* SceneObject::GetChild(int index) const {
@@ -55,6 +65,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
     auto owned = std::move(*it);
     children.erase(it);
     owned->parentObj = nullptr;
+    owned->xform.MarkMoved();
     return owned;
 }
 
@@ -77,6 +88,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
     } else if (sc) {
         sc->AddRoot(std::move(self));
     }
+    xform.MarkMoved();
     if (keepWorldPosition) {
         xform.SetPosition(worldPos);
         xform.SetRotation(worldRot);
@@ -85,7 +97,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
         bool nowActive = activeFlag && (!parentObj || parentObj->activeInTree);
         if (nowActive && !wasActive) engineRef->OnActivated(*this);
         else if (!nowActive && wasActive) engineRef->OnDeactivated(*this);
-        engineRef->MarkStructureChanged();
+        engineRef->OnReordered();
     }
 }
 
@@ -94,6 +106,7 @@ SceneObject* SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     raw->parentObj = this;
     raw->ownerScene = nullptr;
     children.push_back(std::move(child));
+    raw->xform.MarkMoved();
     if (engineRef && !isTemplate) {
         raw->SetEngineRecursive(engineRef, nullptr);
         if (raw->activeFlag && activeInTree) engineRef->OnActivated(*raw);

@@ -13,6 +13,8 @@ namespace hw {
 class Component;
 class Engine;
 class Scene;
+class TagIndex;
+struct TagBucket;
 
 // A node of a scene: name, tag, layer, own active flag, transform, ordered children and
 // components. Roots are owned by their scene, children by their parent.
@@ -24,8 +26,11 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
     int layer = 0;
+
+    // The tag ("tag" in scene files); changed through SetTag so the engine's index follows.
+    const std::string& tag() const { return tagValue; }
+    void SetTag(std::string newTag);
 
     Transform& transform() { return xform; }
     const Transform& transform() const { return xform; }
@@ -34,7 +39,7 @@ public:
     bool activeSelf() const { return activeFlag; }
     bool activeInHierarchy() const { return activeInTree; }
     void SetActive(bool on);
-    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool CompareTag(std::string_view t) const { return tagValue == t; }
 
     SceneObject* parent() const { return parentObj; }
     int childCount() const { return static_cast<int>(children.size()); }
@@ -82,12 +87,16 @@ private:
     friend class Scene;
     friend class SceneLoader;
     friend class Transform;
+    friend class TagIndex;
     friend std::unique_ptr<SceneObject> CloneTree(const SceneObject&, const class TypeRegistry&);
 
     void SetEngineRecursive(Engine* e, Scene* s);
     std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
 
     Transform xform{*this};
+    std::string tagValue = "Untagged";
+    TagBucket* tagBucket = nullptr;   // where the engine's tag index holds this object while active
+    size_t tagSlot = 0;
     bool activeFlag = true;
     bool activeInTree = false;   // kept up to date by the engine
     bool isTemplate = false;     // prototypes for Instantiate never run

@@ -9,41 +9,65 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+void Transform::SetLocalPosition(Vec3 p) {
+    if (p == localPos) return;
+    localPos = p;
+    MarkMoved();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+    if (q == localRot) return;
+    localRot = q;
+    MarkMoved();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+    if (s == localScl) return;
+    localScl = s;
+    MarkMoved();
+}
+
+void Transform::MarkMoved() {
+    if (stale) return;   // everything below is stale already
+    stale = true;
+    ++changes;
+    for (const auto& child : owner.children) child->xform.MarkMoved();
+}
+
+void Transform::Refresh() const {
+    if (const Transform* p = parent()) {
+        const Pose& up = p->World();
+        world.position = up.position + up.rotation * Scale(localPos, up.scale);
+        world.rotation = (up.rotation * localRot).Normalized();
+        world.scale = Scale(up.scale, localScl);
+    } else {
+        world.position = localPos;
+        world.rotation = localRot;
+        world.scale = localScl;
+    }
+    stale = false;
 }
 
 void Transform::SetPosition(Vec3 world) {
     Transform* p = parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? (p->rotation() * localRotation).Normalized() : localRotation;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
     Transform* p = parent();
-    localRotation = p ? (p->rotation().Inverse() * world).Normalized() : world.Normalized();
-}
-
-Vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? Scale(p->lossyScale(), localScale) : localScale;
+    SetLocalRotation(p ? (p->rotation().Inverse() * world).Normalized() : world.Normalized());
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 scaled = Scale(local, lossyScale());
-    return position() + rotation() * scaled;
+    const Pose& w = World();
+    return w.position + w.rotation * Scale(local, w.scale);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 d = rotation().Inverse() * (world - position());
-    Vec3 s = lossyScale();
+    const Pose& w = World();
+    Vec3 d = w.rotation.Inverse() * (world - w.position);
     auto inv = [](float v) { return v == 0 ? 0.0f : 1.0f / v; };
-    return {d.x * inv(s.x), d.y * inv(s.y), d.z * inv(s.z)};
+    return {d.x * inv(w.scale.x), d.y * inv(w.scale.y), d.z * inv(w.scale.z)};
 }
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {

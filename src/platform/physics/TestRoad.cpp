@@ -48,7 +48,7 @@ TestRoad TestRoad::Build(Engine& engine, float half) {
     r.root->SetActive(false);   // built in one go below, then woken
 
     SceneObject* ground = engine.CreateObject("Ground", r.root);
-    ground->tag = "ground";
+    ground->SetTag("ground");
     auto* gm = ground->AddComponent<MeshCollider>();
     gm->SetMesh({{-half, 0, -half}, {half, 0, -half}, {-half, 0, half}, {half, 0, half}}, {0, 2, 1, 1, 2, 3});
 
@@ -83,7 +83,7 @@ TestRoad TestRoad::Build(Engine& engine, float half) {
     std::vector<int> indices;
     AddStrip(vertices, indices, raised, side);
     SceneObject* road = engine.CreateObject("Road", r.root);
-    road->tag = "road";
+    road->SetTag("road");
     road->AddComponent<MeshCollider>()->SetMesh(std::move(vertices), std::move(indices));
 
     r.centreLine = centre;

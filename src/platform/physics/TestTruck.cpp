@@ -18,9 +18,9 @@ constexpr float CargoFriction = 0.6f;
 SceneObject* TestTruck::Build(Engine& engine, Vec3 position, Quat rotation, int wheelCount, const std::string& name) {
     SceneObject* truck = engine.CreateObject(name);
     truck->SetActive(false);   // assembled first, woken once complete
-    truck->tag = "Player";
-    truck->transform().localPosition = position;
-    truck->transform().localRotation = rotation;
+    truck->SetTag("Player");
+    truck->transform().SetLocalPosition(position);
+    truck->transform().SetLocalRotation(rotation);
     engine.CreateObject("CargoHolder", truck);
 
     auto* rb = truck->AddComponent<Rigidbody>();
@@ -51,7 +51,7 @@ SceneObject* TestTruck::Build(Engine& engine, Vec3 position, Quat rotation, int 
             std::string wheelName = std::string(a.steer ? "F" : "R") + (side < 0 ? "L" : "R") +
                                     std::to_string(static_cast<int>(std::fabs(a.z) * 10));
             SceneObject* w = engine.CreateObject(wheelName, wheels);
-            w->transform().localPosition = {side * 1.1f, 0.5f, a.z};
+            w->transform().SetLocalPosition({side * 1.1f, 0.5f, a.z});
             VehicleWheel wheel;
             wheel.object = "Wheels/" + wheelName;
             wheel.radius = 0.5f;
@@ -69,7 +69,7 @@ SceneObject* TestTruck::AddCargo(Engine& engine, SceneObject* truck, Vec3 size, 
     SceneObject* holder = truck->GetChild(0);
     SceneObject* cargo = engine.CreateObject(name, holder ? holder : truck);
     cargo->SetActive(false);
-    cargo->tag = "cargo";
+    cargo->SetTag("cargo");
     cargo->transform().SetPosition(truck->transform().TransformPoint({x, BedHeight + size.y * 0.5f + 0.01f, z}));
     cargo->transform().SetRotation(truck->transform().rotation());
     auto* rb = cargo->AddComponent<Rigidbody>();

@@ -23,7 +23,7 @@ protected:
         Solid("Ground", {0, -0.5f, 0}, {400, 1, 400});
         truck = Truck("Truck", {0, 0.6f, 0});
         cam = engine.CreateObject("MainCamera");
-        cam->tag = "MainCamera";
+        cam->SetTag("MainCamera");
         cam->transform().SetPosition({50, 50, 50});
         chase = cam->AddComponent<ChaseCamera>();
     }
@@ -37,7 +37,7 @@ protected:
     // A held body, as a truck is while a loading point keeps it, so the test moves it by hand.
     SceneObject* Truck(const std::string& name, Vec3 at, float yaw = 0) {
         SceneObject* o = engine.CreateObject(name);
-        o->tag = "Player";
+        o->SetTag("Player");
         o->transform().SetPosition(at);
         o->transform().SetRotation(Quat::Euler(0, yaw, 0));
         auto* rb = o->AddComponent<Rigidbody>();

@@ -17,7 +17,7 @@ float YawOf(const SceneObject* o) {
 
 TEST_F(ShowroomTest, RotateCirclesThePlayerAtItsStartPitch) {
     SceneObject* truck = engine.CreateObject("Truck");
-    truck->tag = "Player";
+    truck->SetTag("Player");
     truck->transform().SetPosition({1, 0, 2});
     SceneObject* cam = engine.CreateObject("ShowroomCamera");
     cam->transform().SetRotation(Quat::Euler(20, 90, 0));

@@ -18,7 +18,7 @@ protected:
     // A collider of another object entering the finish line.
     Collider* Visitor(const std::string& name, const std::string& tag, bool body) {
         SceneObject* o = engine.CreateObject(name);
-        o->tag = tag;
+        o->SetTag(tag);
         if (body) o->AddComponent<Rigidbody>()->useGravity = false;
         return o->AddComponent<BoxCollider>();
     }

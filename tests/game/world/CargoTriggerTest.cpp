@@ -121,7 +121,7 @@ TEST_F(CargoTriggerTest, ThePointsTagChoosesTheCargoSlot) {
         LoadLevel();
         truck = Need("Truck");
         loading = Comp<StartTrigger>("LoadingPoint");
-        loading->gameObject()->tag = c.tag;
+        loading->gameObject()->SetTag(c.tag);
         DriveIn(*loading);
         RunTo(15);
         EXPECT_EQ(ShownSlots(truck), c.loaded);

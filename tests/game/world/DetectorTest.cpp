@@ -45,7 +45,7 @@ TEST_F(DetectorTest, CargoOnAFailureSurfaceLosesTheLevelAndTheTruckTwoSecondsLat
         SetUp();
         Ref<SceneObject> truckRef = truck;
         SceneObject* surface = Need("Ground");
-        surface->tag = c.tag;
+        surface->SetTag(c.tag);
         double contact = Now();
         Touch(surface);
         EXPECT_EQ(LogLines(std::string("other .Tag ==") + c.tag), c.fails ? 1 : 0);
@@ -66,7 +66,7 @@ TEST_F(DetectorTest, ALoadFallingIntoAWaterVolumeIsLostButOtherVolumesAreNoLoss)
         SetUp();
         Ref<SceneObject> truckRef = truck;
         SceneObject* volume = Need("Ground");
-        volume->tag = tag;
+        volume->SetTag(tag);
         double entered = Now();
         Load()->OnTriggerEnter(*volume->GetComponent<Collider>());
         Load()->OnTriggerEnter(*volume->GetComponent<Collider>());
@@ -115,7 +115,7 @@ TEST_F(DetectorTest, AFailureWithoutManagerIsReportedOnceAndTheTruckStillGoes) {
 
 TEST_F(DetectorTest, AFailureWithNoTruckInPlayIsReportedAndStillFails) {
     // The load lies in the scene on its own: nothing tagged "Player" to remove.
-    truck->tag = "Untagged";
+    truck->SetTag("Untagged");
     Frames(1);
     double contact = Now();
     Touch(Need("Ground"));

@@ -33,7 +33,7 @@ protected:
 
     SceneObject* Body(const std::string& name, const std::string& tag) {
         SceneObject* o = engine.CreateObject(name);
-        o->tag = tag;
+        o->SetTag(tag);
         o->AddComponent<Rigidbody>();
         o->AddComponent<BoxCollider>()->isTrigger = true;
         return o;

@@ -70,7 +70,7 @@ protected:
     }
 
     // The ground beside the road becomes a surface the load must not touch.
-    void GroundFails() { road.root->FindPath("Ground")->tag = "failed"; }
+    void GroundFails() { road.root->FindPath("Ground")->SetTag("failed"); }
     int CargoLosses() const {
         int n = 0;
         for (const auto& line : log.Captured()) n += line.find("other .Tag ==failed") != std::string::npos;
@@ -96,7 +96,7 @@ TEST_F(TruckDrive, EveryTruckIsBuiltTheWayTheLevelsUseIt) {
         SCOPED_TRACE("Truck" + std::to_string(i));
         SceneObject* t = engine->assets.FindTemplate("Truck" + std::to_string(i));
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->tag, "Player");
+        EXPECT_EQ(t->tag(), "Player");
         EXPECT_NE(t->GetComponent<Rigidbody>(), nullptr);
         EXPECT_NE(t->GetComponent<Collider>(), nullptr) << "the collider that meets the level's volumes";
         auto* pilot = t->GetComponent<Autopilot>();
@@ -240,7 +240,7 @@ protected:
     void SetUp() override {
         TruckDrive::SetUp();
         GroundFails();
-        road.root->FindPath("Road")->tag = "failed";   // wherever a load comes down, it is lost
+        road.root->FindPath("Road")->SetTag("failed");   // wherever a load comes down, it is lost
         // Each truck carries a different kind, so every load is tried on some truck.
         std::string_view kind = CargoHold::Kinds[static_cast<size_t>(GetParam() * 3 % 7)];
         truck = Spawn(GetParam(), true, kind);
@@ -311,7 +311,7 @@ TEST_P(Handling, BrakingFromTopSpeedKeepsTheLoadOn) {
 TEST_P(Handling, AFifteenCentimetreBumpAtFortyKeepsTheLoadOn) {
     // A kerb-like step across the way, 15 cm high, 200 m out on the flat.
     SceneObject* bump = engine->CreateObject("Bump");
-    bump->transform().localPosition = {0, 0, road.start.z + 220};
+    bump->transform().SetLocalPosition({0, 0, road.start.z + 220});
     auto* box = bump->AddComponent<BoxCollider>();
     box->size = {12, 0.3f, 0.6f};
     Run(0.1f);

@@ -76,7 +76,7 @@ TEST_F(InsideZoneTest, SwitchedKinematicInsideStaysInsideAndDoesNotMove) {
 }
 
 TEST_F(InsideZoneTest, ZoneMovedAwayLetsTheBodyOut) {
-    zone->transform().localPosition = {20, 1, 0};
+    zone->transform().SetLocalPosition({20, 1, 0});
     Run(0.1f);
     EXPECT_EQ(zoneLog->events, std::vector<std::string>({"enter:Crate", "exit:Crate"}));
 }
@@ -103,11 +103,11 @@ TEST_F(PhysicsTest, KinematicBodiesMeetStaticTriggersAndEachOthersTriggers) {
     ContactRecorder* otherLog = Record(other);
     Run(0.1f);
     EXPECT_TRUE(carLog->events.empty()) << "a body's own trigger does not see the body";
-    car->transform().localPosition = {0, 0, 0};
+    car->transform().SetLocalPosition({0, 0, 0});
     Run(0.1f);
     EXPECT_EQ(zoneLog->Count("enter:Car"), 1);
     EXPECT_EQ(zoneLog->Count("enter:Sensor"), 1) << "trigger meets trigger when one rides a body";
-    other->transform().localPosition = {0, 0, 1.5f};
+    other->transform().SetLocalPosition({0, 0, 1.5f});
     Run(0.1f);
     EXPECT_EQ(otherLog->Count("enter:Sensor"), 1);
     // The sensor sits on a child of the car: the car's object hears it as well.
@@ -120,7 +120,7 @@ TEST_F(PhysicsTest, EventsOfOneStepComeInColliderIdOrder) {
     for (int i : {2, 0, 1}) zones.push_back(Box("Zone" + std::to_string(i), {0, 0, 0.1f * i}, {3, 3, 0.5f}, 0, false, true));
     ContactRecorder* log = Record(mover);
     Run(0.1f);
-    mover->transform().localPosition = {0, 0, 0};
+    mover->transform().SetLocalPosition({0, 0, 0});
     Run(0.05f);
     // Created 2, 0, 1: ids follow creation order, so do the events.
     EXPECT_EQ(log->events, std::vector<std::string>({"enter:Zone2", "enter:Zone0", "enter:Zone1"}));
@@ -128,7 +128,7 @@ TEST_F(PhysicsTest, EventsOfOneStepComeInColliderIdOrder) {
 
 TEST_F(PhysicsTest, CollisionEnterOnceWithTheOtherSideAndItsImpact) {
     SceneObject* floor = Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
-    floor->tag = "failed";
+    floor->SetTag("failed");
     SceneObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1}, 50);
     struct Hits : Component {
         std::vector<Collision> hits;
@@ -153,7 +153,7 @@ TEST_F(PhysicsTest, ChildColliderOfACompoundReportsOnItsOwnObjectAndTheBodys) {
     Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
     SceneObject* truck = Box("Truck", {0, 3, 0}, {2, 0.5f, 4}, 100);
     SceneObject* bumper = engine->CreateObject("Bumper", truck);
-    bumper->transform().localPosition = {0, -1, 0};
+    bumper->transform().SetLocalPosition({0, -1, 0});
     bumper->AddComponent<BoxCollider>()->size = {2, 0.5f, 0.5f};
     ContactRecorder* truckLog = Record(truck);
     ContactRecorder* bumperLog = Record(bumper);

@@ -31,7 +31,7 @@ RunResult RunLevel(int frames) {
     auto* events = truck->AddComponent<ContactRecorder>();
     for (int i = 0; i < 3; ++i) {
         SceneObject* car = engine.CreateObject("Car" + std::to_string(i));
-        car->transform().localPosition = {-20.0f - 5 * i, 0.75f, 10.0f * i};
+        car->transform().SetLocalPosition({-20.0f - 5 * i, 0.75f, 10.0f * i});
         auto* rb = car->AddComponent<Rigidbody>();
         rb->isKinematic = true;
         car->AddComponent<BoxCollider>()->size = {2, 1.5f, 4};
@@ -41,12 +41,12 @@ RunResult RunLevel(int frames) {
     }
     for (int i = 0; i < 6; ++i) {
         SceneObject* zone = engine.CreateObject("Zone" + std::to_string(i));
-        zone->transform().localPosition = {0, 1, 20.0f + 30 * i};
+        zone->transform().SetLocalPosition({0, 1, 20.0f + 30 * i});
         auto* box = zone->AddComponent<BoxCollider>();
         box->size = {12, 4, 0.2f};
         box->isTrigger = true;
         SceneObject* crate = engine.CreateObject("Crate" + std::to_string(i));
-        crate->transform().localPosition = {8, 0.5f + 1.01f * (i % 3), 30.0f + 10 * (i / 3)};
+        crate->transform().SetLocalPosition({8, 0.5f + 1.01f * (i % 3), 30.0f + 10 * (i / 3)});
         crate->AddComponent<Rigidbody>()->mass = 20;
         crate->AddComponent<BoxCollider>();
     }

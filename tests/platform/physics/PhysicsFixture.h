@@ -66,7 +66,7 @@ protected:
     SceneObject* Box(const std::string& name, Vec3 pos, Vec3 size, float mass = 0, bool kinematic = false,
                      bool trigger = false, SceneObject* parent = nullptr) {
         SceneObject* o = engine->CreateObject(name, parent);
-        o->transform().localPosition = pos;
+        o->transform().SetLocalPosition(pos);
         if (mass > 0) {
             auto* rb = o->AddComponent<Rigidbody>();
             rb->mass = mass;

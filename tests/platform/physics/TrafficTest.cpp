@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         car = Box("Car", {0, 0.75f, 0}, {2, 1.5f, 4}, 1200, true);
-        car->tag = "trafic";
+        car->SetTag("trafic");
         path = car->AddComponent<PathFollower>();
         path->waypoints = {{0, 0.75f, 40}, {40, 0.75f, 40}, {40, 0.75f, 0}, {0, 0.75f, 0}};
         path->speed = 10;
@@ -91,7 +91,7 @@ TEST_F(TrafficTest, CarStopsInAZoneUntilTheZoneMovesAway) {
     EXPECT_NEAR(At().z, 15.0f - 1.0f - 2.0f, 0.3f) << "stopped as its nose touched the zone";
     Run(5.0f);
     EXPECT_TRUE(path->IsPaused()) << "a stopped car cannot leave by itself";
-    zone->transform().localPosition = {100, 1, 15};
+    zone->transform().SetLocalPosition({100, 1, 15});
     Run(0.5f);
     EXPECT_FALSE(path->IsPaused());
     EXPECT_GT(At().z, 14.0f);

@@ -31,7 +31,7 @@ TEST_P(TriggerPassTest, EverySlabOnTheWayIsEnteredAndLeftOnce) {
     SceneObject* body = nullptr;
     if (mover == Mover::Dynamic) {
         body = engine->CreateObject("Mover");
-        body->transform().localPosition = {0, 1.5f, 0};
+        body->transform().SetLocalPosition({0, 1.5f, 0});
         auto* rb = body->AddComponent<Rigidbody>();
         rb->useGravity = false;
         rb->angularDrag = 0;
@@ -94,7 +94,7 @@ TEST_F(PhysicsTest, PartsThatDoNotReachTriggersAddNoEntersOfTheirOwn) {
         SceneObject* mover = Box("Mover", {0, 0, 0}, {1, 1, 1}, 10);   // the frame at the front
         mover->GetComponent<Rigidbody>()->useGravity = false;
         SceneObject* wall = engine->CreateObject("Wall", mover);
-        wall->transform().localPosition = {0, 0, -3};                   // a wall well behind it
+        wall->transform().SetLocalPosition({0, 0, -3});                   // a wall well behind it
         auto* box = wall->AddComponent<BoxCollider>();
         box->size = {1, 1, 1};
         box->reachesTriggers = !walls;

@@ -31,7 +31,7 @@ TEST_P(BadDataTest, IsReportedWithItsPathAndHarmsNothingElse) {
     SceneObject* level = engine->CreateObject("Level");
     SceneObject* bad = engine->CreateObject("Broken", level);
     bad->SetActive(false);
-    bad->transform().localPosition = {5, 2, 0};
+    bad->transform().SetLocalPosition({5, 2, 0});
     c.spoil(*bad);
     auto problems = PhysicsCheck::Validate(*level);
     ASSERT_EQ(problems.size(), 1u);

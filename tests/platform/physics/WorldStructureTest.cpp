@@ -10,7 +10,7 @@ TEST_F(PhysicsTest, BodyAddedLaterTakesOverTheCollidersBelowIt) {
     Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
     SceneObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});   // static scenery for now
     SceneObject* lid = engine->CreateObject("Lid", crate);
-    lid->transform().localPosition = {0, 0.75f, 0};
+    lid->transform().SetLocalPosition({0, 0.75f, 0});
     lid->AddComponent<BoxCollider>()->size = {1, 0.5f, 1};
     Run(0.5f);
     EXPECT_EQ(crate->transform().position().y, 3.0f);
@@ -23,7 +23,7 @@ TEST_F(PhysicsTest, BodyAddedLaterTakesOverTheCollidersBelowIt) {
     Run(1.0f);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
     SceneObject* ball = engine->CreateObject("Ball");
-    ball->transform().localPosition = {0, 4, 0};
+    ball->transform().SetLocalPosition({0, 4, 0});
     ball->AddComponent<Rigidbody>();
     ball->AddComponent<SphereCollider>()->radius = 0.25f;
     Run(2.0f);
@@ -35,7 +35,7 @@ TEST_F(PhysicsTest, RaycastNamesThePartOfABodyOfSeveralColliders) {
     // that it met the body.
     SceneObject* truck = Box("Truck", {0, 1, 0}, {2, 1, 4}, 1000, true);
     SceneObject* cab = engine->CreateObject("Cab", truck);
-    cab->transform().localPosition = {0, 1.5f, 1.5f};
+    cab->transform().SetLocalPosition({0, 1.5f, 1.5f});
     cab->AddComponent<BoxCollider>()->size = {2, 2, 1};
     Box("Ground", {0, -5, 0}, {40, 1, 40});
     Run(0.1f);

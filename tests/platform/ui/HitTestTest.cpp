@@ -177,7 +177,7 @@ TEST_F(HitTest, ScaledObjectsScaleTheirChildren) {
     auto* frame = Add<Panel>(c, "Frame", At({0.5f, 0.5f}, {0, 0}, {200, 200}));
     frame->raycastTarget = false;
     auto* corner = Add<Button>(frame->gameObject(), "Corner", Pivoted({1, 1}, {1, 1}, {20, 20}));
-    frame->gameObject()->transform().localScale = {2, 2, 1};
+    frame->gameObject()->transform().SetLocalScale({2, 2, 1});
     auto r = tester.layout.RectOf(engine, *corner);
     ASSERT_TRUE(r);
     EXPECT_FLOAT_EQ(r->max.x, 960 + 200);

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraCullTest,
 
 TEST_F(RenderTest, CullDistancesAndTheFarPlane) {
     SceneObject* o = engine.CreateObject("Main Camera");
-    o->tag = "MainCamera";
+    o->SetTag("MainCamera");
     auto* cam = o->AddComponent<Camera>();
     EXPECT_EQ(Camera::Main(engine), cam);
     cam->farClipPlane = 100;
