@@ -31,7 +31,12 @@ bool TrafficCar::Go(SceneObject& car, std::string& problem) {
 }
 
 void TrafficCar::SetWheelsTurning(SceneObject& car, bool on) {
-    for (TyreRotation* wheel : car.GetComponentsInChildren<TyreRotation>(true)) wheel->SetEnabled(on);
+    // Walked in place, switched-off parts too: a car stops and starts many times a level, and
+    // each time should cost no list of its wheels.
+    car.Visit([on](SceneObject& part) {
+        for (size_t i = 0; i < part.Components().size(); ++i)
+            if (auto* wheel = dynamic_cast<TyreRotation*>(part.Components()[i].get())) wheel->SetEnabled(on);
+    });
 }
 
 }  // namespace hw

@@ -28,6 +28,7 @@ void Log::Error(std::string_view line) { Write("error", line); }
 
 void Log::Write(const char* level, std::string_view line) {
     std::lock_guard lock(mutex);
+    lines.fetch_add(1, std::memory_order_relaxed);
     if (capture) captured.emplace_back(line);
     if (file) {
         std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -30,6 +32,8 @@ public:
     // Captured lines since capture was switched on (or since ClearCaptured).
     std::vector<std::string> Captured() const;
     bool Contains(std::string_view text) const;
+    // Lines written so far, of every level: a cheap way to tell whether anything was logged.
+    uint64_t Lines() const { return lines.load(std::memory_order_relaxed); }
     void ClearCaptured();
 
 private:
@@ -40,6 +44,7 @@ private:
     bool verbose = false;
     bool capture = false;
     std::vector<std::string> captured;
+    std::atomic<uint64_t> lines{0};
 };
 
 }  // namespace hw
