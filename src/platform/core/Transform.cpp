@@ -1,8 +1,16 @@
 #include "platform/core/Transform.h"
 
+#include <cstring>
+
 #include "platform/core/SceneObject.h"
 
 namespace hw {
+
+namespace {
+// Bit for bit: a zero turned negative is a change (it can show in what is worked out from it),
+// a NaN written again is not.
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+}  // namespace
 
 Transform* Transform::parent() const {
     SceneObject* p = owner.parent();
@@ -10,19 +18,19 @@ Transform* Transform::parent() const {
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
-    if (p == localPos) return;
+    if (SameBits(p, localPos)) return;
     localPos = p;
     MarkMoved();
 }
 
 void Transform::SetLocalRotation(Quat q) {
-    if (q == localRot) return;
+    if (SameBits(q, localRot)) return;
     localRot = q;
     MarkMoved();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
-    if (s == localScl) return;
+    if (SameBits(s, localScl)) return;
     localScl = s;
     MarkMoved();
 }

@@ -18,21 +18,21 @@ TEST_F(PhysicsTest, PoseStampSeesEveryChangeAlongTheChain) {
     SceneObject* spare = engine->CreateObject("Spare");
     const Case cases[] = {
         {"nothing", [](auto&, auto&, auto&, auto&) {}, false},
-        {"the same numbers written again", [](auto&, auto& arm, auto&, auto&) { arm.transform().localPosition = {0, 1, 0}; },
+        {"the same numbers written again", [](auto&, auto& arm, auto&, auto&) { arm.transform().SetLocalPosition({0, 1, 0}); },
          false},
-        {"its own position", [](auto&, auto&, auto& zone, auto&) { zone.transform().localPosition.x += 0.001f; }, true},
-        {"its own rotation", [](auto&, auto&, auto& zone, auto&) { zone.transform().localRotation = Quat::Euler({0, 1, 0}); },
+        {"its own position", [](auto&, auto&, auto& zone, auto&) { zone.transform().SetLocalPosition(zone.transform().localPosition + Vec3{0.001f, 0, 0}); }, true},
+        {"its own rotation", [](auto&, auto&, auto& zone, auto&) { zone.transform().SetLocalRotation(Quat::Euler({0, 1, 0})); },
          true},
-        {"its own scale", [](auto&, auto&, auto& zone, auto&) { zone.transform().localScale.z = 2; }, true},
-        {"the parent's position", [](auto&, auto& arm, auto&, auto&) { arm.transform().localPosition.y = 2; }, true},
-        {"the root's rotation", [](auto& root, auto&, auto&, auto&) { root.transform().localRotation = Quat::Euler({0, 90, 0}); },
+        {"its own scale", [](auto&, auto&, auto& zone, auto&) { zone.transform().SetLocalScale({1, 1, 2}); }, true},
+        {"the parent's position", [](auto&, auto& arm, auto&, auto&) { arm.transform().SetLocalPosition({0, 2, 0}); }, true},
+        {"the root's rotation", [](auto& root, auto&, auto&, auto&) { root.transform().SetLocalRotation(Quat::Euler({0, 90, 0})); },
          true},
-        {"the root's scale", [](auto& root, auto&, auto&, auto&) { root.transform().localScale = {2, 2, 2}; }, true},
+        {"the root's scale", [](auto& root, auto&, auto&, auto&) { root.transform().SetLocalScale({2, 2, 2}); }, true},
         {"the collider's centre", [](auto&, auto&, auto&, Vec3& offset) { offset = {0, 0, 1}; }, true},
-        {"a zero turned negative", [](auto& root, auto&, auto&, auto&) { root.transform().localPosition.z = -0.0f; }, true},
+        {"a zero turned negative", [](auto& root, auto&, auto&, auto&) { root.transform().SetLocalPosition({0, 0, -0.0f}); }, true},
         {"moved to another parent with the same numbers",
          [spare](auto&, auto&, auto& zone, auto&) {
-             spare->transform().localPosition = {0, 1, 0};
+             spare->transform().SetLocalPosition({0, 1, 0});
              zone.SetParent(spare, false);
          },
          true},
@@ -43,8 +43,8 @@ TEST_F(PhysicsTest, PoseStampSeesEveryChangeAlongTheChain) {
         SceneObject* root = engine->CreateObject("Root");
         SceneObject* arm = engine->CreateObject("Arm", root);
         SceneObject* zone = engine->CreateObject("Zone", arm);
-        arm->transform().localPosition = {0, 1, 0};
-        zone->transform().localPosition = {3, 0, 0};
+        arm->transform().SetLocalPosition({0, 1, 0});
+        zone->transform().SetLocalPosition({3, 0, 0});
         Vec3 offset{};
         PoseStamp stamp;
         EXPECT_TRUE(stamp.Moved(*zone, offset)) << "the first look always works the pose out";
@@ -81,7 +81,7 @@ TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
         Box("Floor", {0, -0.5f, 0}, {60, 1, 10});
         SceneObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
         SceneObject* base = engine->CreateObject("Base");
-        base->transform().localPosition = {5, 0, 0};
+        base->transform().SetLocalPosition({5, 0, 0});
         SceneObject* arm = engine->CreateObject("Arm", base);
         SceneObject* zone = Box("Zone", {5, 0.5f, 0}, {2, 2, 2}, 0, false, true, arm);
         SceneObject* rig = engine->CreateObject("Rig");
@@ -96,8 +96,8 @@ TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
         Transform& t = moved->transform();
         Vec3 oldPosition = t.localPosition;
         Quat oldRotation = t.localRotation;
-        t.localPosition = c.to;
-        t.localRotation = c.turn;
+        t.SetLocalPosition(c.to);
+        t.SetLocalRotation(c.turn);
         zone->GetComponent<BoxCollider>()->center = c.centre;
         bool cartMoves = moved == rig;
         Run(0.1f);
@@ -107,8 +107,8 @@ TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
             EXPECT_NEAR(cart->transform().position().x, 10, 1e-4f) << "the cart went with its rig";
         }
 
-        t.localPosition = oldPosition;
-        t.localRotation = oldRotation;
+        t.SetLocalPosition(oldPosition);
+        t.SetLocalRotation(oldRotation);
         zone->GetComponent<BoxCollider>()->center = {};
         Run(0.1f);
         EXPECT_EQ(zoneEvents->Count("exit:" + other), 1);
