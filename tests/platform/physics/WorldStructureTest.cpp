@@ -128,7 +128,7 @@ TEST_F(PhysicsTest, StaticSceneryStandsWhereItWasLastSwitchedOn) {
     shelf->transform().SetPosition({5, 2, 0});
     box->SetEnabled(true);
     SceneObject* ball = engine->CreateObject("Ball");
-    ball->transform().localPosition = {5, 5, 0};
+    ball->transform().SetLocalPosition({5, 5, 0});
     ball->AddComponent<Rigidbody>();
     ball->AddComponent<SphereCollider>()->radius = 0.25f;
     Run(2.0f);
