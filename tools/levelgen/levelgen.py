@@ -558,10 +558,7 @@ class Opening:
         while s < s1:
             x, z, h = self.at(s + step / 2, right)
             if self.free(x, z, step / 2, gap=1.0):
-                out.append(obj("Fence", (x, GROUND_Y, z), [0, deg(h), 0], layer=10, children=[
-                    shape("Rail", "level/cube", "level/fence", (0, 0.9, 0), (0.12, 0.12, step), layer=10),
-                    shape("Rail", "level/cube", "level/fence", (0, 0.45, 0), (0.12, 0.12, step), layer=10),
-                    shape("Post", "level/cube", "level/fence", (0, 0.55, -step / 2), (0.18, 1.1, 0.18), layer=10)]))
+                out.append(self.fence_piece(x, z, h, step))
             s += step
         return out
 
@@ -723,7 +720,7 @@ class Opening:
     def prop(self, kind, x, z, h, rng):
         yaw = deg(h)
         if kind == "fence":
-            return self.fence_run_piece(x, z, h)
+            return self.fence_piece(x, z, h)
         if kind == "pole":
             return obj("Pole", (x, GROUND_Y, z), [0, yaw, 0], layer=10, children=[
                 shape("Mast", "level/cylinder", "level/pole", (0, 4, 0), (0.3, 4, 0.3), layer=10),
@@ -758,7 +755,7 @@ class Opening:
         size = rng.uniform(0.8, 1.8)
         return shape("Rock", "level/sphere", "level/rock", (x, GROUND_Y + size * 0.2, z), (size * 1.3, size * 0.8, size), layer=10)
 
-    def fence_run_piece(self, x, z, h, step=6.0):
+    def fence_piece(self, x, z, h, step=6.0):
         return obj("Fence", (x, GROUND_Y, z), [0, deg(h), 0], layer=10, children=[
             shape("Rail", "level/cube", "level/fence", (0, 0.8, 0), (0.12, 0.12, step), layer=10),
             shape("Post", "level/cube", "level/fence", (0, 0.5, -step / 2), (0.18, 1.0, 0.18), layer=10),
