@@ -6,6 +6,7 @@
 #include "world/DistanceDrawByLayer.h"
 #include "world/EndTrigger.h"
 #include "world/EngineSound.h"
+#include "world/ExhaustSmoke.h"
 #include "world/LevelLook.h"
 #include "world/LevelRoute.h"
 #include "world/ObjectDestroyer.h"
@@ -16,12 +17,15 @@
 #include "world/StartTrigger.h"
 #include "world/StopZAxisRotation.h"
 #include "world/ToDetect.h"
+#include "world/TruckLights.h"
 #include "world/Traffic.h"
 #include "world/TruckLoadScript.h"
 #include "world/TurnedOverCheck.h"
 #include "world/TyreRotation.h"
 #include "world/Water.h"
 #include "world/WaterDrag.h"
+#include "world/WaterSplash.h"
+#include "world/WheelSpray.h"
 #include "world/um_EnvirementManager.h"
 
 namespace hw {
@@ -45,8 +49,12 @@ void RegisterWorldTypes(TypeRegistry& types) {
     ToDetect::Reflect(types);
     StopZAxisRotation::Reflect(types);
     TyreRotation::Reflect(types);
-    // The truck's engine hum.
+    // The truck's engine hum, its lamps and what it throws into the air.
     EngineSound::Reflect(types);
+    TruckLights::Reflect(types);
+    WheelSpray::Reflect(types);
+    ExhaustSmoke::Reflect(types);
+    WaterSplash::Reflect(types);
     // Environment dressing.
     AdjustTerrain::Reflect(types);
     AdjustOffset::Reflect(types);

@@ -287,13 +287,53 @@ def truck(t):
     ]
 
     lightY = cabBottom + cabH * 0.3
+    def lamp(name, c, s, mat):
+        o = box(name, c, s, mat)
+        o["id"] = name.lower()
+        o["components"][0]["castShadows"] = False
+        return o
+    # The headlights' light on the road ahead, shown when they are on: one soft pool a side,
+    # lying a hand above the road.
+    groundY = -REST_HEIGHT + 0.06
+    beamLen = 11.0
+    def beam(name, x):
+        o = part(name, [x, groundY, cabFront + 0.4 + beamLen / 2], [W * 0.75, beamLen, 1], "truck/quad", "truck/beam", rot=[90, 0, 0])
+        o["components"][0]["castShadows"] = False
+        return o
+    beams = {"name": "Beams", "id": "beams", "active": False,
+             "children": [beam("BeamL", -W / 4), beam("BeamR", W / 4)]}
     lights = group("Lights", [
-        box("HeadlightL", [-W / 2 + 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
-        box("HeadlightR", [W / 2 - 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
-        box("TaillightL", [-W / 2 + 0.25, frameTop, tailZ - 0.05], [0.3, 0.15, 0.05], "truck/taillight"),
-        box("TaillightR", [W / 2 - 0.25, frameTop, tailZ - 0.05], [0.3, 0.15, 0.05], "truck/taillight"),
+        lamp("HeadlightL", [-W / 2 + 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
+        lamp("HeadlightR", [W / 2 - 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
+        lamp("TaillightL", [-W / 2 + 0.25, frameTop, tailZ - 0.05], [0.3, 0.15, 0.05], "truck/taillight"),
+        lamp("TaillightR", [W / 2 - 0.25, frameTop, tailZ - 0.05], [0.3, 0.15, 0.05], "truck/taillight"),
+        lamp("ReverseL", [-W / 2 + 0.55, frameTop, tailZ - 0.05], [0.16, 0.12, 0.05], "truck/reverse"),
+        lamp("ReverseR", [W / 2 - 0.55, frameTop, tailZ - 0.05], [0.16, 0.12, 0.05], "truck/reverse"),
         box("Beacon", [0, cabTop + 0.08, cabCz], [0.5, 0.12, 0.15], "truck/beacon"),
+        beams,
     ])
+
+    # An exhaust stack behind the cab, and what the truck throws into the air: its smoke, the
+    # ground under its wheels, the water it plunges into.
+    stackX, stackZ = W / 2 - 0.2, cabBack - 0.14
+    stackTop = cabTop + 0.35
+    chassis["children"].append(cyl_y("Stack", [stackX, (frameTop + stackTop) / 2, stackZ], 0.07, stackTop - frameTop, "truck/chrome"))
+    def puffs(name, **fields):
+        ps = {"type": "ParticleSystem", "effect": name.lower(), "worldSpace": True, "emissionRate": 0}
+        ps.update(fields)
+        return ps
+    effects = {"name": "Effects", "children": [
+        {"name": "Exhaust", "id": "exhaust", "position": r3([stackX, stackTop + 0.05, stackZ]),
+         "components": [puffs("Smoke", emissionRate=5, maxParticles=96, lifetime=2.0, startSize=0.2, endSize=1.6,
+                              gravity=-0.4, drag=0.9, emitVelocity=[0, 1.4, 0], spread=0.25,
+                              startColor=[0.42, 0.42, 0.43, 0.3])]},
+        {"name": "Spray", "id": "spray",
+         "components": [puffs("Spray", maxParticles=240, lifetime=1.3, startSize=0.5, endSize=2.8, gravity=0.8,
+                              drag=1.8, spread=0.8)]},
+        {"name": "Splash", "id": "splash",
+         "components": [puffs("Splash", maxParticles=200, lifetime=1.4, startSize=0.8, endSize=2.0, gravity=9.81,
+                              drag=0.3, spread=2.6, startColor=[0.88, 0.94, 1.0, 0.9])]},
+    ]}
 
     doc = {
         "name": t["name"], "tag": "Player",
@@ -308,8 +348,14 @@ def truck(t):
              "antiRoll": t["antiRoll"], "rollInfluence": t["roll"], "rollingResistance": 0.015},
             {"type": "Autopilot", "active": False, "cruiseKmh": t["cruise"], "cornerAcceleration": t["corner"],
              "planningDeceleration": 2.5, "arriveRadius": 4.0},
+            {"type": "TruckLights", "brakeLights": ["@taillightl", "@taillightr"], "reverseLights": ["@reversel", "@reverser"],
+             "headlights": ["@headlightl", "@headlightr"], "brakeLit": "truck/taillight_lit",
+             "reverseLit": "truck/reverse_lit", "headLit": "truck/headlight_lit", "beams": "@beams"},
+            {"type": "WheelSpray", "spray": "@spray"},
+            {"type": "ExhaustSmoke", "smoke": "@exhaust"},
+            {"type": "WaterSplash", "splash": "@splash"},
         ],
-        "children": [holder, cab, chassis, bed, lights, group("Wheels", wheelObjs)],
+        "children": [holder, cab, chassis, bed, lights, effects, group("Wheels", wheelObjs)],
     }
     return doc
 
@@ -322,12 +368,12 @@ def dumps(doc):
 def showroom(doc):
     # The store's display model: the truck's looks without its physics, cargo or driving.
     def strip(o):
-        out = {k: v for k, v in o.items() if k not in ("components", "children")}
+        out = {k: v for k, v in o.items() if k not in ("components", "children", "id")}
         comps = [c for c in o.get("components", []) if c["type"] == "MeshRenderer"]
         if comps: out["components"] = comps
         if o.get("children"): out["children"] = [strip(c) for c in o["children"]]
         return out
-    return [strip(c) for c in doc["children"] if c["name"] != "CargoHolder"]
+    return [strip(c) for c in doc["children"] if c["name"] not in ("CargoHolder", "Effects")]
 
 def menu_text(menu):
     """The menu scene with its showroom trucks rebuilt from the tables."""
@@ -354,7 +400,8 @@ def template_text(t, old):
     (its engine sound, say)."""
     doc = truck(t)
     if old is not None:
-        known = {"Rigidbody", "BoxCollider", "VehicleController", "Autopilot"}   # rebuilt here
+        known = {"Rigidbody", "BoxCollider", "VehicleController", "Autopilot", "TruckLights", "WheelSpray",
+                 "ExhaustSmoke", "WaterSplash"}   # rebuilt here
         for c in old.get("components", []):
             if c["type"] not in known: doc["components"].append(c)
         mine = {c["name"] for c in doc["children"]}

@@ -93,6 +93,7 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
     const auto& file = [this](std::string_view name) -> const ShaderFile& { return shaders.Get(name); };
     if (!sky.Build(file("sky.vert"), file("sky.frag"), "", error) || !depth.Build(file("depth.vert"), file("depth.frag"), "", error) ||
         !particles.Build(file("particles.vert"), file("particles.frag"), "", error) ||
+        !puffs.Build(file("puffs.vert"), file("puffs.frag"), "", error) ||
         !present.Build(file("frame.vert"), file("present.frag"), "", error) || !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
         return false;
     textureCache.Init();
@@ -108,6 +109,15 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
+    glGenVertexArrays(1, &puffVao);
+    glGenBuffers(1, &puffVbo);
+    glBindVertexArray(puffVao);
+    glBindBuffer(GL_ARRAY_BUFFER, puffVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
     meshCache.Init(instanceVbo);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     GLint extensions = 0;
@@ -134,6 +144,8 @@ void GlRenderer::Shutdown() {
     target.Free();
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteBuffers(1, &instanceVbo);
+    glDeleteVertexArrays(1, &puffVao);
+    glDeleteBuffers(1, &puffVbo);
     ready = false;
 }
 
@@ -477,7 +489,10 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (!particleSystems.empty()) DrawParticles(viewProj, eye, static_cast<float>(height));
+    if (!particleSystems.empty()) {
+        const float pixelsPerMetre = static_cast<float>(height) / (2 * std::tan(fov * 0.5f * Mathf::Deg2Rad));
+        DrawParticles(settings, viewProj, eye, static_cast<float>(height), pixelsPerMetre);
+    }
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -683,7 +698,7 @@ void GlRenderer::DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 righ
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawParticles(const Mat4& viewProj, Vec3 eye, float height) {
+void GlRenderer::DrawParticles(const RenderSettings& settings, const Mat4& viewProj, Vec3 eye, float height, float pixelsPerMetre) {
     glEnable(GL_PROGRAM_POINT_SIZE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -693,8 +708,13 @@ void GlRenderer::DrawParticles(const Mat4& viewProj, Vec3 eye, float height) {
     particles.Set("uEye", eye.x, eye.y, eye.z);
     particles.Set("uViewHeight", height / 720.0f);
     glBindVertexArray(emptyVao);
+    bool anyPuffs = false;
     for (const ParticleItem& p : particleSystems) {
         const ParticleSystem& ps = *p.system;
+        if (ps.worldSpace) {
+            anyPuffs = true;
+            continue;
+        }
         bool rain = ps.effect == "rain";
         bool rising = ps.effect == "smoke" || ps.effect == "dust";
         // A stopped emitter keeps what is already falling for a moment: fewer points.
@@ -710,9 +730,45 @@ void GlRenderer::DrawParticles(const Mat4& viewProj, Vec3 eye, float height) {
         ++frameStats.drawCalls;
     }
     glBindVertexArray(0);
+    if (anyPuffs) DrawPuffs(settings, viewProj, pixelsPerMetre);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_PROGRAM_POINT_SIZE);
+}
+
+void GlRenderer::DrawPuffs(const RenderSettings& settings, const Mat4& viewProj, float pixelsPerMetre) {
+    // Puffs take the scene's light: bright dust at noon, grey at dusk.
+    Vec3 sunColor{0.9f, 0.88f, 0.8f};
+    for (const auto& l : lights)
+        if (l.light->lightType == LightType::Directional) {
+            sunColor = ToVec(l.light->color) * l.light->intensity;
+            break;
+        }
+    Vec3 light = ToVec(settings.ambient) + sunColor * 0.7f;
+    light = {std::min(light.x, 1.2f), std::min(light.y, 1.2f), std::min(light.z, 1.2f)};
+    puffs.Use();
+    puffs.Set("uViewProj", viewProj);
+    puffs.Set("uPixelsPerMetre", pixelsPerMetre);
+    glBindVertexArray(puffVao);
+    glBindBuffer(GL_ARRAY_BUFFER, puffVbo);
+    for (const ParticleItem& p : particleSystems) {
+        const ParticleSystem& ps = *p.system;
+        if (!ps.worldSpace || ps.particleCount() == 0) continue;
+        // Every live puff of the system in one upload and one draw.
+        puffData.clear();
+        for (const ParticleSystem::Particle& q : ps.particles()) {
+            const float t = std::clamp(ps.AgeOf(q), 0.0f, 1.0f);
+            const float fadeIn = std::min(1.0f, t * 8.0f);
+            puffData.insert(puffData.end(), {q.position.x, q.position.y, q.position.z, ps.startSize + (ps.endSize - ps.startSize) * t,
+                                             ps.startColor.a * fadeIn * (1.0f - t)});
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(puffData.size() * sizeof(float)), puffData.data(), GL_STREAM_DRAW);
+        const Color c = ps.startColor;
+        puffs.Set("uColor", c.r * light.x, c.g * light.y, c.b * light.z);
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(puffData.size() / 5));
+        ++frameStats.drawCalls;
+    }
+    glBindVertexArray(0);
 }
 
 void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance) {

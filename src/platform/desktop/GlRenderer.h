@@ -107,7 +107,10 @@ private:
     void DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid);
     void DrawBatches(GlShader& shader, std::vector<DrawItem>& items, bool depthOnly);
     void DrawTerrains();
-    void DrawParticles(const Mat4& viewProj, Vec3 eye, float height);
+    // Weather around the eye, then the puffs (spray, exhaust, splashes): one draw a system.
+    // `pixelsPerMetre` is a metre's size in pixels at unit distance.
+    void DrawParticles(const RenderSettings& settings, const Mat4& viewProj, Vec3 eye, float height, float pixelsPerMetre);
+    void DrawPuffs(const RenderSettings& settings, const Mat4& viewProj, float pixelsPerMetre);
     void RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance);
     void SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye);
     void BindMaterial(GlShader& shader, const Material* material);
@@ -131,8 +134,10 @@ private:
     int passFogMode = 0;   // 0 none, else a FogMode
     Vec3 passFogColor, passFogParams;   // density, start, end
     ShaderLibrary shaders;
-    GlShader sky, depth, particles, present, edges;
+    GlShader sky, depth, particles, puffs, present, edges;
     GLuint emptyVao = 0, instanceVbo = 0;
+    GLuint puffVao = 0, puffVbo = 0;
+    std::vector<float> puffData;   // x, y, z, size, alpha of each puff of one system
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
     int shadowSize = 0;
     GlFrameTarget target;

@@ -13,8 +13,8 @@ namespace hw {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> Patterns{"flat",  "gradient", "road", "grass", "snow",  "ice",   "water",
-                                                     "wood", "dirt",     "sand", "rock",  "checker", "stripes", "noise"};
+constexpr std::array<std::string_view, 15> Patterns{"flat",  "gradient", "road", "grass", "snow",  "ice",   "water",
+                                                     "wood", "dirt",     "sand", "rock",  "checker", "stripes", "noise", "glow"};
 
 // A repeatable hash of a cell, in [0, 1).
 float Hash(int x, int y, int seed) {
@@ -140,11 +140,19 @@ ProceduralTexture ProceduralTexture::Make(const Texture& texture) {
             } else if (pattern == "noise") {
                 c = Mix(a, b, Fbm(u, v, seed));
             }
+            float alpha = texture.tint.a;
+            if (pattern == "glow") {
+                // A lamp's pool of light: soft at the sides, rising from its near edge (v = 0),
+                // fading out towards the far one.
+                const float across = std::clamp(1.0f - (2 * u - 1) * (2 * u - 1), 0.0f, 1.0f);
+                const float rise = std::clamp(v / 0.2f, 0.0f, 1.0f);
+                alpha *= across * across * rise * rise * (3 - 2 * rise) * std::pow(1.0f - v, 1.4f);
+            }
             std::uint8_t* p = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
             p[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
             p[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
-            p[3] = static_cast<std::uint8_t>(std::clamp(texture.tint.a, 0.0f, 1.0f) * 255 + 0.5f);
+            p[3] = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255 + 0.5f);
         }
     }
     return out;

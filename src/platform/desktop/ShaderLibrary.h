@@ -19,7 +19,8 @@ public:
     // Every stage the renderer uses, by file name.
     static constexpr std::string_view Files[] = {"lit.vert",  "lit.frag",      "depth.vert",     "depth.frag",
                                                  "sky.vert",  "sky.frag",      "frame.vert",     "present.frag",
-                                                 "edges.frag", "particles.vert", "particles.frag"};
+                                                 "edges.frag", "particles.vert", "particles.frag",
+                                                 "puffs.vert", "puffs.frag"};
 
     // Reads every stage from `dir`; false with the first file that is missing or unreadable.
     bool Load(const std::string& dir, std::string& error);

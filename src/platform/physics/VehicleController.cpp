@@ -31,6 +31,8 @@ struct VehicleController::Sim {
     // its own when the wheel transforms are refreshed for the visuals).
     std::vector<char> inContact;
     std::vector<float> suspensionLength;
+    std::vector<Vec3> contactPoint;   // where each wheel touches the ground, world space
+    std::vector<float> slip;          // 0 gripping .. 1 sliding, sideways or along
     std::vector<Quat> wheelRestRotation;   // relative to the vehicle, kept under the spin
     std::vector<std::pair<int, int>> axles;   // left/right wheel pairs for the anti-roll bar
 };
@@ -116,6 +118,16 @@ int VehicleController::WheelsOnGround() const {
     return n;
 }
 
+VehicleController::WheelContact VehicleController::ContactOf(int i) const {
+    WheelContact c;
+    if (!sim || !sim->inWorld || i < 0 || i >= static_cast<int>(sim->inContact.size())) return c;
+    const auto k = static_cast<size_t>(i);
+    c.onGround = sim->inContact[k] != 0;
+    c.point = sim->contactPoint[k];
+    c.slip = sim->slip[k];
+    return c;
+}
+
 btRaycastVehicle* VehicleController::BulletVehicle() const { return sim ? sim->vehicle.get() : nullptr; }
 
 void VehicleController::OnEnable() {
@@ -187,6 +199,8 @@ bool VehicleController::Build() {
         s->wheelRefs.emplace_back(wo);
         s->inContact.push_back(0);
         s->suspensionLength.push_back(w.suspensionRestLength);
+        s->contactPoint.emplace_back();
+        s->slip.push_back(0);
         s->wheelRestRotation.push_back((selfRot.Inverse() * wo->transform().rotation()).Normalized());
     }
     // Axles: a left and a right wheel at the same length position.
@@ -298,6 +312,9 @@ void VehicleController::PostStep(float) {
     for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
         const btWheelInfo& info = s.vehicle->getWheelInfo(i);
         s.inContact[static_cast<size_t>(i)] = info.m_raycastInfo.m_isInContact ? 1 : 0;
+        s.contactPoint[static_cast<size_t>(i)] = FromBt(info.m_raycastInfo.m_contactPointWS);
+        // Bullet's skid is the share of the asked-for grip the tyre could give.
+        s.slip[static_cast<size_t>(i)] = info.m_raycastInfo.m_isInContact ? std::clamp(1.0f - info.m_skidInfo, 0.0f, 1.0f) : 0.0f;
         s.suspensionLength[static_cast<size_t>(i)] = info.m_raycastInfo.m_suspensionLength;
     }
 }

@@ -68,6 +68,13 @@ public:
     std::string Validate() const;
     // Wheels that touch the ground after the last step.
     int WheelsOnGround() const;
+    // One wheel after the last step: on the ground or not, where, and how much it slides.
+    struct WheelContact {
+        bool onGround = false;
+        Vec3 point;
+        float slip = 0;   // 0 gripping .. 1 sliding (a locked, spinning or sideways tyre)
+    };
+    WheelContact ContactOf(int wheel) const;
     // The Bullet vehicle once built (at the first step with a body), else nullptr.
     btRaycastVehicle* BulletVehicle() const;
 
