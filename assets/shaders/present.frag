@@ -1,4 +1,16 @@
+// With OVERLAY, the UI layer (its colours already weighted by their cover) is laid over the 3D
+// in the same pass: one read more per window pixel instead of a pass of its own.
 in vec2 vUv;
 uniform sampler2D uFrame;
+#ifdef OVERLAY
+uniform sampler2D uOverlay;   // the window's size: read pixel for pixel
+#endif
 out vec4 fragColor;
-void main() { fragColor = texture(uFrame, vUv); }
+void main() {
+    vec4 c = texture(uFrame, vUv);
+#ifdef OVERLAY
+    vec4 ui = texelFetch(uOverlay, ivec2(gl_FragCoord.xy), 0);
+    c = vec4(ui.rgb + c.rgb * (1.0 - ui.a), 1.0);
+#endif
+    fragColor = c;
+}

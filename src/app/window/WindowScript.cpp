@@ -29,6 +29,27 @@ WindowScript::WindowScript(Game& g, DesktopHost& h, std::ostream& out, std::ostr
                       host.Attach(game.engine());
                   }});
     table.Replace("screenshot", {"screenshot FILE", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Screenshot(l); }});
+    table.Add("ui", {"ui still FRAMES | ui redrawn", 1, 2, [this](ScriptRunner&, const ScriptLine& l) { UiLayer(l); }});
+}
+
+void WindowScript::UiLayer(const ScriptLine& line) {
+    const std::string& how = line.arg(0).text;
+    const long before = host.UiRedraws();
+    if (how == "still") {
+        if (line.argCount() != 2) throw ScriptError("ui still takes the frames to watch");
+        const double frames = scriptRunner.Number(line.arg(1), "the frames to watch");
+        if (!(frames >= 1)) throw ScriptError("ui still watches one frame or more");
+        scriptRunner.Frames(static_cast<long>(frames));
+        if (long drawn = host.UiRedraws() - before; drawn > 0)
+            throw ScriptError("the UI layer was drawn " + std::to_string(drawn) + " times in " + line.arg(1).text +
+                              " frames in which nothing on it changed");
+    } else if (how == "redrawn") {
+        if (line.argCount() != 1) throw ScriptError("ui redrawn takes nothing more");
+        if (before == seenRedraws) throw ScriptError("the UI layer was not drawn again since the last ui line, though it changed");
+    } else {
+        throw ScriptError("ui takes still FRAMES or redrawn, got '" + how + "'");
+    }
+    seenRedraws = host.UiRedraws();
 }
 
 int WindowScript::RunFile(const std::string& path) {

@@ -30,9 +30,13 @@ private:
     void Hold(const ScriptLine& line);
     void Pad(const ScriptLine& line);
     void Screenshot(const ScriptLine& line);
+    // `ui still FRAMES`: those frames pass without the UI layer being drawn again; `ui redrawn`:
+    // it was drawn again since the last ui line.
+    void UiLayer(const ScriptLine& line);
 
     Game& game;
     DesktopHost& host;
+    long seenRedraws = -1;   // the UI layer's drawings at the last ui line
     ScriptRunner scriptRunner;
 };
 

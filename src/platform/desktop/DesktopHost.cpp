@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,8 @@ DesktopHost::DesktopHost() : parts(std::make_unique<DesktopParts>()) {}
 DesktopHost::~DesktopHost() { Close(); }
 
 GlRenderer& DesktopHost::renderer() { return parts->renderer; }
+long DesktopHost::UiRedraws() const { return parts->ui.redraws(); }
+void DesktopHost::SetUiLayered(bool on) { parts->ui.layered = on; }
 
 void DesktopHost::SetAdSource(std::function<AdNetworks()> source) {
     parts->ui.SetAdSource([source = std::move(source)] {
@@ -468,8 +471,30 @@ void DesktopHost::Render() {
     if (!sdlWindow || !engine) return;
     Vec2 size = DrawableSize();
     int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    parts->renderer.Render(*engine, w, h);
-    if (parts->uiReady) parts->ui.Draw(*engine, w, h);
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    if (timeParts) glFinish();
+    auto begin = Clock::now();
+    // The UI layer first, brought up to date when it changed; the 3D then takes it on its way
+    // onto the window. Drawn straight instead, the UI goes over the finished 3D.
+    const bool layered = parts->uiReady && parts->ui.layered;
+    const unsigned int layer = layered ? parts->ui.Draw(*engine, w, h) : 0;
+    if (timeParts) {
+        glFinish();
+        frameParts.uiMs = since(begin);
+        begin = Clock::now();
+    }
+    parts->renderer.Render(*engine, w, h, layer);
+    if (timeParts) {
+        glFinish();
+        frameParts.sceneMs = since(begin);
+        begin = Clock::now();
+    }
+    if (parts->uiReady && !layered) parts->ui.Draw(*engine, w, h);
+    if (timeParts && !layered) {
+        glFinish();
+        frameParts.uiMs = since(begin);
+    }
 }
 
 void DesktopHost::Present() {

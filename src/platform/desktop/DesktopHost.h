@@ -96,7 +96,20 @@ public:
     void SetAdSource(std::function<AdNetworks()> source);
 
     GlRenderer& renderer();
+    // How many times the UI layer was drawn (it is drawn only when what it shows changed).
+    long UiRedraws() const;
+    // False: the UI is drawn straight over the 3D every frame (the render benchmark's comparison).
+    void SetUiLayered(bool on);
     SDL_Window* window() const { return sdlWindow; }
+
+    // Where the last frame's drawing went, for the render benchmark: with `timeParts` on, each
+    // part is waited for before the next starts (which costs the frame its overlap).
+    struct FrameParts {
+        double sceneMs = 0;   // the 3D onto the window, the UI layer laid over it on the way
+        double uiMs = 0;      // the UI layer brought up to date (or the UI drawn straight)
+    };
+    bool timeParts = false;
+    const FrameParts& lastParts() const { return frameParts; }
     // The GL renderer and version of the context, for the log.
     const std::string& glDescription() const { return glInfo; }
     // The UI font in use and how it was found (empty when the caller named the file).
@@ -127,6 +140,7 @@ private:
     bool audioWatched = false;
     std::vector<std::string> mappingNotes, mappingProblems;   // what loading the mapping files said   // the audio subsystem held up so devices that appear are heard of
     Options opts;
+    FrameParts frameParts;
 };
 
 }  // namespace hw

@@ -94,7 +94,8 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
     if (!sky.Build(file("sky.vert"), file("sky.frag"), "", error) || !depth.Build(file("depth.vert"), file("depth.frag"), "", error) ||
         !particles.Build(file("particles.vert"), file("particles.frag"), "", error) ||
         !puffs.Build(file("puffs.vert"), file("puffs.frag"), "", error) ||
-        !present.Build(file("frame.vert"), file("present.frag"), "", error) || !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
+        !present.Build(file("frame.vert"), file("present.frag"), "", error) ||
+        !presentOverlay.Build(file("frame.vert"), file("present.frag"), "#define OVERLAY 1\n", error) || !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
         return false;
     textureCache.Init();
 
@@ -267,7 +268,7 @@ void GlRenderer::Gather(Engine& e) {
         for (const auto& root : s->Roots()) GatherObject(*root, {}, Quat::Identity(), Vec3::One());
 }
 
-void GlRenderer::Render(Engine& e, int width, int height) {
+void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay) {
     if (!ready || width <= 0 || height <= 0) return;
     engine = &e;
     ++frame;
@@ -309,14 +310,47 @@ void GlRenderer::Render(Engine& e, int width, int height) {
     }
 
     HandOver();
-    // Blocky at the low levels, smooth above.
-    target.Finish(edges, present, emptyVao, windowWidth, windowHeight, qualityLevel <= 1, [this] { HandOver(); });
+    // Blocky at the low levels, smooth above. A frame stretched onto the window takes the UI
+    // layer on its way; one blitted or drawn straight there has it laid over after.
+    const bool stretched = target.active() && !target.multisampled();
+    if (overlay && stretched) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, overlay);
+        glActiveTexture(GL_TEXTURE0);
+        presentOverlay.Use();
+        presentOverlay.Set("uOverlay", 1);
+    }
+    target.Finish(edges, overlay && stretched ? presentOverlay : present, emptyVao, windowWidth, windowHeight, qualityLevel <= 1,
+                  [this] { HandOver(); });
+    if (overlay && !stretched) DrawOverlay(overlay, windowWidth, windowHeight);
     glBindVertexArray(0);
     glUseProgram(0);
     if (frame % 120 == 0) {
         meshCache.Prune();
         textureCache.Prune();
     }
+}
+
+void GlRenderer::DrawOverlay(unsigned int texture, int width, int height) {
+    if (!ready || !texture || width <= 0 || height <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    present.Use();
+    present.Set("uFrame", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
 }
 
 void GlRenderer::HandOver() const {

@@ -56,9 +56,14 @@ public:
     bool Init(const std::string& shaderDir, std::string& error);
     // Frees every GL object (the context must still be current).
     void Shutdown();
-    // Draws the scene into the window's framebuffer of `width` x `height` pixels.
-    void Render(Engine& engine, int width, int height);
+    // Draws the scene into the window's framebuffer of `width` x `height` pixels, with the UI
+    // layer `overlay` (a texture of the window's size, its colours weighted by their cover; 0
+    // for none) laid over it.
+    void Render(Engine& engine, int width, int height, unsigned int overlay = 0);
     const Stats& stats() const { return frameStats; }
+    // Lays a layer drawn elsewhere (the UI's texture, its colours weighted by their cover) over
+    // the window's frame of `width` x `height`; nothing for texture 0.
+    void DrawOverlay(unsigned int texture, int width, int height);
 
 private:
     struct DrawItem {
@@ -134,7 +139,7 @@ private:
     int passFogMode = 0;   // 0 none, else a FogMode
     Vec3 passFogColor, passFogParams;   // density, start, end
     ShaderLibrary shaders;
-    GlShader sky, depth, particles, puffs, present, edges;
+    GlShader sky, depth, particles, puffs, present, presentOverlay, edges;
     GLuint emptyVao = 0, instanceVbo = 0;
     GLuint puffVao = 0, puffVbo = 0;
     std::vector<float> puffData;   // x, y, z, size, alpha of each puff of one system

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -141,6 +142,12 @@ void UiRenderer::Shutdown() {
     if (!ready) return;
     for (auto& [key, p] : pictures) glDeleteTextures(1, &p.id);
     pictures.clear();
+    if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
+    if (layerTexture) glDeleteTextures(1, &layerTexture);
+    layerFbo = layerTexture = 0;
+    layerWidth = layerHeight = 0;
+    layerValid = false;
+    shown.clear();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -232,8 +239,48 @@ UiDrawList UiRenderer::BuildFrame(Engine& engine, Vec2 size) {
     return list;
 }
 
-void UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHeight) {
-    if (!ready || drawableWidth <= 0 || drawableHeight <= 0) return;
+void UiRenderer::EnsureLayer(int width, int height) {
+    if (layerFbo && width == layerWidth && height == layerHeight) return;
+    if (!layerTexture) glGenTextures(1, &layerTexture);
+    glBindTexture(GL_TEXTURE_2D, layerTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!layerFbo) glGenFramebuffers(1, &layerFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    layerWidth = width;
+    layerHeight = height;
+    layerValid = false;
+}
+
+namespace {
+bool SameCommand(const UiDrawCommand& a, const UiDrawCommand& b) {
+    return a.kind == b.kind && a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y &&
+           a.color == b.color && a.color2 == b.color2 && a.rounding == b.rounding && a.thickness == b.thickness &&
+           a.fontPixels == b.fontPixels && a.bold == b.bold && a.texture == b.texture && a.text == b.text;
+}
+
+// The pixels a command can touch: its box (a line's two ends, a text's measured extent),
+// widened by its thickness and the edge smoothing.
+struct Box {
+    float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    bool empty() const { return x1 < x0; }
+    void Add(const UiDrawCommand& c) {
+        const float pad = 2 + (c.kind == UiDrawKind::Line || c.kind == UiDrawKind::Frame ? c.thickness : 0.0f);
+        x0 = std::min({x0, c.min.x - pad, c.max.x - pad});
+        y0 = std::min({y0, c.min.y - pad, c.max.y - pad});
+        x1 = std::max({x1, c.min.x + pad, c.max.x + pad});
+        y1 = std::max({y1, c.min.y + pad, c.max.y + pad});
+    }
+};
+}  // namespace
+
+unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHeight) {
+    if (!ready || drawableWidth <= 0 || drawableHeight <= 0) return 0;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -242,9 +289,66 @@ void UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHeight) {
     const ImGuiIO& io = ImGui::GetIO();
     float sx = io.DisplaySize.x > 0 ? io.DisplaySize.x / static_cast<float>(drawableWidth) : 1.0f;
     float sy = io.DisplaySize.y > 0 ? io.DisplaySize.y / static_cast<float>(drawableHeight) : 1.0f;
-    Emit(*ImGui::GetBackgroundDrawList(), list, sx, sy);
+    if (!layered) {
+        Emit(*ImGui::GetBackgroundDrawList(), list, sx, sy);
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        layerValid = false;
+        ++redrawCount;
+        return 0;
+    }
+    EnsureLayer(drawableWidth, drawableHeight);
+    // What changed since the layer was drawn: the boxes of the commands that differ, old and
+    // new; all of it when the list's shape changed. Only that part is drawn again (a speed
+    // read-out that ticks costs its own box, not the whole screen).
+    Box dirty;
+    if (!layerValid || list.size() != shown.size()) {
+        dirty = {0, 0, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)};
+    } else {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!SameCommand(list[i], shown[i])) {
+                dirty.Add(list[i]);
+                dirty.Add(shown[i]);
+            }
+    }
+    if (dirty.empty()) {
+        ImGui::EndFrame();   // nothing new to draw: the layer already shows it
+        return layerTexture;
+    }
+    const int x0 = std::clamp(static_cast<int>(std::floor(dirty.x0)), 0, drawableWidth);
+    const int y0 = std::clamp(static_cast<int>(std::floor(dirty.y0)), 0, drawableHeight);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(dirty.x1)), 0, drawableWidth);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(dirty.y1)), 0, drawableHeight);
+    if (x1 <= x0 || y1 <= y0) {
+        ImGui::EndFrame();   // changed only off the screen
+        shown = std::move(list);
+        return layerTexture;
+    }
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    // Everything of the UI is drawn again, clipped to the changed part: what lies under and
+    // over it there comes out as before.
+    dl.PushClipRect(ImVec2(static_cast<float>(x0) * sx, static_cast<float>(y0) * sy),
+                    ImVec2(static_cast<float>(x1) * sx, static_cast<float>(y1) * sy));
+    Emit(dl, list, sx, sy);
+    dl.PopClipRect();
     ImGui::Render();
+    // Drawn over a cleared part of the layer with the UI's own blending, each pixel ends up
+    // as its colour weighted by its cover, and its cover.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, drawableHeight - y1, x1 - x0, y1 - y0);   // GL counts rows from the bottom
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    shown = std::move(list);
+    layerValid = true;
+    ++redrawCount;
+    return layerTexture;
 }
 
 void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, float sy) const {

@@ -26,8 +26,11 @@ struct AdScreen {
     std::vector<BannerState> banners;   // on screen, oldest first
 };
 
-// Draws the game's UI over the 3D frame through the UI layer's draw lists: every canvas's
-// widgets, the banners and test cards of the simulated ad networks, and the loading bar.
+// Draws the game's UI through the UI layer's draw lists: every canvas's widgets, the banners
+// and test cards of the simulated ad networks, and the loading bar. The UI is drawn into a
+// texture of its own, and only when what it shows changed (a software renderer pays more for
+// the UI's blended text than for the rest of the frame): most frames only lay that texture
+// over the 3D.
 class UiRenderer {
 public:
     // The ad networks of the run; without a source no ads are drawn.
@@ -41,8 +44,16 @@ public:
     // Sets up ImGui on the window's current GL context and loads the font; false, with `error`, when that fails.
     bool Init(SDL_Window* window, const std::string& fontPath, std::string& error);
     void Shutdown();
-    // Draws every UI canvas of the engine over the 3D frame (widgets, test-ad cards, banners, loading overlay).
-    void Draw(Engine& engine, int drawableWidth, int drawableHeight);
+    // Brings the UI layer up to date for this frame: every UI canvas of the engine (widgets,
+    // test-ad cards, banners, loading overlay) is drawn into the layer's texture when something
+    // in it changed. The texture holds the UI's colours already weighted by their cover (laid
+    // over the 3D with "one, one minus its alpha"); 0 when there is no UI.
+    unsigned int Draw(Engine& engine, int drawableWidth, int drawableHeight);
+    // How many times the layer was drawn, for the tests and the render benchmark.
+    long redraws() const { return redrawCount; }
+    // False: the UI is drawn straight over the 3D every frame, no layer kept (what the render
+    // benchmark compares the layer with).
+    bool layered = true;
     // Offers an event to the UI layer first (a test-ad card's close button); true when it took it.
     bool HandleEvent(const SDL_Event& event, Engine& engine, int windowWidth, int windowHeight);
 
@@ -81,6 +92,14 @@ private:
     bool closePressed = false;
     bool swallowReleases = false;   // the rest of the gesture that closed a card stays with the card
     int loadingLinger = 0;   // frames the full bar stays after a load has landed
+
+    // The layer: its texture, the size it was made at and what it shows.
+    void EnsureLayer(int width, int height);
+    unsigned int layerFbo = 0, layerTexture = 0;
+    int layerWidth = 0, layerHeight = 0;
+    UiDrawList shown;
+    bool layerValid = false;
+    long redrawCount = 0;
 };
 
 }  // namespace hw
