@@ -1,13 +1,24 @@
 // The window's frame cost: the busiest level (30) in view at 1280x720 through the real window,
-// renderer and UI, at the game's three quality buttons (0, 2, 4). Needs a display; made for a
+// renderer and UI, at the game's three quality buttons (0, 2, 4), its truck driving on its
+// autopilot (its dust or snow, its exhaust, the snowfall in view). Needs a display; made for a
 // virtual one with software GL on two cores:
 //   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
 //       xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
-// Counters: the mean and the 95th percentile of the frame time (mean_ms, p95_ms, and p95_ratio
-// against the 16.7 ms of a 60 Hz frame), the start-up to the first drawn frame (startup_ms), and the process's peak
-// memory (peak_mb, and peak_ratio against 300 MB), and the CPU time of all the process's threads
-// per frame (cpu_ms). BM_Floor is what no scene can go below on
-// this display: a cleared window presented, with nothing drawn.
+// Rows and counters:
+// - BM_Floor: what no scene can go below on this display, a cleared window presented with
+//   nothing drawn (mean_ms, p95_ms). Runs first: the rows after it carry its figures.
+// - BM_LevelFrame/Q: the game's frame at quality Q. mean_ms, p95_ms and p95_ratio (against the
+//   16.7 ms of a 60 Hz frame: the budget is met at 1 or less); floor_p95_ms (BM_Floor's) and
+//   p95_over_floor_ms (what the scene adds to it); startup_ms (start-up to the first drawn
+//   frame); peak_mb and peak_ratio (against 300 MB); cpu_ms (all the process's threads per
+//   frame); ui_redraws (share of frames the UI layer was drawn again); puffs (live particles of
+//   the truck's effects: they are in view); objects, draw_calls, triangles.
+// - BM_LevelFrameUiDirect/Q: the same frames with the UI drawn straight over the 3D every frame,
+//   as before the UI layer: the layer's gain is its p95_ms against BM_LevelFrame's.
+// - BM_LevelParts/quality:Q/layer:L: where the time goes, each part waited for before the next:
+//   ui_ms (layer 1: the UI layer brought up to date where it changed; layer 0: the UI drawn
+//   straight over the 3D, as before the layer), scene_ms (the 3D onto the window, with the layer
+//   laid over it on the way), swap_ms (the present), each as a mean and a 95th percentile.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -26,9 +37,13 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "frontend/SelectLevel.h"
+#include "gameplay/Manager.h"
 #include "platform/core/SceneManager.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/physics/Autopilot.h"
+#include "platform/render/ParticleSystem.h"
+#include "world/LevelRoute.h"
 
 namespace hw {
 namespace {
@@ -88,9 +103,38 @@ struct Session {
         }
         SelectLevel::instance->CurrentLevel = BusiestLevel;
         game->prefs().SetInt("mode", 2);
-        scenes.LoadScene("GamePlay");
+        return Restart();
+    }
+
+    // The level from its start again, its truck driven along its route by the autopilot: every
+    // quality level sees the same frames.
+    bool Restart() {
+        game->engine().scenes().LoadScene("GamePlay");
         for (int i = 0; i < 120; ++i) Frame();   // settle: the level's start, the camera's first moves
+        Engine& e = game->engine();
+        SceneObject* truck = e.FindWithTag("Player");
+        Autopilot* pilot = truck ? truck->GetComponent<Autopilot>() : nullptr;
+        Manager* m = Manager::instance.Get();
+        SceneObject* level = m && m->LevelsData ? m->LevelsData->GetChild(BusiestLevel - 1) : nullptr;
+        LevelRoute* route = level ? level->GetComponent<LevelRoute>() : nullptr;
+        if (!pilot || !route) {
+            error = "level " + std::to_string(BusiestLevel) + " has no truck with an autopilot, or no route";
+            return false;
+        }
+        route->ApplyTo(*pilot);
+        pilot->SetActive(true);
+        for (int i = 0; i < 90; ++i) Frame();   // under way: dust, exhaust
         return true;
+    }
+
+    // Live particles of the truck's own effects (spray, exhaust, splash).
+    int Puffs() {
+        int n = 0;
+        if (SceneObject* truck = game->engine().FindWithTag("Player"))
+            truck->Visit([&](SceneObject& o) {
+                if (auto* ps = o.GetComponent<ParticleSystem>(); ps && ps->worldSpace) n += ps->particleCount();
+            });
+        return n;
     }
 
     void Frame() {
@@ -125,6 +169,9 @@ struct FrameTimes {
     double mean = 0, p95 = 0;
 };
 
+// BM_Floor's figures, for the rows that follow it.
+FrameTimes floorTimes;
+
 FrameTimes Summarise(std::vector<double> ms) {
     FrameTimes t;
     if (ms.empty()) return t;
@@ -151,39 +198,100 @@ void BM_Floor(benchmark::State& state) {
     }
     const double cpu = (CpuMs() - cpuBegin) / static_cast<double>(std::max<size_t>(ms.size(), 1));
     FrameTimes t = Summarise(std::move(ms));
+    floorTimes = t;
     state.counters["mean_ms"] = t.mean;
     state.counters["p95_ms"] = t.p95;
     state.counters["cpu_ms"] = cpu;
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(240);
 
-void BM_LevelFrame(benchmark::State& state) {
+// The game's frames at quality `state.range(0)`, the UI kept in its layer or not.
+void LevelFrames(benchmark::State& state, bool layered) {
     Session* s = TheSession(state);
     if (!s) return;
+    s->host.SetUiLayered(layered);
+    if (!s->Restart()) {
+        state.SkipWithError(s->error.c_str());
+        return;
+    }
     s->game->engine().renderSettings.SetQualityLevel(static_cast<int>(state.range(0)));
     for (int i = 0; i < 10; ++i) s->Frame();   // the new level's shadow map and targets
     std::vector<double> ms;
+    long puffs = 0;
+    const long redrawsBefore = s->host.UiRedraws();
     const double cpuBegin = CpuMs();
     for (auto _ : state) {
         auto begin = Clock::now();
         s->Frame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        puffs += s->Puffs();
     }
-    const double cpu = (CpuMs() - cpuBegin) / static_cast<double>(std::max<size_t>(ms.size(), 1));
+    const double frames = static_cast<double>(std::max<size_t>(ms.size(), 1));
+    const double cpu = (CpuMs() - cpuBegin) / frames;
+    const double redraws = static_cast<double>(s->host.UiRedraws() - redrawsBefore) / frames;
+    s->host.SetUiLayered(true);
     FrameTimes t = Summarise(std::move(ms));
     state.counters["cpu_ms"] = cpu;
     const GlRenderer::Stats& stats = s->host.renderer().stats();
     state.counters["mean_ms"] = t.mean;
     state.counters["p95_ms"] = t.p95;
     state.counters["p95_ratio"] = t.p95 / FrameTargetMs;
+    state.counters["floor_p95_ms"] = floorTimes.p95;
+    state.counters["p95_over_floor_ms"] = t.p95 - floorTimes.p95;
     state.counters["startup_ms"] = s->startupMs;
     state.counters["peak_mb"] = PeakMb();
     state.counters["peak_ratio"] = PeakMb() / PeakTargetMb;
+    state.counters["ui_redraws"] = redraws;
+    state.counters["puffs"] = static_cast<double>(puffs) / frames;
     state.counters["objects"] = stats.objects;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
 }
+
+void BM_LevelFrame(benchmark::State& state) { LevelFrames(state, true); }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+void BM_LevelFrameUiDirect(benchmark::State& state) { LevelFrames(state, false); }
+BENCHMARK(BM_LevelFrameUiDirect)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+void BM_LevelParts(benchmark::State& state) {
+    Session* s = TheSession(state);
+    if (!s) return;
+    s->host.SetUiLayered(state.range(1) != 0);
+    if (!s->Restart()) {
+        state.SkipWithError(s->error.c_str());
+        return;
+    }
+    s->game->engine().renderSettings.SetQualityLevel(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 10; ++i) s->Frame();
+    s->host.timeParts = true;
+    std::vector<double> scene, ui, swap;
+    for (auto _ : state) {
+        s->host.PumpEvents();
+        s->game->Frame(Game::FrameSeconds);
+        scene.push_back(s->host.lastParts().sceneMs);
+        ui.push_back(s->host.lastParts().uiMs);
+        auto begin = Clock::now();
+        s->host.Present();
+        glFinish();
+        swap.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
+    s->host.timeParts = false;
+    s->host.SetUiLayered(true);
+    auto put = [&](const char* name, std::vector<double> v) {
+        FrameTimes t = Summarise(std::move(v));
+        state.counters[std::string(name) + "_ms"] = t.mean;
+        state.counters[std::string(name) + "_p95_ms"] = t.p95;
+    };
+    put("scene", std::move(scene));
+    put("ui", std::move(ui));
+    put("swap", std::move(swap));
+}
+BENCHMARK(BM_LevelParts)
+    ->ArgsProduct({{0, 2, 4}, {1, 0}})
+    ->ArgNames({"quality", "layer"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
 
 }  // namespace
 }  // namespace hw
