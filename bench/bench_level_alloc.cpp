@@ -6,6 +6,8 @@
 // two seconds or more after the scene came up, in which nothing wrote to the log (no trigger,
 // no cargo, no panel: the game logs each of its events). Traffic keeps moving and stopping
 // through them: the cars that stand behind a blocker and those that drive on are both steady.
+// The ads' own timers (a request every so often, a simulated network answering it) run
+// through such frames too and are counted.
 //
 // - SteadyFrameAllocations/LEVEL (1, 15 and 30). Counters:
 //     alloc_per_frame            every allocation of the frame thread, per steady frame (target 0)
@@ -16,7 +18,9 @@
 //   The program exits with 1, naming the level and whether the physics steps were the cause,
 //   when a steady frame allocated or when a level had no steady frame to measure.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,9 +43,28 @@ namespace {
 // Allocations made on a thread that is counting (the frame thread inside a frame).
 std::atomic<long> counted{0};
 thread_local bool counting = false;
+// HAULWAY_ALLOC_TRACE=N: the call stacks of the first N allocations in the gameplay frames
+// after the warm-up go to stderr (resolve them with addr2line -f -C -e bench_level_alloc).
+long tracesLeft = 0;
+bool tracing = false;
+
+void Trace() {
+    if (!tracing || tracesLeft <= 0) return;
+    --tracesLeft;
+    tracing = false;   // backtrace may allocate the first time
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    static const char line[] = "--- allocation in a gameplay frame:\n";
+    (void)!write(2, line, sizeof line - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    tracing = true;
+}
 
 void* Allocate(std::size_t size) {
-    if (counting) counted.fetch_add(1, std::memory_order_relaxed);
+    if (counting) {
+        counted.fetch_add(1, std::memory_order_relaxed);
+        Trace();
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -135,9 +158,11 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                 const bool fullSpeed = e.time.timeScale == 1.0f;
                 long n = 0;
                 {
+                    tracing = scene && scene->name == "GamePlay" && framesInScene > WarmUpFrames && fullSpeed;
                     Counted c;
                     game.Frame();
                     n = c.Allocations();
+                    tracing = false;
                 }
                 ++framesInScene;
                 const bool steady = scene && scene == e.scenes().ActiveScene() && scene->name == "GamePlay" &&
@@ -215,6 +240,7 @@ BENCHMARK(BM_SteadyFrameAllocations)->Arg(1)->Arg(15)->Arg(30)->Iterations(1)->U
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* n = getenv("HAULWAY_ALLOC_TRACE")) tracesLeft = std::atol(n);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();

@@ -42,7 +42,8 @@ void AdServices::Tick() {
     fallback->Tick(dt);
     UpdatePause();
     // The UI lays out above (or below) the banners that are on screen now.
-    engine.uiSafeArea = BannerSafeArea(main->Simulation().BannersOnScreen());
+    main->Simulation().BannersOnScreen(bannersShown);
+    engine.uiSafeArea = BannerSafeArea(bannersShown);
 }
 
 void AdServices::DescribeNextReward(const std::string& description) {

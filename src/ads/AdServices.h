@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -53,6 +54,7 @@ private:
     bool paused = false;
     float scaleBeforeAd = 1;
     std::uint64_t writesWhenPaused = 0;   // the scale's write count once the ad had set it to 0
+    std::vector<BannerState> bannersShown;   // kept between frames: asked for every frame
 };
 
 }  // namespace hw

@@ -343,11 +343,25 @@ int MainAdSimulation::InspectorOpens() const {
 }
 
 std::vector<BannerState> MainAdSimulation::BannersOnScreen() const {
-    std::lock_guard lock(mutex);
     std::vector<BannerState> out;
-    for (const auto& weak : banners)
-        if (auto b = weak.lock(); b && b->IsOnScreen()) out.push_back({b->Id(), b->UnitId(), b->Size(), b->Position()});
+    BannersOnScreen(out);
     return out;
+}
+
+void MainAdSimulation::BannersOnScreen(std::vector<BannerState>& out) const {
+    std::lock_guard lock(mutex);
+    size_t n = 0;
+    for (const auto& weak : banners) {
+        auto b = weak.lock();
+        if (!b || !b->IsOnScreen()) continue;
+        if (n == out.size()) out.emplace_back();
+        BannerState& s = out[n++];   // assigned in place: the unit id keeps its buffer
+        s.id = b->Id();
+        s.unitId = b->UnitId();
+        s.size = b->Size();
+        s.position = b->Position();
+    }
+    out.resize(n);
 }
 
 }  // namespace hw

@@ -116,6 +116,9 @@ public:
     int InspectorOpens() const;
     // The banners on screen, oldest first.
     std::vector<BannerState> BannersOnScreen() const;
+    // The same into `out`, reusing its room: asked every frame, it allocates only when a banner
+    // comes up that did not fit before.
+    void BannersOnScreen(std::vector<BannerState>& out) const;
 
 private:
     // A scripted load waiting for its outcome; `deliver` runs on the network's thread.

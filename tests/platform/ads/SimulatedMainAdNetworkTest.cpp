@@ -486,13 +486,30 @@ TEST(MainNetworkBanner, ALoadedBannerIsOnScreenUntilHiddenOrReleased) {
     EXPECT_EQ(onScreen[1].size, AdSize::FullBanner());
     EXPECT_EQ(onScreen[1].position, AdPosition::BottomLeft);
 
+    // A list kept from frame to frame and refilled in place says the same as a fresh one,
+    // with nothing left over from a banner that went.
+    std::vector<BannerState> kept;
+    auto keptMatches = [&](const char* when) {
+        h.network.Simulation().BannersOnScreen(kept);
+        auto fresh = h.network.Simulation().BannersOnScreen();
+        ASSERT_EQ(kept.size(), fresh.size()) << when;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(kept[i].id, fresh[i].id) << when;
+            EXPECT_EQ(kept[i].unitId, fresh[i].unitId) << when;
+            EXPECT_EQ(kept[i].position, fresh[i].position) << when;
+        }
+    };
+    keptMatches("both up");
+
     first->Hide();
     EXPECT_EQ(h.network.Simulation().BannersOnScreen().size(), 1u);
+    keptMatches("the first hidden");
     first->Show();
     second->Destroy();
     onScreen = h.network.Simulation().BannersOnScreen();
     ASSERT_EQ(onScreen.size(), 1u);
     EXPECT_EQ(onScreen[0].id, first->Id());
+    keptMatches("the second gone");
 }
 
 TEST(MainNetworkBanner, TappingABannerOpensAndClosesItsPage) {
