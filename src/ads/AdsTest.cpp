@@ -26,6 +26,11 @@ void AdsTest::Update() {
     if (label->text != lines) label->text = lines;
 }
 
+void AdsTest::OnDisable() {
+    // Inactive in the hierarchy already, so this only clears the screen's own flag.
+    if (gameObject()->activeSelf()) gameObject()->SetActive(false);
+}
+
 void AdsTest::Show() { gameObject()->SetActive(true); }
 void AdsTest::Hide() { gameObject()->SetActive(false); }
 

@@ -17,6 +17,9 @@ public:
     Ref<Text> requestLog;
 
     void Update() override;
+    // Closed with the settings around it (the back key), the screen closes too, so the
+    // settings open on their own page the next time.
+    void OnDisable() override;
     // Opens and closes the screen (its own object).
     void Show();
     void Hide();

@@ -50,8 +50,8 @@ std::string Game::PlayerSettingsPath() const {
 
 std::set<std::string, std::less<>> Game::PlayerSettingsKeys() {
     return {SettingsPanel::WidthKey,        SettingsPanel::HeightKey,        SettingsPanel::FullscreenKey,
-            SettingsPanel::MusicVolumeKey,  SettingsPanel::EffectsVolumeKey, SettingsPanel::PauseOnFocusLossKey,
-            ControlMap::PrefsKey};
+            SettingsPanel::VsyncKey,        SettingsPanel::MusicVolumeKey,   SettingsPanel::EffectsVolumeKey,
+            SettingsPanel::PauseOnFocusLossKey, ControlMap::PrefsKey};
 }
 
 std::string Game::SavePath() const { return PrefsFile(SaveDirectory(opts.dataDir)).string(); }

@@ -59,11 +59,12 @@ void SettingsPanel::LoadSaved(Engine& e) {
     d.width = SavedInt(e, WidthKey, MinWidth, MaxWidth, defaults.width);
     d.height = SavedInt(e, HeightKey, MinHeight, MaxHeight, defaults.height);
     d.fullscreen = SavedInt(e, FullscreenKey, 0, 1, defaults.fullscreen ? 1 : 0) == 1;
+    d.vsync = SavedInt(e, VsyncKey, 0, 1, defaults.vsync ? 1 : 0) == 1;
     d.pauseOnFocusLoss = SavedInt(e, PauseOnFocusLossKey, 0, 1, defaults.pauseOnFocusLoss ? 1 : 0) == 1;
     e.audio.musicVolume = static_cast<float>(SavedInt(e, MusicVolumeKey, 0, 100, 100)) / 100.0f;
     e.audio.effectsVolume = static_cast<float>(SavedInt(e, EffectsVolumeKey, 0, 100, 100)) / 100.0f;
     if (d.width != before.width || d.height != before.height || d.fullscreen != before.fullscreen ||
-        d.pauseOnFocusLoss != before.pauseOnFocusLoss)
+        d.vsync != before.vsync || d.pauseOnFocusLoss != before.pauseOnFocusLoss)
         ++d.revision;
 }
 
@@ -82,6 +83,7 @@ void SettingsPanel::Refresh() {
     const DisplaySettings& d = e.system.display;
     if (Text* t = resolutionLabel.Get()) t->text = std::to_string(d.width) + " x " + std::to_string(d.height);
     if (Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(d.fullscreen);
+    if (Toggle* t = vsyncToggle.Get()) t->SetIsOnWithoutNotify(d.vsync);
     if (Toggle* t = pauseToggle.Get()) t->SetIsOnWithoutNotify(d.pauseOnFocusLoss);
     if (Slider* s = musicSlider.Get()) s->SetValueWithoutNotify(e.audio.musicVolume);
     if (Slider* s = effectsSlider.Get()) s->SetValueWithoutNotify(e.audio.effectsVolume);
@@ -194,6 +196,12 @@ void SettingsPanel::PreviousResolution() { StepResolution(-1); }
 void SettingsPanel::SetFullscreen(bool on) {
     engine().system.display.fullscreen = on;
     engine().prefs.SetInt(FullscreenKey, on ? 1 : 0);
+    DisplayChanged();
+}
+
+void SettingsPanel::SetVsync(bool on) {
+    engine().system.display.vsync = on;
+    engine().prefs.SetInt(VsyncKey, on ? 1 : 0);
     DisplayChanged();
 }
 
@@ -313,6 +321,7 @@ void SettingsPanel::Reflect(TypeRegistry& types) {
     types.Component<SettingsPanel>("SettingsPanel")
         .Field("resolutionLabel", &SettingsPanel::resolutionLabel)
         .Field("fullscreenToggle", &SettingsPanel::fullscreenToggle)
+        .Field("vsyncToggle", &SettingsPanel::vsyncToggle)
         .Field("qualityLabel", &SettingsPanel::qualityLabel)
         .Field("musicSlider", &SettingsPanel::musicSlider)
         .Field("effectsSlider", &SettingsPanel::effectsSlider)
@@ -329,6 +338,7 @@ void SettingsPanel::Reflect(TypeRegistry& types) {
         .Op("NextResolution", &SettingsPanel::NextResolution)
         .Op("PreviousResolution", &SettingsPanel::PreviousResolution)
         .Op("SetFullscreen", &SettingsPanel::SetFullscreen)
+        .Op("SetVsync", &SettingsPanel::SetVsync)
         .Op("SetQuality", &SettingsPanel::SetQuality)
         .Op("SetMusicVolume", &SettingsPanel::SetMusicVolume)
         .Op("SetEffectsVolume", &SettingsPanel::SetEffectsVolume)

@@ -16,17 +16,18 @@ class Text;
 class Slider;
 class Toggle;
 
-// The settings panel: window size and full screen, graphics quality, music and effects
+// The settings panel: window size, full screen and vsync, graphics quality, music and effects
 // volume, the controls (pick an action, press a key or a gamepad button; a key or button that
 // another action has is only taken, by a trade, when pressed again; reset), pausing when the window loses
 // focus, and where the game keeps its save, log and settings. Every change is saved at once;
 // window changes go to the engine's display settings, whose revision tells the window.
 class SettingsPanel : public Component {
 public:
-    // Saved keys (ints): the window size, full screen 0/1, volumes in percent, the focus pause 0/1.
+    // Saved keys (ints): the window size, full screen 0/1, vsync 0/1, volumes in percent, the focus pause 0/1.
     static constexpr const char* WidthKey = "DisplayWidth";
     static constexpr const char* HeightKey = "DisplayHeight";
     static constexpr const char* FullscreenKey = "Fullscreen";
+    static constexpr const char* VsyncKey = "Vsync";
     static constexpr const char* MusicVolumeKey = "MusicVolume";
     static constexpr const char* EffectsVolumeKey = "EffectsVolume";
     static constexpr const char* PauseOnFocusLossKey = "PauseOnFocusLoss";
@@ -41,6 +42,7 @@ public:
 
     Ref<Text> resolutionLabel;
     Ref<Toggle> fullscreenToggle;
+    Ref<Toggle> vsyncToggle;     // frames in step with the display, or as fast as they come (optional)
     Ref<Text> qualityLabel;
     Ref<Slider> musicSlider;     // 0 to 1
     Ref<Slider> effectsSlider;   // 0 to 1
@@ -66,6 +68,7 @@ public:
     void NextResolution();
     void PreviousResolution();
     void SetFullscreen(bool on);
+    void SetVsync(bool on);
     // 0 low, 2 medium, 4 high, as the quality selector takes them.
     void SetQuality(int level);
     void SetMusicVolume(float volume);

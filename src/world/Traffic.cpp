@@ -1,8 +1,11 @@
 #include "world/Traffic.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "world/TrafficCar.h"
 
 namespace hw {
@@ -10,6 +13,16 @@ namespace hw {
 namespace {
 constexpr std::string_view Type = "Traffic";
 bool IsBlocker(Collider& other) { return other.gameObject() && other.gameObject()->CompareTag("collider"); }
+
+// The truck, or any part of it (a collider of its own, a piece of its load).
+bool IsTruck(const SceneObject* o) {
+    for (; o; o = o->parent())
+        if (o->CompareTag("Player")) return true;
+    return false;
+}
+
+// Below a walking pace a bump is a nudge, not a crash; from about 50 km/h it is the full shake.
+constexpr float SoftestCrash = 1.5f, HardestCrash = 14.0f;
 }  // namespace
 
 void Traffic::Start() {
@@ -44,6 +57,20 @@ void Traffic::OnTriggerExit(Collider& other) {
         once.Warn(*this, Type, problem);
         TrafficCar::SetWheelsTurning(*gameObject(), true);
     }
+}
+
+Traffic::Shake Traffic::CrashShake(float impactSpeed) {
+    if (!(impactSpeed >= SoftestCrash)) return {0, 0};
+    const float t = std::min(1.0f, (impactSpeed - SoftestCrash) / (HardestCrash - SoftestCrash));
+    return {0.35f + 0.65f * t, 0.2f + 0.4f * t};
+}
+
+void Traffic::OnCollisionEnter(Collision& collision) {
+    const SceneObject* other = collision.gameObject;
+    if (!other && collision.collider) other = collision.collider->gameObject();
+    if (!IsTruck(other)) return;
+    const Shake shake = CrashShake(collision.relativeVelocity.Length());
+    if (shake.strength > 0) engine().input.Rumble(shake.strength, shake.seconds);
 }
 
 void Traffic::Reflect(TypeRegistry& types) {

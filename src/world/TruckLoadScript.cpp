@@ -81,6 +81,8 @@ void TruckLoadScript::Lose(const SceneObject& other) {
     if (lost) return;
     lost = true;
     Engine& e = engine();
+    // The load going over is felt at once; the level's loss shakes the pad again when it comes.
+    e.input.Rumble(0.55f, 0.3f);
     e.log.Info("other .Tag ==" + other.tag());
     Invoke("FailedLevel", ReportDelay);
     reportsDue.push_back(e.time.time + ReportDelay);

@@ -20,10 +20,27 @@ const std::vector<std::string>& UiFallbacks() {
     return paths;
 }
 
+// The font configuration, loaded for one question and released after it: the game asks once
+// at start, and nothing of the library's caches should outlive the answer.
+class FontConfigSession {
+public:
+    FontConfigSession() : ready(FcInit() == FcTrue) {}
+    ~FontConfigSession() {
+        if (ready) FcFini();
+    }
+    FontConfigSession(const FontConfigSession&) = delete;
+    FontConfigSession& operator=(const FontConfigSession&) = delete;
+    bool ok() const { return ready; }
+
+private:
+    bool ready;
+};
+
 // Asks the font configuration for a scalable TrueType/OpenType face of `family`; only a face
 // of that very family counts (a stand-in of another family would change the UI's metrics).
 std::string AskFontConfig(const std::string& family) {
-    if (!FcInit()) return {};
+    FontConfigSession session;
+    if (!session.ok()) return {};
     std::string path;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -40,7 +40,7 @@ int OverlayBuilder::CountdownSeconds(const AdCard& card) {
     return static_cast<int>(std::ceil(card.secondsRemaining - 1e-6));
 }
 
-void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSize, bool closePressed) const {
+void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSize, bool closePressed, bool keyFocus) const {
     const float u = Unit(windowSize);
     const CardLayout l = LayoutCard(windowSize);
     // The ad covers the game completely.
@@ -70,6 +70,8 @@ void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSiz
     out.push_back(FillCommand(UiDrawKind::Rect, l.close, face, nullptr, 16 * u));
     std::string label = enabled ? "CLOSE" : std::to_string(seconds);
     text.AddText(out, l.close, label, 44 * u, TextAlignment::MiddleCenter, {1, 1, 1, enabled ? 1.0f : 0.85f}, true);
+    // Enter or A closes it now, as the ring says.
+    if (enabled && keyFocus) UiDrawBuilder::AddFocusRing(out, l.close, u);
 }
 
 PixelRect OverlayBuilder::BannerRect(const BannerState& banner, Vec2 windowSize) {

@@ -26,8 +26,9 @@ public:
     // The whole seconds the countdown shows (rounded up, so it reads 1 until the very end).
     static int CountdownSeconds(const AdCard& card);
     // A full-screen test card over everything: "TEST AD", who serves it, what it pays, the
-    // countdown and the close button (pressed look while `closePressed`).
-    void AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSize, bool closePressed) const;
+    // countdown and the close button (pressed look while `closePressed`). With `keyFocus` (the
+    // keyboard or a gamepad in use) the close button, once it may close, wears the focus ring.
+    void AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSize, bool closePressed, bool keyFocus = false) const;
 
     // Where a banner of a size and position sits: sizes in density-independent pixels, with
     // the window taken as a landscape phone 540 of them tall.

@@ -234,7 +234,7 @@ UiDrawList UiRenderer::BuildFrame(Engine& engine, Vec2 size) {
     std::optional<AdCard> card;
     if (screen.main) card = screen.main->ShowingCard();
     if (!card && screen.fallback) card = screen.fallback->ShowingCard();
-    if (card) overlay.AddCard(list, *card, size, closePressed);
+    if (card) overlay.AddCard(list, *card, size, closePressed, engine.input.lastDevice != InputDevice::Pointer);
     else closePressed = false;
     return list;
 }

@@ -169,15 +169,18 @@ UiDrawList UiDrawBuilder::Build(const Engine& engine, Vec2 windowSize) const {
 }
 
 void UiDrawBuilder::AddFocusRing(UiDrawList& out, const UiDrawItem& item, Vec2 windowSize) const {
+    const float scale = item.canvas ? item.canvas->ScaleFactor(windowSize) : 1.0f;
+    AddFocusRing(out, ToPixels(item.rect, scale, windowSize), scale, item.widget);
+}
+
+void UiDrawBuilder::AddFocusRing(UiDrawList& out, const PixelRect& r, float scale, const Widget* widget) {
     // Over everything, a bright band in a dark edge round the control in focus, so it reads on
     // light buttons and dark backdrops alike.
-    const float scale = item.canvas ? item.canvas->ScaleFactor(windowSize) : 1.0f;
-    const PixelRect r = ToPixels(item.rect, scale, windowSize);
     const float gap = std::max(3.0f, 7.0f * scale), band = std::max(3.0f, 6.0f * scale);
     const float rounding = std::min(std::min(r.width(), r.height()) * 0.2f, 12.0f * scale) + gap;
     auto ring = [&](float grow, float thickness, Color color) {
         UiDrawCommand c = FillCommand(UiDrawKind::Frame, {{r.min.x - grow, r.min.y - grow}, {r.max.x + grow, r.max.y + grow}},
-                                      color, item.widget, rounding + grow - gap);
+                                      color, widget, rounding + grow - gap);
         c.thickness = thickness;
         out.push_back(std::move(c));
     };

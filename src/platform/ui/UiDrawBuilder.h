@@ -76,6 +76,9 @@ public:
     std::vector<std::string> WrapLines(std::string_view text, float fontPixels, float width, bool bold) const;
     // The measured width of one line.
     float TextWidth(std::string_view text, float fontPixels, bool bold) const;
+    // The keyboard and gamepad focus ring round `r` (window pixels), sized for `scale` pixels
+    // per canvas unit; drawn for the control in focus, and for controls drawn outside the canvases.
+    static void AddFocusRing(UiDrawList& out, const PixelRect& r, float scale, const Widget* widget = nullptr);
 
 private:
     void AddItem(UiDrawList& out, const UiDrawItem& item, Vec2 windowSize) const;

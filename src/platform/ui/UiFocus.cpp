@@ -85,6 +85,9 @@ std::optional<size_t> UiFocus::Neighbour(const std::vector<UiRect>& rects, size_
         float lo = d.horizontal ? std::max(a.min.y, b.min.y) : std::max(a.min.x, b.min.x);
         float hi = d.horizontal ? std::min(a.max.y, b.max.y) : std::min(a.max.x, b.max.x);
         float gap = std::max(0.0f, lo - hi);
+        // Further off to the side than ahead is another column, not a step that way: the top
+        // of a column stays put rather than jump across the screen.
+        if (gap > along) continue;
         float offset = std::fabs(d.horizontal ? cb.y - ca.y : cb.x - ca.x);
         float score = along + 3.0f * gap + 0.3f * offset;
         if (!best || score < bestScore) {

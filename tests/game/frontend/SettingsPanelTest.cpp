@@ -58,7 +58,11 @@ TEST_F(SettingsPanelTest, WindowChoicesGoToTheDisplayAndTheSave) {
     Toggle("PauseOnFocusLoss");
     EXPECT_FALSE(Display().pauseOnFocusLoss);
     EXPECT_EQ(prefs.GetInt(SettingsPanel::PauseOnFocusLossKey, -1), 0);
-    EXPECT_EQ(Display().revision, revision + 5);
+    EXPECT_TRUE(Obj(std::string(Panel) + "/Vsync")->GetComponent<hw::Toggle>()->isOn()) << "vsync is on by default";
+    Toggle("Vsync");
+    EXPECT_FALSE(Display().vsync);
+    EXPECT_EQ(prefs.GetInt(SettingsPanel::VsyncKey, -1), 0);
+    EXPECT_EQ(Display().revision, revision + 6);
 
     // The next start opens the window as the player left it.
     Restart();
@@ -67,6 +71,7 @@ TEST_F(SettingsPanelTest, WindowChoicesGoToTheDisplayAndTheSave) {
     EXPECT_EQ(Display().width, 2560);
     EXPECT_TRUE(Display().fullscreen);
     EXPECT_FALSE(Display().pauseOnFocusLoss);
+    EXPECT_FALSE(Display().vsync);
 }
 
 TEST_F(SettingsPanelTest, VolumesAndQualityAreSaved) {
@@ -101,7 +106,8 @@ TEST_F(SettingsPanelTest, OutOfRangeSavedValuesGetTheDefaultAndALine) {
     };
     for (const Case& c : {Case{SettingsPanel::WidthKey, 99999}, Case{SettingsPanel::HeightKey, -5},
                           Case{SettingsPanel::FullscreenKey, 7}, Case{SettingsPanel::MusicVolumeKey, 250},
-                          Case{SettingsPanel::EffectsVolumeKey, -1}, Case{SettingsPanel::PauseOnFocusLossKey, 2}})
+                          Case{SettingsPanel::EffectsVolumeKey, -1}, Case{SettingsPanel::PauseOnFocusLossKey, 2},
+                          Case{SettingsPanel::VsyncKey, 3}})
         prefs.SetInt(c.key, c.value);
     prefs.SetString(SettingsPanel::WidthKey, "wide");   // the wrong type altogether
     log.ClearCaptured();
@@ -112,11 +118,12 @@ TEST_F(SettingsPanelTest, OutOfRangeSavedValuesGetTheDefaultAndALine) {
     EXPECT_EQ(Display().height, defaults.height);
     EXPECT_EQ(Display().fullscreen, defaults.fullscreen);
     EXPECT_EQ(Display().pauseOnFocusLoss, defaults.pauseOnFocusLoss);
+    EXPECT_EQ(Display().vsync, defaults.vsync);
     EXPECT_FLOAT_EQ(engine->audio.musicVolume, 1.0f);
     EXPECT_FLOAT_EQ(engine->audio.effectsVolume, 1.0f);
     for (const char* key : {SettingsPanel::WidthKey, SettingsPanel::HeightKey, SettingsPanel::FullscreenKey,
                             SettingsPanel::MusicVolumeKey, SettingsPanel::EffectsVolumeKey,
-                            SettingsPanel::PauseOnFocusLossKey})
+                            SettingsPanel::PauseOnFocusLossKey, SettingsPanel::VsyncKey})
         EXPECT_TRUE(LogHas(std::string("SettingsPanel: the saved ") + key + " is out of range")) << key;
     EXPECT_EQ(prefs.GetString(SettingsPanel::WidthKey), "wide") << "left as saved until the player picks";
     EXPECT_EQ(prefs.GetInt(SettingsPanel::MusicVolumeKey, 0), 250);

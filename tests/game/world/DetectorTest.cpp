@@ -47,8 +47,10 @@ TEST_F(DetectorTest, CargoOnAFailureSurfaceLosesTheLevelAndTheTruckTwoSecondsLat
         SceneObject* surface = Need("Ground");
         surface->SetTag(c.tag);
         double contact = Now();
+        engine.input.TakeRumble();
         Touch(surface);
         EXPECT_EQ(LogLines(std::string("other .Tag ==") + c.tag), c.fails ? 1 : 0);
+        EXPECT_EQ(engine.input.TakeRumble().strength > 0, c.fails) << "a lost load is felt in the pad at once";
         RunUntil(contact + 1.95);
         EXPECT_FALSE(FailureReported());
         EXPECT_TRUE(truckRef);
@@ -83,7 +85,9 @@ TEST_F(DetectorTest, ABouncingLoadIsLostOnceAndIsAFreshLoadWhenShownAgain) {
     double first = Now();
     Touch(Need("Ground"));
     RunUntil(first + 1);
+    engine.input.TakeRumble();
     Touch(Need("Ground"));   // the same load bouncing on
+    EXPECT_EQ(engine.input.TakeRumble().strength, 0) << "a bounce is the same loss, not another shake";
     EXPECT_EQ(LogLines("other .Tag ==failed"), 1);
     RunUntil(first + 2);
     EXPECT_TRUE(FailureReported());

@@ -1,6 +1,9 @@
 #include "WorldFixture.h"
 
+#include <cmath>
+
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/PathFollower.h"
 #include "world/StopZAxisRotation.h"
 #include "world/ToDetect.h"
@@ -79,6 +82,45 @@ TEST_F(TrafficTest, ACarStopsOnlyWhileAnObjectTaggedColliderIsInsideIt) {
         EXPECT_EQ(LogLines("exit"), c.stops ? 1 : 0);
         log.ClearCaptured();
     }
+}
+
+// The truck (or a part of it) running into a car shakes the pad, harder the faster they met;
+// a nudge, or anything that is not the truck, does not.
+TEST_F(TrafficTest, TheTruckRunningIntoACarRumblesThePadByTheImpact) {
+    SceneObject* truck = Body("Truck", "Player");
+    SceneObject* bumper = engine.CreateObject("Bumper", truck);
+    bumper->tag = "collider";
+    bumper->AddComponent<BoxCollider>();
+    SceneObject* otherCar = Body("OtherCar", "trafic");
+    struct Case {
+        const char* what;
+        SceneObject* hitter;
+        float speed;
+        bool rumbles;
+    };
+    const Case cases[] = {
+        {"the truck at town speed", truck, 8, true},
+        {"a part of the truck", bumper, 8, true},
+        {"the truck nudging it", truck, 1, false},
+        {"another car", otherCar, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.input.TakeRumble();
+        Collision hit;
+        hit.gameObject = c.hitter;
+        hit.collider = c.hitter->GetComponent<Collider>();
+        hit.relativeVelocity = {0, 0, c.speed};
+        traffic->OnCollisionEnter(hit);
+        EXPECT_EQ(engine.input.TakeRumble().strength > 0, c.rumbles);
+    }
+    // Harder and longer with the speed, never past the full shake.
+    const Traffic::Shake town = Traffic::CrashShake(8), fast = Traffic::CrashShake(20), crawl = Traffic::CrashShake(2);
+    EXPECT_GT(town.strength, crawl.strength);
+    EXPECT_GT(fast.strength, town.strength);
+    EXPECT_GT(fast.seconds, crawl.seconds);
+    EXPECT_LE(fast.strength, 1.0f);
+    EXPECT_EQ(Traffic::CrashShake(std::nanf("")).strength, 0) << "a broken contact shakes nothing";
 }
 
 TEST_F(TrafficTest, TheFirstOfTwoBlockersToLeaveRestartsTheCar) {

@@ -65,6 +65,30 @@ TEST_F(OverlayTest, TheCardIsMarkedCountsDownAndOffersTheCloseButtonAtTheEnd) {
     EXPECT_FALSE(HasText(plain, "earn")) << "an interstitial pays nothing";
 }
 
+// The keyboard or gamepad player sees the ring on CLOSE once Enter or A would close the card;
+// a mouse player, or a card still counting down, has no ring.
+TEST_F(OverlayTest, TheCloseButtonWearsTheFocusRingOnceAKeyWouldCloseTheCard) {
+    const PixelRect close = OverlayBuilder::LayoutCard(Window).close;
+    auto ringAroundClose = [&](const UiDrawList& list) {
+        return std::any_of(list.begin(), list.end(), [&](const UiDrawCommand& c) {
+            return c.kind == UiDrawKind::Frame && c.color == UiDrawBuilder::FocusRingColor && c.min.x < close.min.x &&
+                   c.min.y < close.min.y && c.max.x > close.max.x && c.max.y > close.max.y;
+        });
+    };
+    struct Case {
+        double secondsRemaining;
+        bool keyFocus;
+        bool ring;
+    };
+    const Case cases[] = {{0, true, true}, {0, false, false}, {2.5, true, false}};
+    for (const Case& c : cases) {
+        AdCard card{"Korva", "interstitial", "korva-app/3", c.secondsRemaining, ""};
+        UiDrawList list;
+        overlay.AddCard(list, card, Window, false, c.keyFocus);
+        EXPECT_EQ(ringAroundClose(list), c.ring) << c.secondsRemaining << " s left, keys " << c.keyFocus;
+    }
+}
+
 TEST_F(OverlayTest, TheCountdownRoundsUpSoItNeverShowsZeroEarly) {
     const std::pair<double, int> cases[] = {{5.0, 5}, {4.01, 5}, {0.2, 1}, {0.0, 0}, {-1.0, 0}};
     for (auto [remaining, shown] : cases) {

@@ -51,6 +51,24 @@ TEST(UiFocusNeighbour, AMoveReachesTheNearestControlThatWayInLineFirst) {
         EXPECT_EQ(UiFocus::Neighbour(Menu, c.from, c.move), c.to) << c.what;
 }
 
+// Two columns of a settings screen, the right one starting a little higher: a move off the top
+// or bottom of a column stays put, rather than jump across the screen to the other column.
+TEST(UiFocusNeighbour, TheEndOfAColumnStaysPutRatherThanJumpAcross) {
+    const std::vector<UiRect> columns{
+        Box(400, 600, 400, 80),    // 0 left, top
+        Box(400, 500, 400, 80),    // 1 left, bottom
+        Box(1200, 650, 400, 80),   // 2 right, top, higher than the left column
+        Box(1200, 450, 400, 80),   // 3 right, bottom, lower than the left column
+    };
+    for (const MoveCase& c : {
+             MoveCase{"up off the left column", 0, MenuMove::Up, std::nullopt},
+             MoveCase{"down off the left column", 1, MenuMove::Down, std::nullopt},
+             MoveCase{"down the right column", 2, MenuMove::Down, 3},
+             MoveCase{"right, across to the column level with it", 0, MenuMove::Right, 2},
+         })
+        EXPECT_EQ(UiFocus::Neighbour(columns, c.from, c.move), c.to) << c.what;
+}
+
 TEST(UiFocusFirstChoice, PreferredThenLargestThenReadingOrder) {
     struct Case {
         const char* what;
