@@ -76,6 +76,10 @@ void SettingsPanel::OnEnable() { Refresh(); }
 
 void SettingsPanel::OnDisable() {
     if (waiting >= 0) EndRemap();
+    // Closed with the panel around it (the back key leaves the pause panel), the settings close
+    // too, so that panel opens on its own page the next time. Inactive in the hierarchy
+    // already, this only clears the panel's own flag.
+    if (gameObject()->activeSelf()) gameObject()->SetActive(false);
 }
 
 void SettingsPanel::Refresh() {

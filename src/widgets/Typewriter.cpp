@@ -44,10 +44,13 @@ Routine Typewriter::AutoType() {
             Utf8Step step = NextCharacter(line, at);
             if (Text* t = text1.Get()) t->text.append(line, at, step.bytes);
             at += step.bytes;
-            co_await WaitForSeconds{CharacterSeconds * static_cast<float>(step.units16)};
+            const float wait = CharacterSeconds * static_cast<float>(step.units16);
+            if (realtime) co_await WaitForSecondsRealtime{wait};
+            else co_await WaitForSeconds{wait};
         }
         engine().log.Info("Typewriter: text " + std::to_string(i) + " typed");
-        co_await WaitForSeconds{HoldSeconds};
+        if (realtime) co_await WaitForSecondsRealtime{HoldSeconds};
+        else co_await WaitForSeconds{HoldSeconds};
     }
     engine().log.Info("Typewriter: all texts typed");
 }
@@ -56,7 +59,8 @@ void Typewriter::Reflect(TypeRegistry& types) {
     types.Component<Typewriter>("Typewriter")
         .Field("S", &Typewriter::S)
         .Field("text1", &Typewriter::text1)
-        .Field("Max", &Typewriter::Max);
+        .Field("Max", &Typewriter::Max)
+        .Field("realtime", &Typewriter::realtime);
 }
 
 }  // namespace hw

@@ -17,6 +17,9 @@ public:
     std::vector<std::string> S;
     Ref<Text> text1;
     int Max = 0;   // number of texts, taken from S when typing starts
+    // Types in real seconds rather than game time: for a panel that holds the game still (its
+    // time scale near 0), where game-time waits would leave the label all but empty.
+    bool realtime = false;
 
     void Start() override;
 

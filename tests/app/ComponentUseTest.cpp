@@ -46,7 +46,6 @@ const std::map<std::string, std::string> NotPlaced = {
     {"MouseLook", "turns an object with the pointer; no shipped camera looks around freely"},
     {"CameraDragger", "the orbit camera takes the drag itself"},
     {"AdjustTerrain", "the levels' terrain is painted for its season in the level data"},
-    {"QualitySelector", "the settings panel's quality buttons apply the presets"},
 };
 
 void CollectTypes(const nlohmann::json& j, std::set<std::string>& out) {
@@ -96,6 +95,7 @@ TEST(ComponentUseTest, EveryGameComponentIsPlacedOrSaysWhyNot) {
     EXPECT_EQ(missing, "") << "game components in no shipped scene and without a reason in NotPlaced";
     for (const auto& [name, why] : NotPlaced) {
         EXPECT_NE(allTypes.Find(name), nullptr) << name << " is in NotPlaced but no longer registered";
+        EXPECT_EQ(placed.count(name), 0u) << name << " is in NotPlaced but a shipped scene places it now";
         EXPECT_FALSE(why.empty()) << name;
     }
 }

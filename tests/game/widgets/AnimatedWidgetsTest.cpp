@@ -74,6 +74,18 @@ TEST_F(AnimatedWidgetsTest, TypewriterNeverShowsHalfACharacter) {
     }
 }
 
+// Behind a panel that holds the game still, game time hardly moves: a typewriter there types
+// in real seconds, while one on game time has shown no more than its first character.
+TEST_F(AnimatedWidgetsTest, ARealtimeTypewriterTypesWhileTheGameIsHeldStill) {
+    Text* onGameTime = TypewriterOn(engine, {"Deliver"});
+    Text* onRealTime = TypewriterOn(engine, {"Deliver"});
+    onRealTime->gameObject()->GetComponent<Typewriter>()->realtime = true;
+    engine.time.timeScale = 0.000001f;
+    Frames(60);   // one real second
+    EXPECT_EQ(onRealTime->text, "Deliver");
+    EXPECT_EQ(onGameTime->text, "D");
+}
+
 TEST_F(AnimatedWidgetsTest, TypewriterTypesOncePerCreation) {
     Text* label = TypewriterOn(engine, {"Hello"});
     Frames(1);
