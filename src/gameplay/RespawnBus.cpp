@@ -14,7 +14,12 @@ void RespawnBus::Awake() {
     engine().prefs.SetInt("counter", 0);
 }
 
-void RespawnBus::Update() { engine().log.Info("RespawnBus counter = " + std::to_string(engine().prefs.GetInt("counter", 0))); }
+void RespawnBus::Update() {
+    const int count = engine().prefs.GetInt("counter", 0);
+    if (logged == count) return;
+    logged = count;
+    engine().log.Info("RespawnBus counter = " + std::to_string(count));
+}
 
 void RespawnBus::OnTriggerEnter(Collider& other) {
     SceneObject* entering = other.gameObject();

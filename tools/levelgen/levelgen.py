@@ -1228,9 +1228,11 @@ class LevelBuilder:
         kids = []
         for i, s in enumerate(self.spot_s):
             (x, y, z), h = self.point(s)
-            kids.append(obj("Spot" + chr(ord("A") + i), (x, y + TRUCK_LIFT, z), [0, deg(h), 0], components=[
+            # A respawn zone: the spot a revive starts from, which also counts the truck's visits.
+            kids.append(obj("Spot" + chr(ord("A") + i), (x, y + TRUCK_LIFT, z), [0, deg(h), 0], tag="respawn", components=[
                 box((8, 4, 4), (0, 1.4, 0), trigger=True),
-                {"type": "SpotPoint", "playerPrefabs": TRUCKS, "tagToCheck": "Player"}],
+                {"type": "SpotPoint", "playerPrefabs": TRUCKS, "tagToCheck": "Player"},
+                {"type": "RespawnBus"}],
                 children=[shape("Mark", "level/cube", "level/spot", (0, -TRUCK_LIFT + 0.03, 0), (self.width - 1, 0.04, 0.6))]))
         return obj("ParkingSpots", children=kids)
 

@@ -1,5 +1,8 @@
 // The finish line, the respawn-zone counter and the small components around the level flow.
 #include "FlowFixture.h"
+
+#include <algorithm>
+
 #include "gameplay/FinishLine.h"
 #include "gameplay/GameMangerExtra.h"
 #include "gameplay/RespawnBus.h"
@@ -87,6 +90,7 @@ TEST_F(SceneComponentsTest, RespawnZoneCountsTheTrucksEntriesAndStartsAtZero) {
     for (Case c : {Case{"respawn", "Player", 2}, Case{"Untagged", "Player", 0}, Case{"respawn", "trafic", 0}}) {
         SCOPED_TRACE(std::string(c.zoneTag) + " / " + c.visitorTag);
         prefs.SetInt("counter", 7);
+        log.ClearCaptured();
         extraObjects = R"({"name": "Zone", "tag": ")" + std::string(c.zoneTag) +
                        R"(", "components": [{"type": "RespawnBus"}, {"type": "BoxCollider", "isTrigger": true}]},)";
         PlayLevel(4);
@@ -97,8 +101,11 @@ TEST_F(SceneComponentsTest, RespawnZoneCountsTheTrucksEntriesAndStartsAtZero) {
         zone->OnTriggerEnter(*visitor);
         zone->OnTriggerEnter(*visitor);
         EXPECT_EQ(prefs.GetInt("counter", -1), c.counted);
-        Frames(1);
-        EXPECT_TRUE(log.Contains("RespawnBus counter = " + std::to_string(c.counted)));
+        Frames(30);
+        const std::string line = "RespawnBus counter = " + std::to_string(c.counted);
+        const auto lines = log.Captured();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; }), 1)
+            << "the count is logged once, when it changes";
     }
 }
 
