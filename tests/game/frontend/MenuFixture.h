@@ -13,6 +13,7 @@
 #include "ads/AdsTest.h"
 #include "widgets/LoadingSpinner.h"
 #include "widgets/Typewriter.h"
+#include "world/OffLock.h"
 #include "cameras/CameraTypes.h"
 #include "frontend/BuyCoins.h"
 #include "frontend/FrontendTypes.h"
@@ -111,6 +112,7 @@ protected:
         AdsTest::Reflect(engine->types);          // the settings' ad test screen
         LoadingSpinner::Reflect(engine->types);   // the loading overlay's indicator
         Typewriter::Reflect(engine->types);       // and its typed words
+        OffLock::Reflect(engine->types);          // the winter lock mark's keeper
         FakeAds::Reflect(engine->types);
         FakePopup::Reflect(engine->types);
         // The game's materials and meshes: the showroom trucks are drawn with them.
