@@ -89,7 +89,7 @@ TEST_F(TrafficTest, ACarStopsOnlyWhileAnObjectTaggedColliderIsInsideIt) {
 TEST_F(TrafficTest, TheTruckRunningIntoACarRumblesThePadByTheImpact) {
     SceneObject* truck = Body("Truck", "Player");
     SceneObject* bumper = engine.CreateObject("Bumper", truck);
-    bumper->tag = "collider";
+    bumper->SetTag("collider");
     bumper->AddComponent<BoxCollider>();
     SceneObject* otherCar = Body("OtherCar", "trafic");
     struct Case {
