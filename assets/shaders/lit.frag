@@ -81,8 +81,13 @@ void main() {
     float f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
 #elif FOG == 2
     float f = exp(-uFogParams.x * d);
-#else
+#elif FOG == 3
     float f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#else
+    // A sky's haze: thickening with distance and whole by the far plane (uFogParams.z), so the
+    // land fades into the far land the sky draws instead of ending at an edge.
+    float k = uFogParams.x * d;
+    float f = exp(-k * k) * clamp((uFogParams.z - d) / (0.3 * uFogParams.z), 0.0, 1.0);
 #endif
     color = mix(uFogColor, color, f);
 #endif

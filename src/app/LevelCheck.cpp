@@ -27,6 +27,7 @@
 #include "platform/physics/PhysicsCheck.h"
 #include "world/EndTrigger.h"
 #include "world/LevelLook.h"
+#include "world/GroundMesh.h"
 #include "world/LevelRoute.h"
 #include "world/RoadMesh.h"
 #include "world/SpotPoint.h"
@@ -261,6 +262,66 @@ void CheckTransform(const SceneObject& o, const std::function<void(const std::st
         problem(o.Path() + " rotation is not finite");
 }
 
+// The ground under and round the roads: heights inside the terrain's own size, land reaching
+// past the far plane round every road, and every road's edges meeting the ground (no road
+// floating over a gap its skirts do not close, none buried). A bridge deck stands on its piers.
+void CheckGround(const SceneObject& holder, const std::vector<Terrain*>& terrains,
+                 const std::function<void(const std::string&)>& problem) {
+    for (auto* terrain : terrains) {
+        const TerrainData& data = terrain->terrainData;
+        if (data.hasHeights() && data.MaxHeight() > data.size.y + 0.005f)
+            problem(terrain->gameObject()->Path() + " (Terrain) heights reach " + Number(data.MaxHeight()) +
+                    " m, above its size of " + Number(data.size.y) + " m");
+    }
+    for (auto* road : AllIn<RoadMesh>(holder)) {
+        if (road->railHeight > 0 || !road->Validate().empty()) continue;
+        const Transform& frame = road->gameObject()->transform();
+        const std::string name = "road " + road->gameObject()->Path();
+        const float edge = road->width * 0.5f + road->shoulder;
+        const float deepest = std::max(LevelCheck::MaxRoadBed, road->skirt);
+        const auto& pts = road->points;
+        bool reported = false;
+        for (size_t i = 0; i + 1 < pts.size() && !reported; ++i) {
+            Vec3 a = frame.TransformPoint(pts[i]), b = frame.TransformPoint(pts[i + 1]);
+            Vec3 dir = Vec3{b.x - a.x, 0, b.z - a.z}.Normalized();
+            Vec3 right{dir.z, 0, -dir.x};
+            const int steps = std::max(1, static_cast<int>(std::ceil(Distance(a, b) / 10.0f)));
+            for (int k = 0; k <= steps && !reported; ++k) {
+                Vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+                const Terrain* under = nullptr;
+                for (auto* t : terrains) {
+                    Vec3 o = t->transform().position(), size = t->terrainData.size;
+                    if (p.x >= o.x && p.z >= o.z && p.x <= o.x + size.x && p.z <= o.z + size.z) under = t;
+                }
+                if (!under) {
+                    problem(name + " runs off the terrain at (" + Number(p.x) + ", " + Number(p.z) + ")");
+                    reported = true;
+                    break;
+                }
+                Vec3 o = under->transform().position(), size = under->terrainData.size;
+                float reach = std::min({p.x - o.x, p.z - o.z, o.x + size.x - p.x, o.z + size.z - p.z});
+                if (reach < LevelCheck::MinGroundReach) {
+                    problem("the terrain ends " + Number(std::round(reach)) + " m from " + name + "; the land must reach " +
+                            Number(LevelCheck::MinGroundReach) + " m past every road");
+                    reported = true;
+                    break;
+                }
+                for (float side : {-1.0f, 1.0f}) {
+                    Vec3 q = p + right * (edge * side);
+                    float gap = p.y - (o.y + under->terrainData.HeightAt(q.x - o.x, q.z - o.z));
+                    if (gap < LevelCheck::MinRoadBed || gap > deepest) {
+                        problem(name + (gap < LevelCheck::MinRoadBed ? " is buried" : " floats") + " at (" + Number(q.x) +
+                                ", " + Number(q.z) + "): its edge lies " + Number(gap) + " m above the ground, " +
+                                Number(LevelCheck::MinRoadBed) + " to " + Number(deepest) + " m expected");
+                        reported = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& holder, const SceneObject* startPose,
@@ -285,13 +346,17 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
     if (auto* route = holder.GetComponent<LevelRoute>(); route && !(route->cruiseKmh > 0 && route->cruiseKmh <= MaxCruiseKmh))
         problem("route (LevelRoute) cruiseKmh is " + Number(route->cruiseKmh) + "; it must be more than 0 and at most " +
                 Number(MaxCruiseKmh));
-    for (auto* terrain : AllIn<Terrain>(holder)) {
+    auto terrains = AllIn<Terrain>(holder);
+    bool terrainSizes = true;
+    for (auto* terrain : terrains) {
         Vec3 size = terrain->terrainData.size;
         if (!(size.x > 0 && size.y > 0 && size.z > 0 && size.x <= MaxPosition && size.y <= MaxPosition &&
               size.z <= MaxPosition))
             problem(terrain->gameObject()->Path() + " (Terrain) size (" + Number(size.x) + ", " + Number(size.y) + ", " +
                     Number(size.z) + ") must be more than 0 and at most " + Number(MaxPosition) + " m on each axis");
+        if (!(size.x > 0 && size.y > 0 && size.z > 0)) terrainSizes = false;
     }
+    if (terrainSizes) CheckGround(holder, terrains, problem);
 
     CheckLook(holder, AllIn<LevelLook>(holder), problem);
 
@@ -375,6 +440,7 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
     // rule above has checked what they are built from.
     std::vector<std::string> built;
     for (auto* road : AllIn<RoadMesh>(holder)) built.push_back(road->gameObject()->Path() + ": ");
+    for (auto* ground : AllIn<GroundMesh>(holder)) built.push_back(ground->gameObject()->Path() + ": ");
     for (const auto& p : PhysicsCheck::Validate(holder)) {
         bool fromRoad = p.find("the mesh has no triangles") != std::string::npos &&
                         std::any_of(built.begin(), built.end(), [&](const std::string& b) { return p.rfind(b, 0) == 0; });

@@ -11,9 +11,9 @@ class TypeRegistry;
 // Checks the 30 levels of the gameplay scene before anyone drives them: the loading point
 // with the level's cargo, the delivery point, at least three parking spots, the finish line,
 // a route that stops in the loading point, then in the delivery point, then goes on beyond
-// the finish line, a "failed" surface for lost cargo, rivers that are water volumes (never
-// solid), roads that can be built, trigger volumes on every trigger and physics data the
-// world accepts.
+// the finish line, a "failed" surface for lost cargo, ground that meets every road and reaches
+// past the far plane, rivers that are water volumes (never solid), roads that can be built,
+// trigger volumes on every trigger and physics data the world accepts.
 class LevelCheck {
 public:
     static constexpr int LevelCount = 30;
@@ -41,6 +41,11 @@ public:
     static constexpr float MinScale = 1e-4f;      // a scale closer to 0 collapses the object
     static constexpr float MaxScale = 1e4f;
     static constexpr float MaxCruiseKmh = 200.0f;
+    // The ground round the roads: it reaches past the farthest far plane, and a road's edges
+    // lie this far above it (deeper only where the road's skirts close the gap).
+    static constexpr float MinGroundReach = 250.0f;
+    static constexpr float MinRoadBed = 0.02f;
+    static constexpr float MaxRoadBed = 0.8f;
 
     // --check-levels: prints each problem and the tally; 0 when every level passes.
     static int Main(const std::string& assetsDir, std::ostream& out);

@@ -25,7 +25,8 @@ struct Section {
 
 RoadMesh::RoadMesh(const RoadMesh& other)
     : Component(other), points(other.points), width(other.width), shoulder(other.shoulder),
-      railHeight(other.railHeight), skirt(other.skirt), uvLength(other.uvLength) {}
+      railHeight(other.railHeight), skirt(other.skirt), uvLength(other.uvLength), before(other.before),
+      after(other.after), uvStart(other.uvStart) {}
 
 RoadMesh::~RoadMesh() = default;
 
@@ -36,6 +37,16 @@ std::string RoadMesh::Validate() const {
     for (size_t i = 1; i < points.size(); ++i)
         if (Flat(points[i] - points[i - 1]).Length() < 0.01f)
             return "centre line points " + std::to_string(i - 1) + " and " + std::to_string(i) + " lie on top of each other";
+    for (const auto* join : {&before, &after}) {
+        const char* which = join == &before ? "before" : "after";
+        if (join->size() > 1) return std::string(which) + " holds " + std::to_string(join->size()) + " points, at most 1";
+        if (join->empty()) continue;
+        const Vec3& end = join == &before ? points.front() : points.back();
+        if (!Finite(join->front())) return std::string(which) + " is not a finite position";
+        if (Flat(join->front() - end).Length() < 0.01f)
+            return std::string(which) + " lies on top of the road's " + (join == &before ? "first" : "last") + " point";
+    }
+    if (!std::isfinite(uvStart)) return "uvStart must be a finite number of metres";
     auto bad = [](float v) { return !std::isfinite(v) || v < 0; };
     if (!std::isfinite(width) || !(width > 0)) return "width must be more than 0 metres";
     if (bad(shoulder)) return "shoulder must be 0 or more metres";
@@ -54,16 +65,23 @@ Mesh RoadMesh::BuildMesh(const RoadMesh& road) {
 
     // One cross-section per centre-line point, square to the mean of the two neighbouring
     // directions so that bends join without gaps; the offset is widened at the mitre.
+    // A road that carries on another takes its neighbour's point into its end sections.
+    const Vec3* prior = road.before.empty() ? nullptr : &road.before.front();
+    const Vec3* next = road.after.empty() ? nullptr : &road.after.front();
     std::vector<Section> sections(n);
-    float along = 0;
+    float along = road.uvStart;
     for (size_t i = 0; i < n; ++i) {
-        Vec3 in = i > 0 ? Flat(p[i] - p[i - 1]).Normalized() : Flat(p[1] - p[0]).Normalized();
-        Vec3 out = i + 1 < n ? Flat(p[i + 1] - p[i]).Normalized() : in;
+        Vec3 in = i > 0 ? Flat(p[i] - p[i - 1]).Normalized()
+                        : (prior ? Flat(p[0] - *prior).Normalized() : Flat(p[1] - p[0]).Normalized());
+        Vec3 out = i + 1 < n ? Flat(p[i + 1] - p[i]).Normalized() : (next ? Flat(*next - p[i]).Normalized() : in);
         Vec3 dir = (in + out).Normalized();
         if (dir.SqrLength() < 0.5f) dir = out;   // a hairpin that doubles back: take the way out
         Vec3 right{dir.z, 0, -dir.x};
         float mitre = std::max(0.5f, Dot(right, Vec3{out.z, 0, -out.x}));
-        Vec3 slope = i + 1 < n ? p[i + 1] - p[i] : p[i] - p[i - 1];
+        // The slope across the point, so the end sections of two joined roads tilt alike.
+        Vec3 ahead = i + 1 < n ? p[i + 1] : (next ? *next : p[i]);
+        Vec3 behind = i > 0 ? p[i - 1] : (prior ? *prior : p[i]);
+        Vec3 slope = ahead - behind;
         Vec3 up = Cross(slope, right).Normalized();
         if (up.y < 0) up = -up;
         if (i > 0) along += (p[i] - p[i - 1]).Length();
@@ -137,7 +155,10 @@ void RoadMesh::Reflect(TypeRegistry& types) {
         .Field("shoulder", &RoadMesh::shoulder)
         .Field("railHeight", &RoadMesh::railHeight)
         .Field("skirt", &RoadMesh::skirt)
-        .Field("uvLength", &RoadMesh::uvLength);
+        .Field("uvLength", &RoadMesh::uvLength)
+        .Field("before", &RoadMesh::before)
+        .Field("after", &RoadMesh::after)
+        .Field("uvStart", &RoadMesh::uvStart);
 }
 
 }  // namespace hw

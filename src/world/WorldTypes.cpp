@@ -11,6 +11,7 @@
 #include "world/LevelRoute.h"
 #include "world/ObjectDestroyer.h"
 #include "world/OffLock.h"
+#include "world/GroundMesh.h"
 #include "world/RoadMesh.h"
 #include "world/SetMaterial.h"
 #include "world/SpotPoint.h"
@@ -44,6 +45,7 @@ void RegisterWorldTypes(TypeRegistry& types) {
     LevelRoute::Reflect(types);
     // Level scenery built from data.
     RoadMesh::Reflect(types);
+    GroundMesh::Reflect(types);
     // Traffic.
     Traffic::Reflect(types);
     ToDetect::Reflect(types);

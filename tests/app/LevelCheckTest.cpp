@@ -82,6 +82,12 @@ void ShiftRoute(json& level, double dx, double dz) {
     }
 }
 
+// The level's terrain moved by (dx, dy, dz).
+void MoveTerrain(json& level, double dx, double dy, double dz) {
+    json& t = *FindWith(level, "Terrain");
+    for (int i = 0; i < 3; ++i) t["position"][i] = t["position"][i].get<double>() + (i == 0 ? dx : i == 1 ? dy : dz);
+}
+
 int CountWith(const json& object, const std::string& type) {
     int n = HasComponent(object, type) ? 1 : 0;
     if (object.contains("children"))
@@ -188,7 +194,7 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
          "m from the start pose, more than 40 m"},
         {"unknown delivery cargo tag", 19, [](json& l) { (*FindWith(l, "EndTrigger"))["tag"] = "Wood"; },
          "delivery point tag 'Wood' is not a cargo kind"},
-        {"no failed surface", 17, [](json& l) { (*FindNamed(l, "Ravine"))["tag"] = "Failed"; },
+        {"no failed surface", 17, [](json& l) { (*FindNamed(l, "Terrain"))["tag"] = "Failed"; },
          "no surface tagged \"failed\""},
         // A river the truck would drive across: a solid floor in the water, or water that is no volume.
         {"solid water", 5,
@@ -269,6 +275,18 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
          "(LevelLook) is a dusk level, but its sun stands 50 degrees high"},
         {"a look without its sun", 24, [](json& l) { (*FindWith(l, "LevelLook"))["components"][0].erase("sun"); },
          "(LevelLook) has no sun"},
+        // The ground must meet every road: a terrain sunk or raised leaves the roads floating
+        // or buried, one moved aside ends too near them, heights above its size do not fit it.
+        {"ground sunk below the roads", 9, [](json& l) { MoveTerrain(l, 0, -2, 0); }, "floats at ("},
+        {"ground over the roads", 4, [](json& l) { MoveTerrain(l, 0, 0.5, 0); }, "is buried at ("},
+        {"terrain moved aside", 19, [](json& l) { MoveTerrain(l, 200, 0, 0); },
+         "m from road LevelsData/Level 19/Roads/"},
+        {"terrain lower than its heights", 24,
+         [](json& l) {
+             for (auto& c : (*FindWith(l, "Terrain"))["components"])
+                 if (c.value("type", "") == "Terrain") c["terrainData"]["size"][1] = 2;
+         },
+         "(Terrain) heights reach "},
         {"trigger collider not a trigger", 22,
          [](json& l) {
              for (auto& c : (*FindWith(l, "FinishLine"))["components"])
@@ -332,6 +350,22 @@ TEST(LevelCheckTest, AHostileLevelFileIsAProblemNotACrash) {
         EXPECT_EQ(r.problems[0].rfind("level 9: the level file cannot be read: ", 0), 0u) << r.problems[0];
         EXPECT_NE(r.problems[0].find(message), std::string::npos) << r.problems[0];
     }
+}
+
+// Heights that do not fill the terrain's grid: the level cannot be read, and the check says
+// which level and why.
+TEST(LevelCheckTest, TerrainHeightsThatDoNotMatchTheGridAreRefused) {
+    LevelAssets assets;
+    assets.Edit(6, [](json& l) {
+        for (auto& c : (*FindWith(l, "Terrain"))["components"])
+            if (c.value("type", "") == "Terrain") c["terrainData"]["heights"] = "AAAAAAAA";
+    });
+    auto r = LevelCheck::Run(assets.path());
+    EXPECT_FALSE(r.checked);
+    ASSERT_EQ(r.problems.size(), 1u) << Joined(r.problems);
+    EXPECT_EQ(r.problems[0].rfind("level 6: the level file cannot be read: ", 0), 0u) << r.problems[0];
+    EXPECT_NE(r.problems[0].find("heights holds 3 samples, the "), std::string::npos) << r.problems[0];
+    EXPECT_NE(r.problems[0].find("heightmap needs "), std::string::npos) << r.problems[0];
 }
 
 TEST(LevelCheckTest, AMissingAssetFolderIsAProblemNotACrash) {

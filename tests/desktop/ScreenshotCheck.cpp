@@ -23,6 +23,13 @@
 //     --unbroken X,Y0,Y1[~T]   every pixel down the column X from Y0 to Y1 is grey (its channels
 //                              within T, default 40, of each other): a road with no hairline
 //                              of grass across it
+//     --road X,Y/X,Y/...[~T]   every pixel on the line through the points is grey (within T,
+//                              default 40): the road runs on unbroken along its way across
+//                              the screen, through bends and over hills
+//     --no-band X0,Y0,X1,Y1[~S/N]
+//                              no N (default 16) rows in a row in the region are each one flat
+//                              colour (brightness across the row within S, default 5 levels):
+//                              land and hills up to the horizon, no blank band where the world ends
 //
 // Regions are fractions of the width and height from the top-left corner (0,0 to 1,1).
 // Every check prints its measure; exit 0 when all passed, 1 when one failed, 2 on bad use.
@@ -158,7 +165,8 @@ double MeanDifference(const Image& a, const Image& b) {
 int Usage(const char* why) {
     std::fprintf(stderr, "screenshot_check: %s\nusage: screenshot_check FILE.png [--varied] [--color R=RRGGBB[~TOL]] "
                          "[--drawn R] [--text R[=N]] [--differs OTHER[~D]] [--same OTHER[~D]] [--flat R[~S]] "
-                         "[--apart A/B[~D]] [--soft R[~F]] [--unbroken X,Y0,Y1[~T]]\n", why);
+                         "[--apart A/B[~D]] [--soft R[~F]] [--unbroken X,Y0,Y1[~T]] [--road X,Y/X,Y/...[~T]] "
+                         "[--no-band R[~S/N]]\n", why);
     return 2;
 }
 
@@ -277,6 +285,66 @@ int main(int argc, char** argv) {
             }
             report(worst <= tolerance, "unbroken " + where + ": most coloured pixel " + std::to_string(worst) + " at y " +
                                            std::to_string(worstY) + " (want <= " + limit + ")");
+        } else if (flag == "--road") {
+            std::string where, limit = "40";
+            Split(value, '~', where, limit);
+            std::vector<std::pair<double, double>> points;
+            std::string rest = where;
+            while (!rest.empty()) {
+                std::string one, tail;
+                Split(rest, '/', one, tail);
+                double fx = 0, fy = 0;
+                if (std::sscanf(one.c_str(), "%lf,%lf", &fx, &fy) != 2 || fx < 0 || fx > 1 || fy < 0 || fy > 1)
+                    return Usage(("bad --road " + value).c_str());
+                points.emplace_back(fx * (img.width - 1), fy * (img.height - 1));
+                rest = tail;
+            }
+            if (points.size() < 2) return Usage(("bad --road " + value + ": two points or more").c_str());
+            const int tolerance = std::atoi(limit.c_str());
+            int worst = 0, worstX = 0, worstY = 0;
+            for (size_t k = 0; k + 1 < points.size(); ++k) {
+                auto [x0, y0] = points[k];
+                auto [x1, y1] = points[k + 1];
+                const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
+                for (int j = 0; j <= steps; ++j) {
+                    const double t = static_cast<double>(j) / steps;
+                    const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * t));
+                    const int y = static_cast<int>(std::lround(y0 + (y1 - y0) * t));
+                    const unsigned char* p = img.At(x, y);
+                    const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+                    if (spread > worst) {
+                        worst = spread;
+                        worstX = x;
+                        worstY = y;
+                    }
+                }
+            }
+            report(worst <= tolerance, "road " + where + ": most coloured pixel " + std::to_string(worst) + " at (" +
+                                           std::to_string(worstX) + ", " + std::to_string(worstY) + ") (want <= " + limit + ")");
+        } else if (flag == "--no-band") {
+            std::string where, limits = "5/16", flatText, rowsText;
+            Split(value, '~', where, limits);
+            Split(limits, '/', flatText, rowsText);
+            Region r;
+            if (!ParseRegion(where, img, r)) return Usage(("bad --no-band " + value).c_str());
+            const int flat = std::atoi(flatText.c_str()), want = rowsText.empty() ? 16 : std::atoi(rowsText.c_str());
+            int run = 0, longest = 0, longestEnd = r.y0;
+            for (int y = r.y0; y < r.y1; ++y) {
+                int lo = 255, hi = 0;
+                for (int x = r.x0; x < r.x1; ++x) {
+                    const unsigned char* p = img.At(x, y);
+                    const int luma = (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
+                    lo = std::min(lo, luma);
+                    hi = std::max(hi, luma);
+                }
+                run = hi - lo <= flat ? run + 1 : 0;
+                if (run > longest) {
+                    longest = run;
+                    longestEnd = y;
+                }
+            }
+            report(longest < want, "no-band " + where + ": " + std::to_string(longest) + " flat rows in a row, ending at y " +
+                                       std::to_string(longestEnd) + " (want fewer than " + std::to_string(want) + ")");
         } else if (flag == "--differs" || flag == "--same") {
             std::string other, limit = "2.0";
             Split(value, '~', other, limit);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # `haulway --gallery DIR` on a virtual display: every picture of the set is written, at
 # 1280x720, and shows what a broken frame would lack: a sky at the top, a road with no grass
-# across it, a winter horizon.
+# across it along its way up the screen, land up to the horizon, a winter horizon.
 #   run_gallery.sh HAULWAY SCREENSHOT_CHECK WORKDIR
 set -u
 haulway=$1
@@ -28,8 +28,13 @@ sky=0.22,0.01,0.42,0.12
 check "$g/01_menu.png" --text 0.3,0.3,0.7,0.7
 check "$g/03_level_selection.png" --text 0.2,0.2,0.8,0.8 --differs "$g/02_store.png"~4
 # A day sky above the summer start and the road running on ahead of the truck without a break.
-check "$g/04_summer_start.png" --color $sky=c3e3ff~40 --unbroken 0.40,0.58,0.69
-check "$g/05_bridge_water.png" --color $sky=c3e3ff~40
+check "$g/04_summer_start.png" --color $sky=c3e3ff~40 --unbroken 0.40,0.58,0.69 --road 0.30,0.90/0.40,0.62/0.47,0.44
+check "$g/05_bridge_water.png" --color $sky=c3e3ff~40 --road 0.30,0.90/0.40,0.62/0.46,0.42
+# Behind the truck the road runs on up the screen to the loading point without a break.
+check "$g/09_view_chase.png" --road 0.30,0.90/0.40,0.62/0.44,0.47
+# From high above: land and distant hills up to the horizon between the buttons, no blank
+# band where the world would end, and the road unbroken past the truck.
+check "$g/10_view_high.png" --no-band 0.2,0.05,0.43,0.5 --no-band 0.57,0.05,0.77,0.5 --road 0.44,0.80/0.46,0.60/0.48,0.40
 # Winter: a blue-grey sky clearly darker than the snow just below the horizon (beside the road,
 # right of where level 20's road bends away).
 check "$g/07_winter.png" --color $sky=9fb5cc~40 --apart 0.3,0.30,0.7,0.34/0.66,0.40,0.80,0.46~40

@@ -19,6 +19,7 @@ Python 3 standard library only.
 """
 
 import argparse
+import base64
 import json
 import math
 import random
@@ -74,6 +75,11 @@ SITE_DEPTH = 8.0      # loading and delivery trigger length along the road
 RIVER_WIDE = BRIDGE_DECK - 20   # a river's width along the road, under the bridge deck
 RIVER_DEPTH = 2.5     # the river bed below the ground beside it
 BANK_MARGIN = 1.0     # the banks reach this far beyond a river's outline
+APPROACH = 300.0      # road before the start, where the truck comes from
+RUN_OUT = 300.0       # road on beyond the route's end
+TERRAIN_CELL = 8.0    # metres between height samples
+HORIZON = 330.0       # the terrain reaches this far beyond every road: past the farthest far plane
+ROAD_BED = ROAD_Y - GROUND_Y   # the ground beside a road lies this far below its surface
 
 
 def r2(v):
@@ -308,45 +314,97 @@ def overlap(a, b):
     return a[0] < b[1] and b[0] < a[1] and a[2] < b[3] and b[2] < a[3]
 
 
-def cut_out(pieces, hole):
-    """The rectangles (x0, x1, z0, z1) of `pieces` with `hole` taken out of them."""
-    out = []
-    for p in pieces:
-        if not overlap(p, hole):
-            out.append(p)
+def smoothstep(a, b, x):
+    t = min(1.0, max(0.0, (x - a) / (b - a)))
+    return t * t * (3 - 2 * t)
+
+
+def road_meshes(o, found=None):
+    """Every RoadMesh component in an object tree."""
+    found = [] if found is None else found
+    for c in o.get("components", []):
+        if c.get("type") == "RoadMesh":
+            found.append(c)
+    for child in o.get("children", []):
+        road_meshes(child, found)
+    return found
+
+
+def join_roads(pieces):
+    """Road pieces laid end to end: each learns its neighbours' points, so their end sections
+    are cut alike and meet edge to edge, and the texture runs on from one into the next."""
+    meshes = [road_meshes(p)[0] for p in pieces]
+    run = 0.0
+    for i, rm in enumerate(meshes):
+        if run:
+            rm["uvStart"] = r2(run)
+        pts = rm["points"]
+        run += sum(math.dist(a, b) for a, b in zip(pts, pts[1:]))
+        if i + 1 < len(meshes):
+            nxt = meshes[i + 1]["points"]
+            if nxt[0] == pts[-1]:
+                rm["after"] = [nxt[1]]
+                meshes[i + 1]["before"] = [pts[-2]]
+
+
+def encode_heights(metres):
+    """The terrain's heights text: little-endian 16-bit centimetres, base64."""
+    raw = bytearray()
+    for m in metres:
+        v = min(65535, max(0, int(round(m * 100))))
+        raw += bytes((v & 0xff, v >> 8))
+    return base64.b64encode(bytes(raw)).decode("ascii")
+
+
+def decode_heights(text):
+    raw = base64.b64decode(text, validate=True)
+    return [(raw[i] | raw[i + 1] << 8) / 100.0 for i in range(0, len(raw) - 1, 2)]
+
+
+def height_at(t, x, z):
+    """The ground's height at world (x, z) on the terrain `t`, on the triangles the game draws:
+    each cell split on its diagonal from (+x, -z) to (-x, +z)."""
+    w, l = t["w"], t["l"]
+    gx = min(max((x - t["x0"]) / TERRAIN_CELL, 0.0), w - 1.0)
+    gz = min(max((z - t["z0"]) / TERRAIN_CELL, 0.0), l - 1.0)
+    cx, cz = min(int(gx), w - 2), min(int(gz), l - 2)
+    fx, fz = gx - cx, gz - cz
+    hs = t["h"]
+    a, b = hs[cz * w + cx], hs[cz * w + cx + 1]
+    c, d = hs[(cz + 1) * w + cx], hs[(cz + 1) * w + cx + 1]
+    if fx + fz <= 1:
+        y = a + (b - a) * fx + (c - a) * fz
+    else:
+        y = d + (c - d) * (1 - fx) + (b - d) * (1 - fz)
+    return t["y0"] + y
+
+
+def check_terrain(level):
+    """What is wrong with a level file's terrain data (its heights against its size), or None."""
+    found = []
+
+    def walk(o):
+        for c in o.get("components", []):
+            if c.get("type") == "Terrain":
+                found.append(c.get("terrainData", {}))
+        for child in o.get("children", []):
+            walk(child)
+    walk(level)
+    for data in found:
+        w, l = data.get("heightmapWidth", 0), data.get("heightmapLength", 0)
+        text = data.get("heights", "")
+        if not w and not l and not text:
             continue
-        x0, x1, z0, z1 = p
-        hx0, hx1, hz0, hz1 = max(x0, hole[0]), min(x1, hole[1]), max(z0, hole[2]), min(z1, hole[3])
-        for q in ((x0, hx0, z0, z1), (hx1, x1, z0, z1), (hx0, hx1, z0, hz0), (hx0, hx1, hz1, z1)):
-            if q[1] - q[0] > 1e-3 and q[3] - q[2] > 1e-3:
-                out.append(q)
-    return out
-
-
-def ring(inner, outer):
-    """Triangles between two convex outlines around the origin, the inner one inside the outer:
-    vertices (inner first) and indices, walked around by angle."""
-    verts = list(inner) + list(outer)
-    n, m = len(inner), len(outer)
-
-    def ang(p):
-        return math.atan2(p[1], p[0]) % (2 * math.pi)
-    ia = sorted(range(n), key=lambda k: ang(inner[k]))
-    oa = sorted(range(m), key=lambda k: ang(outer[k]))
-    tris = []
-    i = j = 0
-    while i < n or j < m:
-        a, b = ia[i % n], oa[j % m]
-        # Step on the outline whose next vertex comes first round the turn.
-        ni = ang(inner[ia[(i + 1) % n]]) + (2 * math.pi if i + 1 >= n else 0)
-        nj = ang(outer[oa[(j + 1) % m]]) + (2 * math.pi if j + 1 >= m else 0)
-        if j >= m or (i < n and ni <= nj):
-            tris += [a, n + b, ia[(i + 1) % n]]
-            i += 1
-        else:
-            tris += [a, n + b, n + oa[(j + 1) % m]]
-            j += 1
-    return verts, tris
+        try:
+            hs = decode_heights(text)
+        except ValueError:
+            return "terrain heights is not base64 text"
+        if len(hs) != w * l:
+            return "terrain heights holds %d samples, the %d x %d heightmap needs %d" % (len(hs), w, l, w * l)
+        top = data.get("size", [0, 0, 0])[1]
+        if hs and max(hs) > top:
+            return "terrain heights reach %.2f m, above the terrain's size of %.2f m" % (max(hs), top)
+    return None
 
 
 def along(x, z, h, forward, right, up=0.0):
@@ -476,7 +534,7 @@ class Opening:
     def house(self, name, x, z, h, size, walls, roof):
         w, hgt, length = size
         ridge = w / math.sqrt(2)
-        return obj(name, (x, GROUND_Y, z), [0, deg(h), 0], layer=11, children=[
+        return obj(name, (x, self.b.ground_at(x, z), z), [0, deg(h), 0], layer=11, children=[
             shape("Walls", "level/cube", walls, (0, hgt / 2, 0), size, layer=11),
             # A pitched roof: a square beam turned on its corner, half of it above the walls.
             obj("Roof", (0, hgt, 0), [0, 0, 45], (ridge, ridge, length + 0.8), layer=11, components=[
@@ -486,7 +544,7 @@ class Opening:
         leaves = self.mat("summer/leaves", "winter/leaves")
         if dark:
             leaves = self.mat("level/pine", "level/pine_snow")
-        return obj("Tree", (x, GROUND_Y + 1.5 * size, z), None, (0.5 * size, 1.5 * size, 0.5 * size),
+        return obj("Tree", (x, self.b.ground_at(x, z) + 1.5 * size, z), None, (0.5 * size, 1.5 * size, 0.5 * size),
                    [{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": [self.mat("summer/trunk", "winter/trunk")]}],
                    layer=10, children=[shape("Crown", "level/sphere", leaves, (0, 1.8, 0), (6.4, 2.4, 6.4), layer=10)])
 
@@ -499,7 +557,7 @@ class Opening:
                       (w * 0.12, hgt * 0.55, -d * 0.1), (w * 0.55, hgt * 0.7, d * 0.5), yaw=25, pitch=12)]
         if not self.summer and snow:
             kids.append(shape("Snow", "level/sphere", "level/snowcap", (0, hgt * 0.72, 0), (w * 0.7, hgt * 0.45, d * 0.7)))
-        return obj(name, (x, GROUND_Y, z), [0, yaw, 0], children=kids)
+        return obj(name, (x, self.b.ground_at(x, z), z), [0, yaw, 0], children=kids)
 
     # Places.
     def build(self):
@@ -518,7 +576,7 @@ class Opening:
                 board = {"farm": "level/barn", "harbour": "level/shed_blue", "quarry": "level/gravel",
                          "village": "level/wall_white", "forest": "level/pine", "pass": "level/rock",
                          "lake": "level/ice"}[self.place]
-                return obj("Sign", (x, GROUND_Y, z), [0, deg(h) + side * 70, 0], layer=10, children=[
+                return obj("Sign", (x, self.b.ground_at(x, z), z), [0, deg(h) + side * 70, 0], layer=10, children=[
                     shape("Post", "level/cube", "level/fence", (0, 1.3, 0), (0.2, 2.6, 0.2), layer=10),
                     shape("Board", "level/cube", board, (0, 2.4, 0), (2.6, 1.2, 0.15), layer=10)])
         return obj("Sign")
@@ -534,7 +592,7 @@ class Opening:
                 break
         p = self.place_at(rng.uniform(30, 45), side * 34, 4.0)
         if p:
-            kids.append(obj("Silo", (p[0], GROUND_Y, p[1]), layer=11, children=[
+            kids.append(obj("Silo", (p[0], self.b.ground_at(p[0], p[1]), p[1]), layer=11, children=[
                 shape("Tank", "level/cylinder", "level/metal", (0, 7, 0), (6, 7, 6), layer=11),
                 shape("Cap", "level/sphere", self.mat("level/metal", "level/snowcap"), (0, 14, 0), (6, 2.5, 6), layer=11)]))
         # A field behind a fence on the other side, with bales on it.
@@ -543,11 +601,11 @@ class Opening:
         x, z, h = self.at(field_s, other * (self.half + 26))
         if self.free(x, z, 16, gap=2):
             self.taken.append((x, z, 16))
-            kids.append(shape("Field", "level/cube", self.mat("level/field", "level/snowfield"), (x, GROUND_Y + 0.03, z),
+            kids.append(shape("Field", "level/cube", self.mat("level/field", "level/snowfield"), (x, self.b.ground_at(x, z) + 0.03, z),
                               (28, 0.06, 36), yaw=deg(h)))
             for i in range(rng.randint(5, 9)):
                 bx, bz, _ = self.at(field_s + rng.uniform(-14, 14), other * (self.half + rng.uniform(16, 36)))
-                kids.append(obj("Bale", (bx, GROUND_Y + 0.8, bz), [0, rng.uniform(0, 180), 90], (1.6, 0.7, 1.6), layer=10,
+                kids.append(obj("Bale", (bx, self.b.ground_at(bx, bz) + 0.8, bz), [0, rng.uniform(0, 180), 90], (1.6, 0.7, 1.6), layer=10,
                                 components=[{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": ["level/hay"]}]))
         kids += self.fence_run(-10, 110, other * (self.half + 6))
         return kids
@@ -570,9 +628,9 @@ class Opening:
         while s < 150:
             x, z, h = self.at(s + 10, side * (self.half + 11))
             if self.free(x, z, 9, gap=1.0):
-                kids.append(shape("Quay", "level/cube", "level/quay", (x, GROUND_Y + 0.2, z), (14, 0.5, 20.5), yaw=deg(h)))
+                kids.append(shape("Quay", "level/cube", "level/quay", (x, self.b.ground_at(x, z) + 0.2, z), (14, 0.5, 20.5), yaw=deg(h)))
                 wx, wz, _ = self.at(s + 10, side * (self.half + 58))
-                kids.append(shape("Sea", "level/cube", self.mat("level/water", "level/ice"), (wx, GROUND_Y - 0.1, wz),
+                kids.append(shape("Sea", "level/cube", self.mat("level/water", "level/ice"), (wx, self.b.ground_at(wx, wz) - 0.1, wz),
                                   (80, 0.1, 20.5), yaw=deg(h)))
                 # Out of the way of the sea and the stacks from now on.
                 self.taken.append((x, z, 9))
@@ -583,12 +641,12 @@ class Opening:
                         cx, cz, _ = self.at(s + 10 + rng.uniform(-6, 6), side * (self.half + 9 + 3.2 * k))
                         for level in range(rng.randint(1, 2)):
                             kids.append(shape("Container", "level/cube", rng.choice(colours),
-                                              (cx, GROUND_Y + 0.45 + 1.3 + 2.6 * level, cz), (2.5, 2.6, 6.1),
+                                              (cx, self.b.ground_at(cx, cz) + 0.45 + 1.3 + 2.6 * level, cz), (2.5, 2.6, 6.1),
                                               yaw=deg(h) + rng.choice([0, 90]), layer=11))
             s += 20.0
         p = self.at(rng.uniform(40, 80), side * (self.half + 15))
         crane = p
-        kids.append(obj("Crane", (crane[0], GROUND_Y, crane[1]), [0, deg(crane[2]) + 90 * side, 0], layer=11, children=[
+        kids.append(obj("Crane", (crane[0], self.b.ground_at(crane[0], crane[1]), crane[1]), [0, deg(crane[2]) + 90 * side, 0], layer=11, children=[
             shape("Leg", "level/cube", "level/container_orange", (-3, 9, 0), (0.8, 18, 0.8), layer=11),
             shape("Leg", "level/cube", "level/container_orange", (3, 9, 0), (0.8, 18, 0.8), layer=11),
             shape("Boom", "level/cube", "level/container_orange", (0, 18, 8), (1.2, 1.2, 30), layer=11),
@@ -603,7 +661,7 @@ class Opening:
             if p:
                 size = rng.uniform(10, 18)
                 kids.append(shape("Heap", "level/sphere", self.mat(rng.choice(["level/gravel", "level/rock"]), "level/snowcap"),
-                                  (p[0], GROUND_Y - 0.5, p[1]), (size, size * rng.uniform(0.35, 0.55), size * 1.2), yaw=rng.uniform(0, 180)))
+                                  (p[0], self.b.ground_at(p[0], p[1]) - 0.5, p[1]), (size, size * rng.uniform(0.35, 0.55), size * 1.2), yaw=rng.uniform(0, 180)))
         side = rng.choice([-1, 1])
         # The quarry face: a wall of rock behind the heaps.
         for s in range(-20, 140, 14):
@@ -614,7 +672,7 @@ class Opening:
         # The crusher's yard: a hopper on legs over a gravel heap.
         p = self.place_at(rng.uniform(10, 40), -side * (self.half + 20), 7.0)
         if p:
-            kids.append(obj("Hopper", (p[0], GROUND_Y, p[1]), [0, deg(p[2]), 0], layer=11, children=[
+            kids.append(obj("Hopper", (p[0], self.b.ground_at(p[0], p[1]), p[1]), [0, deg(p[2]), 0], layer=11, children=[
                 shape("Bin", "level/cube", "level/container_orange", (0, 7, 0), (5, 4, 5), layer=11),
                 shape("Leg", "level/cube", "level/metal", (-2.2, 2.5, -2.2), (0.4, 5, 0.4), layer=11),
                 shape("Leg", "level/cube", "level/metal", (2.2, 2.5, 2.2), (0.4, 5, 0.4), layer=11),
@@ -634,7 +692,7 @@ class Opening:
                                        rng.choice(walls), rng.choice(roofs)))
         p = self.place_at(rng.uniform(60, 110), rng.choice([-1, 1]) * (self.half + 24), 6.0)
         if p:
-            kids.append(obj("Church", (p[0], GROUND_Y, p[1]), [0, deg(p[2]), 0], layer=11, children=[
+            kids.append(obj("Church", (p[0], self.b.ground_at(p[0], p[1]), p[1]), [0, deg(p[2]), 0], layer=11, children=[
                 shape("Nave", "level/cube", "level/wall_white", (0, 4, 0), (9, 8, 18), layer=11),
                 shape("Tower", "level/cube", "level/wall_white", (0, 9, -9), (4.5, 18, 4.5), layer=11),
                 shape("Spire", "level/cube", self.mat("level/roof_dark", "level/snowcap"), (0, 19.5, -9), (3.2, 3.2, 3.2), pitch=45, yaw=45, layer=11)]))
@@ -655,7 +713,7 @@ class Opening:
                     for k in range(4 - row):
                         stack.append(shape("Log", "level/cylinder", "level/log", (0, 0.45 + row * 0.8, (k - (3 - row) / 2) * 0.85),
                                            (0.8, 3, 0.8), pitch=90, layer=10))
-                kids.append(obj("Logs", (p[0], GROUND_Y, p[1]), [0, deg(p[2]), 0], layer=10, children=stack))
+                kids.append(obj("Logs", (p[0], self.b.ground_at(p[0], p[1]), p[1]), [0, deg(p[2]), 0], layer=10, children=stack))
         return kids
 
     def place_pass(self):
@@ -684,12 +742,12 @@ class Opening:
         x, z, h = self.at(s, side * (self.half + 10 + radius))
         if self.free(x, z, radius, gap=2):
             self.taken.append((x, z, radius))
-            kids.append(shape("Lake", "level/cylinder", self.mat("level/water", "level/ice"), (x, GROUND_Y + 0.02, z),
+            kids.append(shape("Lake", "level/cylinder", self.mat("level/water", "level/ice"), (x, self.b.ground_at(x, z) + 0.02, z),
                               (2 * radius, 0.03, 2 * radius * 0.8), yaw=deg(h)))
-            kids.append(shape("Shore", "level/cylinder", self.mat("level/shore", "level/snowfield"), (x, GROUND_Y + 0.01, z),
+            kids.append(shape("Shore", "level/cylinder", self.mat("level/shore", "level/snowfield"), (x, self.b.ground_at(x, z) + 0.01, z),
                               (2 * radius + 6, 0.02, 2 * radius * 0.8 + 6), yaw=deg(h)))
             jx, jz, _ = self.at(s + rng.uniform(-15, 15), side * (self.half + 12 + 7))
-            kids.append(shape("Jetty", "level/cube", "level/log", (jx, GROUND_Y + 0.35, jz), (2.5, 0.2, 14), yaw=deg(h) + 90))
+            kids.append(shape("Jetty", "level/cube", "level/log", (jx, self.b.ground_at(jx, jz) + 0.35, jz), (2.5, 0.2, 14), yaw=deg(h) + 90))
         p = self.place_at(s + rng.choice([-35, 35]), -side * (self.half + 16), 6.0)
         if p:
             kids.append(self.house("Cabin", p[0], p[1], p[2], (6, 4, 8), "level/wall_wood", "level/roof_dark"))
@@ -722,41 +780,41 @@ class Opening:
         if kind == "fence":
             return self.fence_piece(x, z, h)
         if kind == "pole":
-            return obj("Pole", (x, GROUND_Y, z), [0, yaw, 0], layer=10, children=[
+            return obj("Pole", (x, self.b.ground_at(x, z), z), [0, yaw, 0], layer=10, children=[
                 shape("Mast", "level/cylinder", "level/pole", (0, 4, 0), (0.3, 4, 0.3), layer=10),
                 shape("Bar", "level/cube", "level/pole", (0, 7.4, 0), (2.2, 0.15, 0.15), layer=10)])
         if kind == "lamp":
-            return obj("Lamp", (x, GROUND_Y, z), [0, yaw, 0], layer=10, children=[
+            return obj("Lamp", (x, self.b.ground_at(x, z), z), [0, yaw, 0], layer=10, children=[
                 shape("Mast", "level/cylinder", "level/metal", (0, 2.5, 0), (0.18, 2.5, 0.18), layer=10),
                 shape("Head", "level/sphere", "truck/headlight", (0, 5.1, 0), (0.5, 0.4, 0.5), layer=10)])
         if kind == "marker":
-            return shape("Marker", "level/cube", "level/stripe", (x, GROUND_Y + 0.6, z), (0.2, 1.2, 0.2), yaw=yaw, layer=10)
+            return shape("Marker", "level/cube", "level/stripe", (x, self.b.ground_at(x, z) + 0.6, z), (0.2, 1.2, 0.2), yaw=yaw, layer=10)
         if kind == "bollard":
-            return shape("Bollard", "level/cylinder", "level/metal", (x, GROUND_Y + 0.4, z), (0.5, 0.4, 0.5), layer=10)
+            return shape("Bollard", "level/cylinder", "level/metal", (x, self.b.ground_at(x, z) + 0.4, z), (0.5, 0.4, 0.5), layer=10)
         if kind == "bale":
-            return obj("Bale", (x, GROUND_Y + 0.8, z), [0, rng.uniform(0, 180), 90], (1.6, 0.7, 1.6), layer=10,
+            return obj("Bale", (x, self.b.ground_at(x, z) + 0.8, z), [0, rng.uniform(0, 180), 90], (1.6, 0.7, 1.6), layer=10,
                        components=[{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": ["level/hay"]}])
         if kind == "crate":
-            return shape("Crate", "level/cube", "level/pile_crate", (x, GROUND_Y + 0.6, z), (1.2, 1.2, 1.2), yaw=rng.uniform(0, 90), layer=10)
+            return shape("Crate", "level/cube", "level/pile_crate", (x, self.b.ground_at(x, z) + 0.6, z), (1.2, 1.2, 1.2), yaw=rng.uniform(0, 90), layer=10)
         if kind == "stump":
-            return shape("Stump", "level/cylinder", "level/log", (x, GROUND_Y + 0.3, z), (0.9, 0.3, 0.9), layer=10)
+            return shape("Stump", "level/cylinder", "level/log", (x, self.b.ground_at(x, z) + 0.3, z), (0.9, 0.3, 0.9), layer=10)
         if kind == "log":
-            return shape("Log", "level/cylinder", "level/log", (x, GROUND_Y + 0.4, z), (0.8, 2.5, 0.8), yaw=rng.uniform(0, 180), pitch=90, layer=10)
+            return shape("Log", "level/cylinder", "level/log", (x, self.b.ground_at(x, z) + 0.4, z), (0.8, 2.5, 0.8), yaw=rng.uniform(0, 180), pitch=90, layer=10)
         if kind == "reed":
-            return shape("Reeds", "level/cylinder", self.mat("level/reed", "winter/trunk"), (x, GROUND_Y + 0.6, z),
+            return shape("Reeds", "level/cylinder", self.mat("level/reed", "winter/trunk"), (x, self.b.ground_at(x, z) + 0.6, z),
                          (1.2, 0.6, 0.9), layer=10)
         if kind == "bush":
             size = rng.uniform(1.2, 2.4)
-            return shape("Bush", "level/sphere", self.mat("level/bush", "level/bush_snow"), (x, GROUND_Y + size * 0.3, z),
+            return shape("Bush", "level/sphere", self.mat("level/bush", "level/bush_snow"), (x, self.b.ground_at(x, z) + size * 0.3, z),
                          (size * 1.4, size, size * 1.2), layer=10)
         if kind == "boulder":
             size = rng.uniform(2.5, 5)
             return self.rock("Boulder", x, z, (size, size * 0.8, size * 1.1), rng.uniform(0, 90))
         size = rng.uniform(0.8, 1.8)
-        return shape("Rock", "level/sphere", "level/rock", (x, GROUND_Y + size * 0.2, z), (size * 1.3, size * 0.8, size), layer=10)
+        return shape("Rock", "level/sphere", "level/rock", (x, self.b.ground_at(x, z) + size * 0.2, z), (size * 1.3, size * 0.8, size), layer=10)
 
     def fence_piece(self, x, z, h, step=6.0):
-        return obj("Fence", (x, GROUND_Y, z), [0, deg(h), 0], layer=10, children=[
+        return obj("Fence", (x, self.b.ground_at(x, z), z), [0, deg(h), 0], layer=10, children=[
             shape("Rail", "level/cube", "level/fence", (0, 0.8, 0), (0.12, 0.12, step), layer=10),
             shape("Post", "level/cube", "level/fence", (0, 0.5, -step / 2), (0.18, 1.0, 0.18), layer=10),
             shape("Post", "level/cube", "level/fence", (0, 0.5, step / 2), (0.18, 1.0, 0.18), layer=10)])
@@ -1009,17 +1067,20 @@ class LevelBuilder:
         return min(xs) - margin, max(xs) + margin, min(zs) - margin, max(zs) + margin
 
     def ground(self):
-        x0, x1, z0, z1 = self.bounds()
-        sx, sz = x1 - x0, z1 - z0
-        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         season = "summer" if self.summer else "winter"
-        terrain = obj("Terrain", (x0, GROUND_Y, z0), id=self.pre + "terrain", components=[{
+        t = self.terrain()
+        terrain = obj("Terrain", (t["x0"], t["y0"], t["z0"]), id=self.pre + "terrain", tag="failed", components=[{
             "type": "Terrain", "castShadows": False,
-            "terrainData": {"size": [r2(sx), 60, r2(sz)], "alphamapResolution": 16,
+            "terrainData": {"size": [r2(t["sx"]), r2(t["sy"]), r2(t["sz"])], "alphamapResolution": 16,
                             "layers": [{"diffuseTexture": "summer/grass_tex", "tileSize": [15, 15]},
                                        {"diffuseTexture": "winter/snow_tex", "tileSize": [15, 15]}],
                             # Painted for the season: grass in summer, snow in winter.
-                            "fill": [0.8, 0] if self.summer else [0, 0.8]}}])
+                            "fill": [0.8, 0] if self.summer else [0, 0.8],
+                            "heightmapWidth": t["w"], "heightmapLength": t["l"], "heights": t["encoded"]}},
+            # What the load must never touch: the ground beside and below the road, down into
+            # the river beds; the wheels roll on the very triangles that are drawn.
+            {"type": "MeshCollider", "friction": 0.9},
+            {"type": "GroundMesh"}])
         env = obj("Dressing", components=[{
             "type": "um_EnvirementManager", "EnvirementName": 1 if self.summer else 0,
             "SnowSkyBox": SKY_OF[self.n], "ForestSkyBox": SKY_OF[self.n],
@@ -1029,16 +1090,11 @@ class LevelBuilder:
             "SnowEnvirementEelemets": "@" + self.pre + "snowscenery",
             "SnowFall": "@" + self.pre + "snowfall",
             "ForestEnvirementElements": "@" + self.pre + "forestscenery"}])
+        x0, x1, z0, z1 = self.bounds()
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         snowfall = obj("SnowFall", (cx, 25, cz), id=self.pre + "snowfall", active=False, components=[
             {"type": "ParticleSystem", "effect": "snow", "emissionRate": 300, "startColor": "#ffffff"}])
-        # What the load must never touch: the ground beside and below the road, open where a
-        # river runs (each river brings its own banks and bed).
-        pieces = [(x0, x1, z0, z1)]
-        for r in self.river_outlines():
-            pieces = cut_out(pieces, r["square"])
-        ravine = obj("Ravine", (0, GROUND_Y - 0.5, 0), tag="failed", components=[
-            box((a1 - a0, 1.0, b1 - b0), ((a0 + a1) / 2, 0, (b0 + b1) / 2)) for a0, a1, b0, b1 in pieces])
-        return [terrain, env, snowfall, ravine]
+        return [terrain, env, snowfall]
 
     def roads(self):
         pieces = []
@@ -1073,6 +1129,8 @@ class LevelBuilder:
             else:
                 pieces.append(self.road_piece("Road%02d" % count, a, b, self.width, 1.0, ["road_main", "road_edge"],
                                               skirt=10.0 if raised else 0.5))
+        pieces = self.end_roads(pieces)
+        join_roads(pieces)
         return obj("Roads", children=pieces)
 
     def river_outlines(self):
@@ -1110,20 +1168,7 @@ class LevelBuilder:
         out = []
         for i, r in enumerate(self.river_outlines()):
             x, z, h, half = r["x"], r["z"], r["h"], r["half"]
-            # The banks: the ground around the river, from its outline out to the square the
-            # ground beside it leaves open, in the river's own frame.
-            hole = [(-half, -RIVER_WIDE / 2), (half, -RIVER_WIDE / 2), (half, RIVER_WIDE / 2), (-half, RIVER_WIDE / 2)]
-            a0, a1, b0, b1 = r["square"]
-            c, sn = math.cos(h), math.sin(h)
-
-            def local(wx, wz):
-                dx, dz = wx - x, wz - z
-                return (dx * c - dz * sn, dx * sn + dz * c)   # across the road, along it
-            outer = [local(a0, b0), local(a1, b0), local(a1, b1), local(a0, b1)]
-            verts, tris = ring(hole, outer)
-            banks = obj("Banks", tag="failed", components=[{
-                "type": "MeshCollider", "vertices": [[r2(u), 0, r2(v)] for u, v in verts], "indices": tris}])
-            # The bed the truck sinks onto: solid, and lost for the load as the ground is.
+            # The banks are the terrain's, carved down to the bed. The bed the truck sinks onto: solid, and lost for the load as the ground is.
             bed = obj("Bed", (0, -RIVER_DEPTH, 0), tag="failed", components=[
                 box((2 * half + 4, 1.0, RIVER_WIDE + 4), (0, -0.5, 0))])
             # The water itself is no floor: a volume the truck sinks into, slowed hard.
@@ -1131,7 +1176,7 @@ class LevelBuilder:
                 box((2 * half, RIVER_DEPTH, RIVER_WIDE), (0, -RIVER_DEPTH / 2, 0), trigger=True),
                 {"type": "WaterDrag"}],
                 children=[shape("Surface", "level/cube", "level/water", (0, 0.06, 0), (2 * half, 0.1, RIVER_WIDE)),
-                          banks, bed])
+                          bed])
             out.append(water)
             # Piers under the deck.
             for f in (-12.0, 0.0, 12.0):
@@ -1157,6 +1202,182 @@ class LevelBuilder:
             if off < 25:
                 half = min(half, max(min_half, abs(t) - 15))
         return half
+
+    # --- Terrain and horizon
+    def end_roads(self, pieces):
+        """The road the truck comes in on, behind the start, and the road on past the route's
+        end: the world goes on beyond the level."""
+        x0, z0, h0 = self.route.at(0.0)
+        approach = [along(x0, z0, h0, -APPROACH + i * FLAT_STEP, 0, ROAD_Y) for i in range(int(APPROACH / FLAT_STEP) + 1)]
+        x, z, h = self.route.at(self.route.length)
+        y = self.profile.y(self.route.length)
+        run_out = [along(x, z, h, i * FLAT_STEP, 0, y) for i in range(int(RUN_OUT / FLAT_STEP) + 1)]
+
+        def piece(name, pts):
+            return obj(name, components=[
+                {"type": "MeshRenderer", "materials": ["road_main", "road_edge"]},
+                {"type": "MeshCollider", "friction": 0.9},
+                {"type": "RoadMesh", "points": [vec(p) for p in pts], "width": r2(self.width), "shoulder": 1, "skirt": 0.5}])
+        return [piece("Approach", approach)] + pieces + [piece("RunOut", run_out)]
+
+    def end_road_points(self):
+        """(x, z) along the roads before the start and past the end, every 5 m."""
+        if not hasattr(self, "_end_points"):
+            x0, z0, h0 = self.route.at(0.0)
+            pts = [along(x0, z0, h0, -APPROACH + i * 5.0, 0)[0::2] for i in range(int(APPROACH / 5.0))]
+            x, z, h = self.route.at(self.route.length)
+            pts += [along(x, z, h, i * 5.0, 0)[0::2] for i in range(1, int(RUN_OUT / 5.0) + 1)]
+            self._end_points = pts
+        return self._end_points
+
+    def ground_at(self, x, z):
+        """The terrain's height at world (x, z): where scenery stands."""
+        return height_at(self.terrain(), x, z)
+
+    def terrain(self):
+        """The level's ground: hills and valleys round the roads, the roads laid into it (the
+        ground meets every road's edges, on embankments where the road runs high and in
+        cuttings through the hills), the river beds carved out, reaching far past every road."""
+        if hasattr(self, "_terrain"):
+            return self._terrain
+        lines = []
+        # The crossing roads keep their beds wherever they run (over a river's hollow too).
+        tops = [(self.roads(), False)] + ([(self.traffic(), True)] if self.desc["crossings"] else [])
+        for top, keep in tops:
+            for rm in road_meshes(top):
+                lines.append((rm["points"], rm["width"] / 2 + rm.get("shoulder", 0), keep))
+        xs = [p[0] for pts, _, _ in lines for p in pts]
+        zs = [p[2] for pts, _, _ in lines for p in pts]
+        x0, z0 = math.floor(min(xs) - HORIZON), math.floor(min(zs) - HORIZON)
+        w = int(math.ceil((max(xs) + HORIZON - x0) / TERRAIN_CELL)) + 1
+        l = int(math.ceil((max(zs) + HORIZON - z0) / TERRAIN_CELL)) + 1
+        cell = TERRAIN_CELL
+        n = w * l
+        # Near every road: the distance to it, its surface there and its half width.
+        near_d = [1e9] * n
+        near_y = [0.0] * n
+        near_hw = [0.0] * n
+        kept = {}   # cell: (distance squared, surface, half width) of the nearest crossing road
+        reach = 75.0
+        # Far from them: distances on a coarse grid, read smoothly in between.
+        coarse = 4
+        cw, cl = (w - 1) // coarse + 2, (l - 1) // coarse + 2
+        far_d = [1e9] * (cw * cl)
+        ccell = cell * coarse
+        for pts, hw, keep in lines:
+            samples = []
+            for a, b in zip(pts, pts[1:]):
+                seg = math.dist((a[0], a[2]), (b[0], b[2]))
+                k = max(1, int(math.ceil(seg / 3.0)))
+                for j in range(k):
+                    t = j / k
+                    samples.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t))
+            samples.append(tuple(pts[-1]))
+            for px, py, pz in samples:
+                gx0 = max(0, int((px - reach - x0) / cell))
+                gx1 = min(w - 1, int((px + reach - x0) / cell) + 1)
+                gz0 = max(0, int((pz - reach - z0) / cell))
+                gz1 = min(l - 1, int((pz + reach - z0) / cell) + 1)
+                for gz in range(gz0, gz1 + 1):
+                    dz = z0 + gz * cell - pz
+                    row = gz * w
+                    for gx in range(gx0, gx1 + 1):
+                        dx = x0 + gx * cell - px
+                        dd = dx * dx + dz * dz
+                        i = row + gx
+                        if dd < near_d[i]:
+                            near_d[i] = dd
+                            near_y[i] = py
+                            near_hw[i] = hw
+                        if keep and dd < 40.0 * 40.0 and dd < kept.get(i, (1e9,))[0]:
+                            kept[i] = (dd, py, hw)
+            for px, py, pz in samples[::8] + samples[-1:]:
+                far = HORIZON + ccell
+                for gz in range(max(0, int((pz - far - z0) / ccell)), min(cl - 1, int((pz + far - z0) / ccell) + 1) + 1):
+                    dz = z0 + gz * ccell - pz
+                    for gx in range(max(0, int((px - far - x0) / ccell)), min(cw - 1, int((px + far - x0) / ccell) + 1) + 1):
+                        dx = x0 + gx * ccell - px
+                        i = gz * cw + gx
+                        dd = dx * dx + dz * dz
+                        if dd < far_d[i]:
+                            far_d[i] = dd
+        far_d = [math.sqrt(v) for v in far_d]
+        # The start place lies on level ground: its fields, lakes, quays and houses stand flat.
+        open_reach = 150.0
+        open_d = [open_reach] * n
+        opening = [self.route.at(s)[0:2] for s in range(0, int(min(self.route.length, self.s_load + 60)) + 1, 6)]
+        opening += self.end_road_points()[::2][:int(APPROACH / 10.0)]
+        for px, pz in opening:
+            for gz in range(max(0, int((pz - open_reach - z0) / cell)), min(l - 1, int((pz + open_reach - z0) / cell) + 1) + 1):
+                dz = z0 + gz * cell - pz
+                for gx in range(max(0, int((px - open_reach - x0) / cell)), min(w - 1, int((px + open_reach - x0) / cell) + 1) + 1):
+                    dx = x0 + gx * cell - px
+                    dd = math.sqrt(dx * dx + dz * dz)
+                    i = gz * w + gx
+                    if dd < open_d[i]:
+                        open_d[i] = dd
+        # The lie of the land: long waves in a few directions, their own for each level.
+        rng = random.Random(11000 + self.n)
+        waves = []
+        for length, weight in ((430.0, 0.42), (240.0, 0.28), (135.0, 0.18), (75.0, 0.12)):
+            a = rng.uniform(0, 2 * math.pi)
+            k = 2 * math.pi / length
+            waves.append((k * math.cos(a), k * math.sin(a), rng.uniform(0, 2 * math.pi), weight))
+        near_amp = 7.0 + 8.0 * self.desc["d"]
+        far_amp = 24.0 + 12.0 * self.desc["d"]
+        rivers = self.river_outlines()
+        hs = [0.0] * n
+        for gz in range(l):
+            z = z0 + gz * cell
+            fz = gz / coarse
+            cz = min(int(fz), cl - 2)
+            tz = fz - cz
+            for gx in range(w):
+                x = x0 + gx * cell
+                i = gz * w + gx
+                fx = gx / coarse
+                cx = min(int(fx), cw - 2)
+                tx = fx - cx
+                d = (far_d[cz * cw + cx] * (1 - tx) * (1 - tz) + far_d[cz * cw + cx + 1] * tx * (1 - tz) +
+                     far_d[(cz + 1) * cw + cx] * (1 - tx) * tz + far_d[(cz + 1) * cw + cx + 1] * tx * tz)
+                dn = math.sqrt(near_d[i])
+                if dn < reach:
+                    d = dn
+                wave = sum(wt * math.sin(kx * x + kz * z + ph) for kx, kz, ph, wt in waves)
+                flat_end = (near_hw[i] if dn < reach else 6.0) + 12.0
+                amp = near_amp * smoothstep(flat_end, 110.0, d) * smoothstep(90.0, open_reach, open_d[i]) + \
+                    far_amp * smoothstep(110.0, HORIZON - 30.0, d)
+                natural = GROUND_Y + amp * (0.35 + 0.5 * wave)
+                if dn < reach:
+                    # The road's bed, running out into the land around it.
+                    bed = near_y[i] - ROAD_BED
+                    k = smoothstep(flat_end, flat_end + 45.0, dn)
+                    h = bed + (natural - bed) * k
+                else:
+                    h = natural
+                # A river lies in a level hollow at the ground's base height, its bed carved
+                # down below the water, its banks sloping in under the surface.
+                for r in rivers:
+                    ddx, ddz = x - r["x"], z - r["z"]
+                    u = abs(ddx * math.cos(r["h"]) - ddz * math.sin(r["h"]))
+                    v = abs(ddx * math.sin(r["h"]) + ddz * math.cos(r["h"]))
+                    half = r["half"]
+                    hollow = (1 - smoothstep(half + 4, half + 16, u)) * (1 - smoothstep(RIVER_WIDE / 2 + 14, RIVER_WIDE / 2 + 26, v))
+                    if hollow <= 0:
+                        continue
+                    deep = (1 - smoothstep(half - 6, half - 1, u)) * (1 - smoothstep(RIVER_WIDE / 2 - 7, RIVER_WIDE / 2 - 2.5, v))
+                    target = GROUND_Y - (RIVER_DEPTH + 0.3) * deep
+                    h = h + (target - h) * hollow
+                if i in kept:
+                    dd, py, hw = kept[i]
+                    h = h + (py - ROAD_BED - h) * (1 - smoothstep(hw + 12.0, 40.0, math.sqrt(dd)))
+                hs[i] = h
+        y0 = math.floor(min(hs) - 0.5)
+        rel = [round(h - y0, 2) for h in hs]
+        sy = max(10, math.ceil(max(rel) + 1))
+        self._terrain = {"x0": x0, "z0": z0, "y0": y0, "w": w, "l": l, "sx": (w - 1) * cell, "sz": (l - 1) * cell,
+                         "sy": sy, "h": rel, "encoded": encode_heights(rel)}
+        return self._terrain
 
     # --- Loading, spots, delivery, finish
     def site(self, s):
@@ -1373,7 +1594,7 @@ class LevelBuilder:
             ang = rng.uniform(0, 2 * math.pi)
             dist = rng.uniform(14, 55)
             tx, tz = px + math.cos(ang) * dist, pz + math.sin(ang) * dist
-            if min((tx - a) ** 2 + (tz - b) ** 2 for a, b in pts) < 13 ** 2:
+            if min((tx - a) ** 2 + (tz - b) ** 2 for a, b in pts + self.end_road_points()) < 13 ** 2:
                 continue
             if any(abs((tx - c[0][0]) * math.cos(c[1]) - (tz - c[0][2]) * math.sin(c[1])) < 130 and
                    abs((tx - c[0][0]) * math.sin(c[1]) + (tz - c[0][2]) * math.cos(c[1])) < 12 for c in crossings):
@@ -1383,7 +1604,7 @@ class LevelBuilder:
             leaves = "summer/leaves" if self.summer else "winter/leaves"
             trunk = "summer/trunk" if self.summer else "winter/trunk"
             # The trunk carries the crown; the crown's scale is given in the trunk's own units.
-            trees.append(obj("Tree", (tx, GROUND_Y + 1.5 * size, tz), None, (0.5 * size, 1.5 * size, 0.5 * size),
+            trees.append(obj("Tree", (tx, self.ground_at(tx, tz) + 1.5 * size, tz), None, (0.5 * size, 1.5 * size, 0.5 * size),
                              [{"type": "MeshRenderer", "mesh": "level/cylinder", "materials": [trunk]}], layer=10,
                              children=[shape("Crown", "level/sphere", leaves, (0, 1.8, 0), (6.4, 2.4, 6.4), layer=10)]))
         forest = obj("ForestScenery", id=self.pre + "forestscenery", children=trees if self.summer else None)
@@ -1487,6 +1708,7 @@ def main(argv):
     stale = []
     headings = []
     views = []
+    broken = []
     for n in range(1, 31):
         b = build_level(n)
         headings.append(b.desc.get("heading", 0.0))
@@ -1502,6 +1724,14 @@ def main(argv):
         if args.check:
             if not path.exists() or path.read_text() != text:
                 stale.append(path.name)
+            if path.exists():
+                try:
+                    problem = check_terrain(json.loads(path.read_text()))
+                except ValueError as err:
+                    problem = "not JSON: %s" % err
+                if problem:
+                    print("level %d (%s): %s" % (n, path.name, problem))
+                    broken.append(path.name)
         elif not args.report:
             path.write_text(text)
     if not args.report and args.out == str(LEVEL_DIR):
@@ -1518,8 +1748,7 @@ def main(argv):
         return 1
     if stale:
         print("out of date: " + ", ".join(stale) + " (run tools/levelgen/levelgen.py)")
-        return 1
-    return 0
+    return 1 if stale or broken else 0
 
 
 if __name__ == "__main__":

@@ -9,7 +9,6 @@ namespace hw {
 
 namespace {
 constexpr unsigned PruneAfterFrames = 600;
-constexpr int MaxTerrainCells = 64;   // per side of a terrain's grid: its alpha map finer than that is smoothed
 }  // namespace
 
 void GlMeshCache::BeginFrame(Engine* e, unsigned frameNumber) {
@@ -26,8 +25,6 @@ void GlMeshCache::Free(GlMesh& gl) {
 void GlMeshCache::Shutdown() {
     for (auto& [mesh, gl] : meshes) Free(*gl);
     meshes.clear();
-    for (auto& [cells, grid] : terrainGrids) Free(*grid);
-    terrainGrids.clear();
 }
 
 GlMesh* GlMeshCache::MeshFor(const Mesh* mesh) {
@@ -102,34 +99,6 @@ GlMesh* GlMeshCache::MeshFor(const Mesh* mesh) {
     gl.radius = (hi - lo).Length() * 0.5f;
     gl.lastFrame = frame;
     return &gl;
-}
-
-GlMesh* GlMeshCache::TerrainGrid(int alphaResolution) {
-    // A unit grid over x and z in [0, 1], scaled to each terrain's size when drawn, with a
-    // vertex per alpha-map cell corner: the ground layers' weights are read per vertex.
-    const int n = std::clamp(alphaResolution, 16, MaxTerrainCells);
-    if (auto it = terrainGrids.find(n); it != terrainGrids.end()) return it->second.get();
-    Mesh grid;
-    const float cells = static_cast<float>(n);
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x) {
-            grid.vertices.push_back({static_cast<float>(x) / cells, 0, static_cast<float>(z) / cells});
-            grid.normals.push_back(Vec3::Up());
-            grid.uv.push_back({static_cast<float>(x) / cells, static_cast<float>(z) / cells});
-        }
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            // Clockwise seen from above (+y): the game's front-face winding.
-            grid.indices.insert(grid.indices.end(), {a, c, b, b, c, d});
-        }
-    grid.name = "terrain grid";
-    if (!MeshFor(&grid)) return nullptr;
-    std::unique_ptr<GlMesh>& made = terrainGrids[n];
-    made = std::move(meshes[&grid]);
-    meshes.erase(&grid);
-    made->data = nullptr;
-    return made.get();
 }
 
 void GlMeshCache::Prune() {

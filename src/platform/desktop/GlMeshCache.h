@@ -29,7 +29,7 @@ struct GlMesh {
 };
 
 // The meshes on the GPU, uploaded once each and again when rebuilt (a road built at run time),
-// freed some seconds after they were last drawn; and the unit grids the terrains are drawn on.
+// freed some seconds after they were last drawn.
 class GlMeshCache {
 public:
     // The shared buffer of per-instance model matrices every mesh's vertex layout reads.
@@ -40,8 +40,6 @@ public:
 
     // The uploaded mesh; nullptr (logged once) when its data cannot be drawn.
     GlMesh* MeshFor(const Mesh* mesh);
-    // A unit grid over x and z with a vertex per alpha-map cell corner (16 to 64 a side).
-    GlMesh* TerrainGrid(int alphaResolution);
     // Frees the meshes not drawn for a while.
     void Prune();
 
@@ -52,7 +50,6 @@ private:
     Engine* engine = nullptr;
     unsigned frame = 0;
     std::unordered_map<const Mesh*, std::unique_ptr<GlMesh>> meshes;
-    std::unordered_map<int, std::unique_ptr<GlMesh>> terrainGrids;   // by cells per side
     std::unordered_set<std::string> warned;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Terrain.h"
+#include "platform/render/TerrainSurface.h"
 #include "platform/render/Texture.h"
 
 namespace hw {
@@ -26,6 +27,8 @@ constexpr int InstanceFloats = 16;   // one model matrix per instance
 constexpr float PropRadius = 20;   // bounding radius below which a mesh counts as a prop
 // How thick the haze is at the far plane: exp(-k * k) of a surface's colour is left there.
 constexpr float HazeAtFarPlane = 1.3f;
+// The fog variant of a sky's haze: as exponential-squared fog, closing whole at the far plane.
+constexpr int SkyHaze = 4;
 
 
 
@@ -61,6 +64,11 @@ void SkyColors(const RenderSettings& settings, Vec3& zenith, Vec3& horizon) {
         }
     }
 }
+
+// The far land under a sky: the colour of its distant hills and tree lines, darker and greener
+// than the sky at the horizon, so land and sky stay apart (a snow level's too). The ground
+// hazes into it towards the far plane, so the world never ends at an edge.
+Vec3 DistantLand(Vec3 horizon) { return Scale(horizon, Vec3{0.50f, 0.58f, 0.52f}) + Vec3{0.08f, 0.11f, 0.08f}; }
 
 bool BuildLit(const ShaderLibrary& library, GlShader& shader, int mode, int shadows, int fog, std::string& error) {
     const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define SHADOW " + std::to_string(shadows) +
@@ -481,9 +489,10 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         passFogColor = ToVec(settings.fogColor);
         passFogParams = {settings.fogDensity, settings.fogStartDistance, settings.fogEndDistance};
     } else if (camera.clearFlags == CameraClearFlags::Skybox && settings.skybox) {
-        Vec3 zenith;
-        SkyColors(settings, zenith, passFogColor);
-        passFogMode = static_cast<int>(FogMode::ExponentialSquared);
+        Vec3 zenith, horizon;
+        SkyColors(settings, zenith, horizon);
+        passFogColor = DistantLand(horizon);
+        passFogMode = SkyHaze;
         passFogParams = {HazeAtFarPlane / farPlane, 0, farPlane};
     } else {
         passFogMode = 0;
@@ -502,7 +511,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     // The ground after what stands on it, pushed back a little so roads laid on it win.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
-    DrawTerrains();
+    DrawTerrains(frustum, eye, farPlane);
     glDisable(GL_POLYGON_OFFSET_FILL);
     HandOver();
 
@@ -664,15 +673,34 @@ void GlRenderer::DrawBatches(GlShader& shader, std::vector<DrawItem>& items, boo
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawTerrains() {
+void GlRenderer::DrawTerrains(const Frustum& frustum, Vec3 eye, float reach) {
     if (terrains.empty()) return;
     currentLit = nullptr;
     for (const TerrainItem& t : terrains) {
         TerrainData& data = t.terrain->terrainData;
-        GlMesh* grid = meshCache.TerrainGrid(data.alphamapWidth());
-        if (!grid) return;
         Vec3 size = data.size;
         if (size.x <= 0 || size.z <= 0) continue;
+        const TerrainSurface& surface = t.terrain->surface();
+        GlMesh* ground = meshCache.MeshFor(&surface.mesh);
+        if (!ground) continue;
+        // Only the chunks in view; neighbours in a row lie together in the index buffer and
+        // go as one draw.
+        std::vector<DrawItem> visible;
+        for (const TerrainSurface::Chunk& c : surface.chunks) {
+            Vec3 centre = t.origin + c.center;
+            if (Distance(centre, eye) - c.radius > reach || !frustum.Sees(centre, c.radius)) continue;
+            if (!visible.empty() && visible.back().first + visible.back().count == c.first) {
+                visible.back().count += c.count;
+                continue;
+            }
+            DrawItem item;
+            item.mesh = ground;
+            item.first = c.first;
+            item.count = c.count;
+            item.model = Mat4::TRS(t.origin, Quat::Identity(), Vec3::One());
+            visible.push_back(item);
+        }
+        if (visible.empty()) continue;
         const TerrainLayer* l0 = data.layers.size() > 0 ? &data.layers[0] : nullptr;
         const TerrainLayer* l1 = data.layers.size() > 1 ? &data.layers[1] : l0;
         glActiveTexture(GL_TEXTURE0);
@@ -684,16 +712,11 @@ void GlRenderer::DrawTerrains() {
         glActiveTexture(GL_TEXTURE0);
         auto tile = [](const TerrainLayer* l) { return l ? Vec2{std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f)} : Vec2{15, 15}; };
         Vec2 t0 = tile(l0), t1 = tile(l1);
-        GlShader& ground = UseLit(2);
-        ground.Set("uColor", 1, 1, 1, 1);
-        ground.Set("uTerrainTile", t0.x, t0.y, t1.x, t1.y);
-        ground.Set("uTerrainRect", t.origin.x, t.origin.z, size.x, size.z);
-        DrawItem item;
-        item.mesh = grid;
-        item.count = grid->indexCount;
-        item.model = Mat4::TRS(t.origin, Quat::Identity(), {size.x, 1, size.z});
-        std::vector<DrawItem> one{item};
-        DrawBatches(ground, one, true);   // textures are bound above, not from a material
+        GlShader& shader = UseLit(2);
+        shader.Set("uColor", 1, 1, 1, 1);
+        shader.Set("uTerrainTile", t0.x, t0.y, t1.x, t1.y);
+        shader.Set("uTerrainRect", t.origin.x, t.origin.z, size.x, size.z);
+        DrawBatches(shader, visible, true);   // textures are bound above, not from a material
     }
 }
 
@@ -716,7 +739,7 @@ void GlRenderer::DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 righ
     sky.Set("uUp", up.x, up.y, up.z);
     sky.Set("uZenith", zenith.x, zenith.y, zenith.z);
     sky.Set("uHorizon", horizon.x, horizon.y, horizon.z);
-    Vec3 ground = horizon * 0.55f;
+    Vec3 ground = DistantLand(horizon);
     sky.Set("uGround", ground.x, ground.y, ground.z);
     sky.Set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
     sky.Set("uSunColor", sunColor.x, sunColor.y, sunColor.z);

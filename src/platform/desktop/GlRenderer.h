@@ -111,7 +111,8 @@ private:
     // `right` and `up` reach the screen's edges from `forward` at unit distance.
     void DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid);
     void DrawBatches(GlShader& shader, std::vector<DrawItem>& items, bool depthOnly);
-    void DrawTerrains();
+    // The ground chunks inside the frustum and nearer than `reach`.
+    void DrawTerrains(const Frustum& frustum, Vec3 eye, float reach);
     // Weather around the eye, then the puffs (spray, exhaust, splashes): one draw a system.
     // `pixelsPerMetre` is a metre's size in pixels at unit distance.
     void DrawParticles(const RenderSettings& settings, const Mat4& viewProj, Vec3 eye, float height, float pixelsPerMetre);

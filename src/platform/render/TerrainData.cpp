@@ -1,6 +1,8 @@
 #include "platform/render/TerrainData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/TypeRegistry.h"
 
@@ -55,6 +57,117 @@ std::string TerrainData::ResetAlphamaps() {
     return {};
 }
 
+namespace {
+
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// The bytes of a base64 text, or false at the first character that is not base64.
+bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {
+    out.clear();
+    out.reserve(text.size() / 4 * 3);
+    uint32_t bits = 0;
+    int count = 0;
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == '=') --end;
+    if (text.size() - end > 2) return false;
+    for (size_t i = 0; i < end; ++i) {
+        int v = Base64Value(text[i]);
+        if (v < 0) return false;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<uint8_t>((bits >> count) & 0xff));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string TerrainData::ResetHeights() {
+    if (heightmapWidth == 0 && heightmapLength == 0) {
+        if (!heights.empty()) return "heights are given but heightmapWidth and heightmapLength are 0";
+        samples.clear();
+        sampleWidth = sampleLength = 0;
+        ++revision;
+        return {};
+    }
+    if (heightmapWidth < 2 || heightmapLength < 2 || heightmapWidth > MaxHeightmapSamples ||
+        heightmapLength > MaxHeightmapSamples)
+        return "heightmapWidth and heightmapLength are 2 to " + std::to_string(MaxHeightmapSamples) +
+               " samples (or both 0 for a flat terrain)";
+    std::vector<uint8_t> bytes;
+    if (!DecodeBase64(heights, bytes)) return "heights is not base64 text";
+    const size_t want = static_cast<size_t>(heightmapWidth) * static_cast<size_t>(heightmapLength);
+    if (bytes.size() != want * 2)
+        return "heights holds " + std::to_string(bytes.size() / 2) + " samples, the " + std::to_string(heightmapWidth) +
+               " x " + std::to_string(heightmapLength) + " heightmap needs " + std::to_string(want);
+    std::vector<float> decoded(want);
+    for (size_t i = 0; i < want; ++i)
+        decoded[i] = static_cast<float>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) * 0.01f;
+    samples = std::move(decoded);
+    sampleWidth = heightmapWidth;
+    sampleLength = heightmapLength;
+    ++revision;
+    return {};
+}
+
+float TerrainData::Sample(int x, int z) const {
+    if (samples.empty()) return 0;
+    x = std::clamp(x, 0, sampleWidth - 1);
+    z = std::clamp(z, 0, sampleLength - 1);
+    return samples[static_cast<size_t>(z) * static_cast<size_t>(sampleWidth) + static_cast<size_t>(x)];
+}
+
+float TerrainData::HeightAt(float x, float z) const {
+    if (samples.empty() || !(size.x > 0) || !(size.z > 0)) return 0;
+    const float gx = std::clamp(x / size.x, 0.0f, 1.0f) * static_cast<float>(sampleWidth - 1);
+    const float gz = std::clamp(z / size.z, 0.0f, 1.0f) * static_cast<float>(sampleLength - 1);
+    const int cx = std::min(static_cast<int>(gx), sampleWidth - 2);
+    const int cz = std::min(static_cast<int>(gz), sampleLength - 2);
+    const float fx = gx - static_cast<float>(cx), fz = gz - static_cast<float>(cz);
+    const float a = Sample(cx, cz), b = Sample(cx + 1, cz), c = Sample(cx, cz + 1), d = Sample(cx + 1, cz + 1);
+    // The cell's two triangles meet on the diagonal from b to c.
+    if (fx + fz <= 1) return a + (b - a) * fx + (c - a) * fz;
+    return d + (c - d) * (1 - fx) + (b - d) * (1 - fz);
+}
+
+float TerrainData::MinHeight() const { return samples.empty() ? 0 : *std::min_element(samples.begin(), samples.end()); }
+float TerrainData::MaxHeight() const { return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()); }
+
+std::string TerrainData::EncodeHeights(const std::vector<float>& metres) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(metres.size() * 2);
+    for (float m : metres) {
+        float cm = std::isfinite(m) ? std::clamp(std::round(m * 100.0f), 0.0f, 65535.0f) : 0.0f;
+        auto v = static_cast<uint16_t>(cm);
+        bytes.push_back(static_cast<uint8_t>(v & 0xff));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t chunk = static_cast<uint32_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) chunk |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) chunk |= bytes[i + 2];
+        out += Base64Digits[(chunk >> 18) & 63];
+        out += Base64Digits[(chunk >> 12) & 63];
+        out += i + 1 < bytes.size() ? Base64Digits[(chunk >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? Base64Digits[chunk & 63] : '=';
+    }
+    return out;
+}
+
 void TerrainLayer::Reflect(TypeRegistry& types) {
     types.Record<TerrainLayer>("TerrainLayer")
         .Field("diffuseTexture", &TerrainLayer::diffuseTexture)
@@ -69,6 +182,9 @@ void TerrainData::Reflect(TypeRegistry& types) {
         .Field("layers", &TerrainData::layers)
         .Field("fill", &TerrainData::fill)
         .Field("weights", &TerrainData::weights)
+        .Field("heightmapWidth", &TerrainData::heightmapWidth)
+        .Field("heightmapLength", &TerrainData::heightmapLength)
+        .Field("heights", &TerrainData::heights)
         .Property<int>("alphamapWidth", [](const TerrainData& t) { return t.alphamapWidth(); })
         .Property<int>("alphamapHeight", [](const TerrainData& t) { return t.alphamapHeight(); })
         .Property<int>("alphamapLayers", [](const TerrainData& t) { return t.alphamapLayers(); });

@@ -152,6 +152,53 @@ TEST_F(RoadMeshTest, ACopyBuildsItsOwnMesh) {
     EXPECT_TRUE(std::isnan(SurfaceAt(0, 25)));
 }
 
+// A straight road running into a climbing bend, as two pieces that share the point where the
+// bend begins: told of each other, their end sections are the same edge, so no gap opens
+// across the road between them and the texture runs on.
+TEST(RoadMeshJoinTest, PiecesLaidEndToEndMeetEdgeToEdge) {
+    std::vector<Vec3> bend = Bend();
+    RoadMesh straight, curve;
+    straight.points = {{0, 0, -40}, {0, 0, -20}, {0, 0, 0}};
+    curve.points = bend;
+    for (RoadMesh* r : {&straight, &curve}) {
+        r->width = 9;
+        r->shoulder = 1;
+    }
+    // Each surface row is the four vertices of one section: shoulder, carriageway, shoulder.
+    auto lastRow = [](const Mesh& m) { return std::vector<Vec3>(m.vertices.begin() + 8, m.vertices.begin() + 12); };
+    auto firstRow = [](const Mesh& m) { return std::vector<Vec3>(m.vertices.begin(), m.vertices.begin() + 4); };
+    auto worstGap = [](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+        float worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, Distance(a[i], b[i]));
+        return worst;
+    };
+    // Unjoined, the ends are cut each square to its own piece: the edges part at the shoulders.
+    EXPECT_GT(worstGap(lastRow(RoadMesh::BuildMesh(straight)), firstRow(RoadMesh::BuildMesh(curve))), 0.05f);
+
+    straight.after = {bend[1]};
+    curve.before = {straight.points[1]};
+    curve.uvStart = 40;
+    Mesh a = RoadMesh::BuildMesh(straight), b = RoadMesh::BuildMesh(curve);
+    ASSERT_FALSE(a.vertices.empty());
+    ASSERT_FALSE(b.vertices.empty());
+    EXPECT_LT(worstGap(lastRow(a), firstRow(b)), 1e-4f);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(a.normals[8 + i].y, b.normals[i].y, 1e-4f);
+        EXPECT_NEAR(a.uv[8 + i].y, b.uv[i].y, 1e-4f);   // 40 m run: four repeats of the texture
+    }
+    EXPECT_NEAR(b.uv[0].y, 4.0f, 1e-4f);
+
+    // A join point that cannot give a direction is refused.
+    RoadMesh bad = curve;
+    bad.before = {bend[0]};
+    EXPECT_EQ(bad.Validate(), "before lies on top of the road's first point");
+    bad.before = {{0, 0, -20}, {0, 0, -10}};
+    EXPECT_EQ(bad.Validate(), "before holds 2 points, at most 1");
+    bad.before.clear();
+    bad.after = {{std::numeric_limits<float>::infinity(), 0, 0}};
+    EXPECT_EQ(bad.Validate(), "after is not a finite position");
+}
+
 TEST_F(RoadMeshTest, BadDataBuildsNoRoadAndSaysWhy) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
