@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <regex>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Terrain.h"
 #include "platform/physics/BoxCollider.h"
@@ -273,55 +275,88 @@ void CheckGround(const SceneObject& holder, const std::vector<Terrain*>& terrain
             problem(terrain->gameObject()->Path() + " (Terrain) heights reach " + Number(data.MaxHeight()) +
                     " m, above its size of " + Number(data.size.y) + " m");
     }
-    for (auto* road : AllIn<RoadMesh>(holder)) {
-        if (road->railHeight > 0 || !road->Validate().empty()) continue;
-        const Transform& frame = road->gameObject()->transform();
-        const std::string name = "road " + road->gameObject()->Path();
-        const float edge = road->width * 0.5f + road->shoulder;
-        const float deepest = std::max(LevelCheck::MaxRoadBed, road->skirt);
-        const auto& pts = road->points;
-        bool reported = false;
-        for (size_t i = 0; i + 1 < pts.size() && !reported; ++i) {
+    // A camera of the level must not see past the land.
+    if (!terrains.empty())
+        for (auto* camera : AllIn<Camera>(holder))
+            if (camera->farClipPlane > LevelCheck::MinGroundReach)
+                problem(camera->gameObject()->Path() + " (Camera) sees " + Number(camera->farClipPlane) +
+                        " m, past the land round the roads; at most " + Number(LevelCheck::MinGroundReach) + " m");
+    // The terrain a point of a road lies on, or null.
+    auto under = [&](Vec3 p) -> const Terrain* {
+        const Terrain* found = nullptr;
+        for (auto* t : terrains) {
+            Vec3 o = t->transform().position(), size = t->terrainData.size;
+            if (p.x >= o.x && p.z >= o.z && p.x <= o.x + size.x && p.z <= o.z + size.z) found = t;
+        }
+        return found;
+    };
+    // Every road's centre line, every 10 m at most, in world space; `visit` returns false to stop.
+    auto along = [](const RoadMesh& road, const std::function<bool(Vec3, Vec3)>& visit) {
+        const Transform& frame = road.gameObject()->transform();
+        const auto& pts = road.points;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
             Vec3 a = frame.TransformPoint(pts[i]), b = frame.TransformPoint(pts[i + 1]);
             Vec3 dir = Vec3{b.x - a.x, 0, b.z - a.z}.Normalized();
             Vec3 right{dir.z, 0, -dir.x};
             const int steps = std::max(1, static_cast<int>(std::ceil(Distance(a, b) / 10.0f)));
-            for (int k = 0; k <= steps && !reported; ++k) {
-                Vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
-                const Terrain* under = nullptr;
-                for (auto* t : terrains) {
-                    Vec3 o = t->transform().position(), size = t->terrainData.size;
-                    if (p.x >= o.x && p.z >= o.z && p.x <= o.x + size.x && p.z <= o.z + size.z) under = t;
-                }
-                if (!under) {
-                    problem(name + " runs off the terrain at (" + Number(p.x) + ", " + Number(p.z) + ")");
-                    reported = true;
-                    break;
-                }
-                Vec3 o = under->transform().position(), size = under->terrainData.size;
-                float reach = std::min({p.x - o.x, p.z - o.z, o.x + size.x - p.x, o.z + size.z - p.z});
-                if (reach < LevelCheck::MinGroundReach) {
-                    problem("the terrain ends " + Number(std::round(reach)) + " m from " + name + "; the land must reach " +
-                            Number(LevelCheck::MinGroundReach) + " m past every road");
-                    reported = true;
-                    break;
-                }
-                for (float side : {-1.0f, 1.0f}) {
-                    Vec3 q = p + right * (edge * side);
-                    float gap = p.y - (o.y + under->terrainData.HeightAt(q.x - o.x, q.z - o.z));
-                    if (gap < LevelCheck::MinRoadBed || gap > deepest) {
-                        problem(name + (gap < LevelCheck::MinRoadBed ? " is buried" : " floats") + " at (" + Number(q.x) +
-                                ", " + Number(q.z) + "): its edge lies " + Number(gap) + " m above the ground, " +
-                                Number(LevelCheck::MinRoadBed) + " to " + Number(deepest) + " m expected");
-                        reported = true;
-                        break;
-                    }
+            for (int k = 0; k <= steps; ++k)
+                if (!visit(a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps)), right)) return;
+        }
+    };
+    std::vector<RoadMesh*> roads;
+    for (auto* road : AllIn<RoadMesh>(holder))
+        if (road->Validate().empty()) roads.push_back(road);
+
+    // First the land's reach: the road nearest an edge of the terrain, once for the level.
+    float nearest = std::numeric_limits<float>::infinity();
+    std::string nearestRoad;
+    bool offTerrain = false;
+    for (auto* road : roads) {
+        along(*road, [&](Vec3 p, Vec3) {
+            const Terrain* t = under(p);
+            if (!t) {
+                problem("road " + road->gameObject()->Path() + " runs off the terrain at (" + Number(p.x) + ", " +
+                        Number(p.z) + ")");
+                offTerrain = true;
+                return false;
+            }
+            Vec3 o = t->transform().position(), size = t->terrainData.size;
+            float reach = std::min({p.x - o.x, p.z - o.z, o.x + size.x - p.x, o.z + size.z - p.z});
+            if (reach < nearest) {
+                nearest = reach;
+                nearestRoad = road->gameObject()->Path();
+            }
+            return true;
+        });
+    }
+    if (nearest < LevelCheck::MinGroundReach)
+        problem("the terrain ends " + Number(std::round(nearest)) + " m from road " + nearestRoad + "; the land must reach " +
+                Number(LevelCheck::MinGroundReach) + " m past every road");
+    if (offTerrain) return;
+
+    // Then each road's edges on the ground: the first place a road floats or is buried.
+    for (auto* road : roads) {
+        if (road->railHeight > 0) continue;
+        const std::string name = "road " + road->gameObject()->Path();
+        const float edge = road->width * 0.5f + road->shoulder;
+        const float deepest = std::max(LevelCheck::MaxRoadBed, road->skirt);
+        along(*road, [&](Vec3 p, Vec3 right) {
+            const Terrain* t = under(p);
+            Vec3 o = t->transform().position();
+            for (float side : {-1.0f, 1.0f}) {
+                Vec3 q = p + right * (edge * side);
+                float gap = p.y - (o.y + t->terrainData.HeightAt(q.x - o.x, q.z - o.z));
+                if (gap < LevelCheck::MinRoadBed || gap > deepest) {
+                    problem(name + (gap < LevelCheck::MinRoadBed ? " is buried" : " floats") + " at (" + Number(q.x) + ", " +
+                            Number(q.z) + "): its edge lies " + Number(gap) + " m above the ground, " +
+                            Number(LevelCheck::MinRoadBed) + " to " + Number(deepest) + " m expected");
+                    return false;
                 }
             }
-        }
+            return true;
+        });
     }
 }
-
 }  // namespace
 
 std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& holder, const SceneObject* startPose,

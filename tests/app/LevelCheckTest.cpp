@@ -281,6 +281,12 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
         {"ground over the roads", 4, [](json& l) { MoveTerrain(l, 0, 0.5, 0); }, "is buried at ("},
         {"terrain moved aside", 19, [](json& l) { MoveTerrain(l, 200, 0, 0); },
          "m from road LevelsData/Level 19/Roads/"},
+        {"a camera that sees past the land", 13,
+         [](json& l) {
+             for (auto& c : (*FindNamed(l, "FadeCamera"))["components"])
+                 if (c.value("type", "") == "Camera") c["farClipPlane"] = 1000;
+         },
+         "FadeCamera (Camera) sees 1000 m, past the land round the roads; at most 250 m"},
         {"terrain lower than its heights", 24,
          [](json& l) {
              for (auto& c : (*FindWith(l, "Terrain"))["components"])

@@ -79,6 +79,7 @@ APPROACH = 300.0      # road before the start, where the truck comes from
 RUN_OUT = 300.0       # road on beyond the route's end
 TERRAIN_CELL = 8.0    # metres between height samples
 HORIZON = 330.0       # the terrain reaches this far beyond every road: past the farthest far plane
+FAR_SIGHT = 250.0     # the far plane of a level's own cameras, as the highest quality's
 ROAD_BED = ROAD_Y - GROUND_Y   # the ground beside a road lies this far below its surface
 
 
@@ -1435,7 +1436,7 @@ class LevelBuilder:
             self.pile("CargoPile", pile_at[0], y, pile_at[2], h, kind, self.pre + "loadpile"),
             self.site_shed(shed_at[0], y, shed_at[2], h),
             obj("FadeCamera", (cam[0], y + 12, cam[2]), [30, deg(h), 0], id=self.pre + "fade", active=False,
-                components=[{"type": "Camera", "depth": 10}]),
+                components=[{"type": "Camera", "depth": 10, "farClipPlane": FAR_SIGHT}]),
             obj("LoadingPoint", (x, y, z), [0, deg(h), 0], tag=kind, components=[
                 box((8, 4, SITE_DEPTH), (0, 2, 0), trigger=True),
                 {"type": "StartTrigger", "ObjectToUnLoad": "@" + self.pre + "loadpile",
