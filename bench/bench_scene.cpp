@@ -1,5 +1,6 @@
 // Loading the gameplay scene against parsing the same files with the JSON library alone; a
-// reload of the gameplay scene; and heap allocations in a steady-state gameplay frame.
+// reload of the gameplay scene on levels 1, 15 and 30; and heap allocations in a steady-state
+// gameplay frame on the same levels.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 
 #include "app/Game.h"
 #include "frontend/SelectLevel.h"
+#include "platform/core/SceneCache.h"
 #include "platform/core/SceneLoader.h"
 
 namespace {
@@ -62,24 +64,69 @@ struct Running {
     }
 };
 
-// The JSON library alone, reading and parsing the scene file and every level file it includes.
-void BM_ParseGameplayJson(benchmark::State& state) {
+std::vector<std::filesystem::path> GameplayFiles(bool everyLevel) {
     std::filesystem::path root = HAULWAY_SOURCE_ASSETS;
     std::vector<std::filesystem::path> files{root / "scenes/gameplay.json"};
+    if (!everyLevel) {
+        files.push_back(root / "levels/level_01.json");
+        return files;
+    }
     for (auto& f : std::filesystem::directory_iterator(root / "levels")) files.push_back(f.path());
+    return files;
+}
+
+void ParseFiles(benchmark::State& state, const std::vector<std::filesystem::path>& files) {
     for (auto _ : state)
         for (auto& f : files) benchmark::DoNotOptimize(nlohmann::json::parse(ReadText(f)));
 }
+
+// The JSON library alone, reading and parsing what a first start of level 1 reads: the
+// gameplay scene and level 1's file.
+void BM_ParseGameplayJson(benchmark::State& state) { ParseFiles(state, GameplayFiles(false)); }
 BENCHMARK(BM_ParseGameplayJson)->Unit(benchmark::kMillisecond);
 
-// The scene loader: reading the files, building every object and component, resolving ids.
+// The same two files and the truck templates the scene copies its five trucks from: every
+// file whose objects end up in the scene that the load builds.
+void BM_ParseGameplayJsonWithTemplates(benchmark::State& state) {
+    auto files = GameplayFiles(false);
+    std::filesystem::path root = HAULWAY_SOURCE_ASSETS;
+    for (int k = 0; k < 5; ++k) files.push_back(root / ("templates/Truck" + std::to_string(k) + ".json"));
+    ParseFiles(state, files);
+}
+BENCHMARK(BM_ParseGameplayJsonWithTemplates)->Unit(benchmark::kMillisecond);
+
+// The first load of the gameplay scene in a run, as the game does it: both files read and
+// built, the scene copied out of what was built, and level 1's content built into it.
 void BM_LoadGameplayScene(benchmark::State& state) {
+    Running run;
+    hw::Engine& e = run.game->engine();
+    for (auto _ : state) {
+        hw::SceneCache cache(e.types, e.assets);
+        auto scene = cache.Instantiate(cache.Get("scenes/gameplay.json", nullptr));
+        hw::SceneObject* levels = nullptr;
+        for (const auto& r : scene->Roots())
+            if (r->name == "LevelsData") levels = r.get();
+        if (!levels || !levels->GetChild(0) || !levels->GetChild(0)->EnsureContent()) {
+            state.SkipWithError("level 1 of the gameplay scene cannot be built");
+            return;
+        }
+        benchmark::DoNotOptimize(scene);
+    }
+}
+BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
+
+// The same for the scene file with all 30 level files (what --check-levels reads), against
+// the loader building every object of them.
+void BM_ParseGameplayJsonEveryLevel(benchmark::State& state) { ParseFiles(state, GameplayFiles(true)); }
+BENCHMARK(BM_ParseGameplayJsonEveryLevel)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGameplaySceneEveryLevel(benchmark::State& state) {
     Running run;
     hw::Engine& e = run.game->engine();
     hw::SceneLoader loader(e.types, e.assets);
     for (auto _ : state) benchmark::DoNotOptimize(loader.LoadScene("scenes/gameplay.json"));
 }
-BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameplaySceneEveryLevel)->Unit(benchmark::kMillisecond);
 
 // A reload as the game does it (restart, next level): old scene torn down, new one read,
 // woken and started, on the level given as the argument.

@@ -232,6 +232,8 @@ std::string Autoplay::StartPilot(int level) {
     if (!p) return "the truck " + t->name + " has no Autopilot";
     Manager* m = Manager::instance.Get();
     SceneObject* holder = m && m->LevelsData ? m->LevelsData->GetChild(level - 1) : nullptr;
+    // A level file that could not be read: its own words, not a missing route.
+    if (holder && !holder->ContentError().empty()) return "the level could not be loaded: " + holder->ContentError();
     LevelRoute* route = holder ? holder->GetComponent<LevelRoute>() : nullptr;
     if (!route) return "no route: level " + std::to_string(level) + " has no LevelRoute";
     if (route->points.empty()) return "no route: the level's LevelRoute has no points";

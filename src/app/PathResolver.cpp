@@ -110,6 +110,8 @@ SceneObject* PathResolver::Descend(SceneObject* from, std::string_view steps) co
         std::string_view part = steps.substr(0, slash);
         steps = slash == std::string_view::npos ? std::string_view{} : steps.substr(slash + 1);
         if (part.empty()) throw ScriptError("empty step in an object path");
+        // A level not played yet has its content built (asleep) when a path reaches into it.
+        from->EnsureContent();
         int index = 0;
         if (part.front() == '[') {
             if (!ParseIndex(part, index)) throw ScriptError("bad child index '" + std::string(part) + "'");
@@ -196,6 +198,10 @@ Value PathResolver::Step(const Value& from, const std::string& step, const std::
         if (step == "layer") return Value(o->layer);
         if (step == "active" || step == "activeSelf") return Value(o->activeSelf());
         if (step == "activeInHierarchy") return Value(o->activeInHierarchy());
+        // Beyond its name and flags an object not built yet (a level not played) is read as
+        // if it had always been built.
+        if (step != "name" && step != "active" && step != "activeSelf" && step != "activeInHierarchy" && step != "parent")
+            o->EnsureContent();
         if (step == "childCount") return Value(o->childCount());
         if (step == "parent") return o->parent() ? Value(o->parent()) : Value{};
         if (step == "position") return Value(o->transform().position());

@@ -22,13 +22,19 @@ void LoadingReason::Refresh() {
     if (!t) return;
     // What is on its way is the result the controller has scheduled behind the overlay.
     const Manager* m = Manager::instance.Get();
+    const bool broken = m && m->failedLevel > 0;
+    if (Text* d = detail.Get()) d->text = broken ? m->levelLoadError : std::string();
+    if (broken) {
+        t->text = "LEVEL " + std::to_string(m->failedLevel) + " DID NOT LOAD";
+        return;
+    }
     t->text = m ? Words(m->IsInvoking("OnclickComplete"), m->IsInvoking("OnClickFailed"), m->IsInvoking("FailedDueToTime"),
                         m->IsInvoking("LoadinForHome"))
                 : Words(false, false, false, false);
 }
 
 void LoadingReason::Reflect(TypeRegistry& types) {
-    types.Component<LoadingReason>("LoadingReason").Field("label", &LoadingReason::label);
+    types.Component<LoadingReason>("LoadingReason").Field("label", &LoadingReason::label).Field("detail", &LoadingReason::detail);
 }
 
 }  // namespace hw

@@ -62,7 +62,14 @@ void Manager::Start() {
     if (auto* spots = ChildOf(RespawnPoints, index, "RespawnPoints")) spots->SetActive(true);
     int truck = e.prefs.GetInt("SelectedPlayer", 0);
     if (auto* car = ChildOf(PlayerCars, truck, "PlayerCars")) car->SetActive(true);
-    if (auto* objects = ChildOf(LevelsData, index, "LevelsData")) objects->SetActive(true);
+    if (auto* objects = ChildOf(LevelsData, index, "LevelsData")) {
+        // The level's content is built here, the first time it is played in this run.
+        objects->SetActive(true);
+        if (!objects->ContentError().empty()) {
+            LevelDidNotLoad(level, objects->ContentError());
+            return;
+        }
+    }
 
     DressEnvironment(level);
 
@@ -356,6 +363,19 @@ void Manager::OnClickHome() {
 }
 
 void Manager::LoadinForHome() { engine().scenes().LoadScene(static_cast<int>(Constants::Scene::MainMenu)); }
+
+void Manager::LevelDidNotLoad(int level, const std::string& why) {
+    Engine& e = engine();
+    failedLevel = level;
+    levelLoadError = why;
+    e.log.Error("Level " + std::to_string(level) + " could not be loaded: " + why);
+    SetPanel(GamePlayPanel, "GamePlayPanel", false);
+    SetPanel(loadingPanel, "loadingPanel", true);
+    HoldTruck(true);
+    // Back onto level selection, long enough after for the overlay to be read.
+    e.prefs.SetInt("isLevelSelection", 1);
+    Invoke("LoadinForHome", 5.0f);
+}
 
 void Manager::LoadLevelAsync(std::string LevelName) { ALLOperation = engine().scenes().LoadSceneAsync(LevelName); }
 

@@ -100,6 +100,13 @@ public:
     void OnClickHome();
     void LoadinForHome();
     void LoadLevelAsync(std::string LevelName);
+    // The chosen level's file could not be read: the overlay says which and why, and the
+    // menu comes back on level selection, where every other level still plays.
+    void LevelDidNotLoad(int level, const std::string& why);
+    // The level that could not be read and why (the file and the reader's error), while the
+    // overlay shows it; 0 and "" otherwise.
+    int failedLevel = 0;
+    std::string levelLoadError;
 
     // --- Failure and revive ---
     void showLevelFailed();

@@ -145,6 +145,8 @@ void Engine::Wake(Component& c) {
 
 void Engine::OnActivated(SceneObject& object) {
     if (object.activeInTree || object.isTemplate) return;
+    // A level's content is built the first time it is needed, asleep, then woken below.
+    if (object.deferred) object.EnsureContent();
     object.activeInTree = true;
     tagIndex.Add(object);
     ++typesVersion;

@@ -43,7 +43,12 @@ template <> struct FieldCodec<EventList> {
     static Value Get(const EventList& e) { return Value(static_cast<int>(e.bindings.size())); }
     static bool Set(EventList&, const Value&) { return false; }
     static void Remap(EventList& e, const RemapTable& t) {
-        for (auto& b : e.bindings) FieldCodec<Ref<SceneObject>>::Remap(b.target, t);
+        for (auto& b : e.bindings) {
+            FieldCodec<Ref<SceneObject>>::Remap(b.target, t);
+            // A reference argument ("arg": "@id") follows the copy as the target does.
+            if (b.arg.Is<SceneObject*>())
+                if (SceneObject* o = b.arg.As<SceneObject*>()) b.arg = Value(codec::Remapped(o, t));
+        }
     }
 };
 

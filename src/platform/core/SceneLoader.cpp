@@ -2,6 +2,8 @@
 
 
 #include "platform/core/AssetDatabase.h"
+#include "platform/core/DeferredContent.h"
+#include "platform/core/InputFile.h"
 #include "platform/core/ObjectCloner.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -38,10 +40,24 @@ struct SceneLoader::Reader {
         }
     }
 
+    // Reads a file's text, keeping it for whoever wants to know later whether it changed.
+    nlohmann::json ReadFile(const std::string& full) {
+        std::string text;
+        if (std::string why = InputFile::Read(full, InputFile::MaxJsonBytes, text); !why.empty())
+            throw SceneLoadError(full + ": " + why);
+        nlohmann::json doc = JsonFile::Parse(text, full);
+        if (loader.sources) loader.sources->push_back({full, std::move(text)});
+        return doc;
+    }
+
     void ReadInclude(const nlohmann::json& entry, const std::string& parentPath,
                      std::vector<std::unique_ptr<SceneObject>>& out) {
-        if (entry.size() != 1 || !entry["include"].is_string()) ctx.Fail("an include is { \"include\": \"path\" } alone");
+        if (!entry["include"].is_string()) ctx.Fail("an include is { \"include\": \"path\" }");
         std::string rel = entry["include"].get<std::string>();
+        if (entry.size() > 1) {
+            ReadObjectInclude(entry, rel, parentPath, out);
+            return;
+        }
         std::string why;
         std::string full = loader.assets.ResolvePath(rel, why);
         if (full.empty()) ctx.Fail("include '" + rel + "' " + why);
@@ -49,7 +65,7 @@ struct SceneLoader::Reader {
             if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
         nlohmann::json doc;
         try {
-            doc = JsonFile::Read(full);
+            doc = ReadFile(full);
         } catch (const SceneLoadError& e) {
             // The included file's own trouble, told from where it is included.
             ctx.Fail(std::string("include: ") + e.what());
@@ -76,6 +92,59 @@ struct SceneLoader::Reader {
         includeStack.pop_back();
         ctx.file = savedFile;
         ctx.keyBase = savedBase;
+    }
+
+    // { "include": FILE, "name": ..., "active": ..., ... }: one object, the one FILE holds
+    // (read with ids of its own), with the include's name, flag (active unless it says) and id;
+    // its tag, layer and transform are the file's unless the include gives them. Built at once,
+    // or, when the loader defers them, the first time the object becomes active.
+    void ReadObjectInclude(const nlohmann::json& entry, const std::string& rel, const std::string& parentPath,
+                           std::vector<std::unique_ptr<SceneObject>>& out) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string& k = it.key();
+            if (k != "include" && k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
+                !IsTransformKey(k)) {
+                LoadContext::KeyScope ks(ctx, k);
+                ctx.Fail("an include of one object takes only id, name, tag, layer, active and its transform");
+            }
+        }
+        if (!entry.contains("name") || !entry["name"].is_string()) ctx.Fail("an include of one object gives its name");
+        std::string why;
+        std::string full = loader.assets.ResolvePath(rel, why);
+        {
+            LoadContext::KeyScope ks(ctx, "include");
+            if (full.empty()) ctx.Fail("include '" + rel + "' " + why);
+            for (const auto& f : includeStack)
+                if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
+        }
+        std::string name = entry["name"].get<std::string>();
+        std::string savedPath = ctx.objectPath;
+        ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+        std::unique_ptr<SceneObject> obj;
+        if (loader.deferObjectIncludes) {
+            obj = std::make_unique<SceneObject>(name);
+            DeferredContent::Header given;
+            given.tag = entry.contains("tag");
+            given.layer = entry.contains("layer");
+            given.position = entry.contains("position");
+            given.rotation = entry.contains("rotation");
+            given.scale = entry.contains("scale");
+            obj->SetDeferredContent(std::make_shared<DeferredContent>(loader, rel, full, includeStack, depth, given));
+        } else {
+            std::string text;
+            if (std::string bad = InputFile::Read(full, InputFile::MaxJsonBytes, text); !bad.empty())
+                ctx.Fail("include: " + rel + ": " + bad);
+            if (loader.sources) loader.sources->push_back({full, text});
+            // The file's object itself: the include's name and flag, and whatever else of the
+            // header the include gives in place of the file's.
+            obj = loader.LoadIncludedObject(text, rel, includeStack, depth);
+            obj->name = name;
+            obj->SetActive(true);
+        }
+        ReadHeader(entry, *obj);
+        RegisterId(entry, obj.get());
+        ctx.objectPath = savedPath;
+        out.push_back(std::move(obj));
     }
 
     static bool IsTransformKey(const std::string& k) {
@@ -236,7 +305,7 @@ struct SceneLoader::Reader {
 
 std::unique_ptr<Scene> SceneLoader::LoadScene(const std::string& path) const {
     Reader r(*this);
-    nlohmann::json doc = JsonFile::Read(r.Resolve(path));
+    nlohmann::json doc = r.ReadFile(r.Resolve(path));
     return LoadSceneJson(doc, path);
 }
 
@@ -274,6 +343,21 @@ std::unique_ptr<SceneObject> SceneLoader::LoadTemplate(const std::string& path) 
     auto obj = r.ReadObject(doc, "");
     r.ctx.ResolveReferences(r.ids);
     obj->Visit([](SceneObject& o) { o.isTemplate = true; });
+    return obj;
+}
+
+std::unique_ptr<SceneObject> SceneLoader::LoadIncludedObject(std::string_view text, const std::string& file,
+                                                             std::vector<std::string> includeStack, int depth) const {
+    Reader r(*this);
+    r.ctx.file = file;
+    r.depth = depth;
+    r.includeStack = std::move(includeStack);
+    r.includeStack.push_back(file);
+    nlohmann::json doc = JsonFile::Parse(text, file);
+    if (!doc.is_object() || doc.contains("objects"))
+        r.ctx.Fail("a file included as one object holds one object { \"name\", \"components\", \"children\", ... }");
+    auto obj = r.ReadObject(doc, "");
+    r.ctx.ResolveReferences(r.ids);
     return obj;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,9 +26,14 @@ class AssetDatabase;
 // OBJECT: { "id", "name", "tag", "layer", "active", "position", "rotation", "scale",
 //           "components": [ { "type": "T", FIELD: VALUE, ... } ],
 //           "children": [ OBJECT | { "include": "levels/level_01.json" } | { "template": "NAME", ... } ] }
+// An include with keys of its own ({ "include": FILE, "name": "Level 01", "active": false })
+// stands for the one object FILE holds, whose ids are its own: named and switched as the
+// include says (active unless it says otherwise), with the file's tag, layer and transform
+// where the include does not give them.
 class SceneLoader {
 public:
     SceneLoader(const TypeRegistry& types, const AssetDatabase& assets) : types(types), assets(assets) {}
+    const TypeRegistry& Types() const { return types; }
 
     // Objects inside objects at most this deep, counted through includes.
     static constexpr int MaxObjectDepth = 200;
@@ -36,8 +44,18 @@ public:
     // Reads one template file: a single OBJECT, kept inactive as a prototype.
     std::unique_ptr<SceneObject> LoadTemplate(const std::string& path) const;
 
+    // Reads the text of a file included as one object, with ids of its own; `includeStack`
+    // and `depth` say where it is included from.
+    std::unique_ptr<SceneObject> LoadIncludedObject(std::string_view text, const std::string& file,
+                                                    std::vector<std::string> includeStack, int depth) const;
+
     // Where the readers put what they stood in for (a missing texture drawn as the checker).
     std::vector<std::string>* warnings = nullptr;
+    // Where the readers put every file they read, with its text (to tell later whether it changed).
+    std::vector<std::pair<std::string, std::string>>* sources = nullptr;
+    // Objects included as one object get their content the first time they become active,
+    // not when the scene is read (the 29 levels not played).
+    bool deferObjectIncludes = false;
 
 private:
     struct Reader;

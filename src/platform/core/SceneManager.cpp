@@ -1,9 +1,31 @@
 #include "platform/core/SceneManager.h"
 
 #include "platform/core/Engine.h"
+#include <algorithm>
+
 #include "platform/core/SceneLoader.h"
 
 namespace hw {
+
+namespace {
+// How far a cold asynchronous load has come once its scene is built: reading and building is
+// nearly all of it, the copy that lands next frame the rest.
+constexpr float BuiltShare = 0.9f;
+}  // namespace
+
+SceneManager::SceneManager(Engine& e) : engine(e), built(e.types, e.assets) {}
+
+const SceneManager::Entry& SceneManager::EntryAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        throw SceneLoadError("no scene with index " + std::to_string(index));
+    return entries[static_cast<size_t>(index)];
+}
+
+void SceneManager::Tell(const std::vector<std::string>& warnings, const std::string& sceneName) {
+    // A level reloaded for a restart names the same gap again: the log has it once.
+    for (const std::string& w : warnings)
+        if (toldStandIns.insert(w).second) engine.log.Warn("scene " + sceneName + ": " + w);
+}
 
 int SceneManager::IndexOf(std::string_view name) const {
     for (size_t i = 0; i < entries.size(); ++i)
@@ -64,6 +86,16 @@ bool SceneManager::ApplyPending() {
     auto op = std::move(pendingOp);
     pendingIndex = -1;
     try {
+        if (op && !built.IsCurrent(EntryAt(index).file)) {
+            // This frame reads and builds; the scene lands next frame.
+            std::vector<std::string> warnings;
+            const Scene& scene = built.Get(EntryAt(index).file, &warnings);
+            Tell(warnings, scene.name.empty() ? EntryAt(index).name : scene.name);
+            op->progress = std::max(op->progress, BuiltShare);
+            pendingIndex = index;
+            pendingOp = std::move(op);
+            return true;
+        }
         LoadNow(index);
     } catch (const SceneLoadError& e) {
         lastError = e.what();
@@ -82,18 +114,15 @@ bool SceneManager::ApplyPending() {
 }
 
 void SceneManager::LoadNow(int index) {
-    if (index < 0 || index >= static_cast<int>(entries.size()))
-        throw SceneLoadError("no scene with index " + std::to_string(index));
-    // Read the whole new scene first: a broken file leaves the current scene untouched.
-    SceneLoader loader(engine.types, engine.assets);
+    const Entry& entry = EntryAt(index);
+    // Build (or find built) and copy the whole new scene first: a broken file leaves the
+    // current scene untouched.
     std::vector<std::string> warnings;
-    loader.warnings = &warnings;
-    auto next = loader.LoadScene(entries[static_cast<size_t>(index)].file);
+    const Scene& scene = built.Get(entry.file, &warnings);
+    auto next = built.Instantiate(scene);
     next->buildIndex = index;
-    if (next->name.empty()) next->name = entries[static_cast<size_t>(index)].name;
-    // A level reloaded for a restart names the same gap again: the log has it once.
-    for (const std::string& w : warnings)
-        if (toldStandIns.insert(w).second) engine.log.Warn("scene " + next->name + ": " + w);
+    if (next->name.empty()) next->name = entry.name;
+    Tell(warnings, next->name);
     UnloadActive();
     active = std::move(next);
     engine.AdoptScene(*active);

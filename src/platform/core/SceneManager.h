@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/SceneCache.h"
 
 namespace hw {
 
@@ -20,10 +21,12 @@ struct AsyncOperation {
 };
 
 // The scene table (index and name) and scene changes. A load requested during a frame takes
-// effect at the start of the next frame.
+// effect at the start of the next frame; an asynchronous one of a scene not yet built builds
+// it that frame and takes effect the frame after, so its progress is the work really done.
+// Each scene file is read and built once (SceneCache); every load copies what was built.
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine) : engine(engine) {}
+    explicit SceneManager(Engine& engine);
 
     struct Entry {
         std::string name;
@@ -56,8 +59,16 @@ public:
     void UnloadActive();
     std::string lastError;
 
+    // The scenes built so far, shared by every load.
+    SceneCache& cache() { return built; }
+
 private:
+    const Entry& EntryAt(int index) const;
+    // Logs what a build stood in for, each once a run.
+    void Tell(const std::vector<std::string>& warnings, const std::string& sceneName);
+
     Engine& engine;
+    SceneCache built;
     std::vector<Entry> entries;
     std::unique_ptr<Scene> active;
     Scene persistent;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/DeferredContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TagIndex.h"
@@ -35,6 +36,27 @@ void SceneObject::SetTag(std::string newTag) {
     TagIndex::Remove(*this);
     tagValue = std::move(newTag);
     if (index) index->Add(*this);
+}
+
+bool SceneObject::EnsureContent() {
+    if (!deferred) return contentError.empty();
+    // Taken first: whatever happens, this object builds it once.
+    std::shared_ptr<DeferredContent> content = std::move(deferred);
+    deferred.reset();
+    std::vector<std::string> warnings;
+    try {
+        content->BuildInto(*this, &warnings);
+    } catch (const SceneLoadError& e) {
+        contentError = e.what();
+    }
+    if (engineRef) {
+        // Built once a run, so what it stood in for is told once a run too.
+        const Scene* sc = scene();
+        for (const std::string& w : warnings) engineRef->log.Warn("scene " + (sc ? sc->name : std::string()) + ": " + w);
+        if (!contentError.empty())
+            engineRef->log.Error("the content of " + Path() + " could not be built: " + contentError);
+    }
+    return contentError.empty();
 }
 
 SceneObject* SceneObject::GetChild(int index) const {

@@ -11,6 +11,7 @@
 namespace hw {
 
 class Component;
+class DeferredContent;
 class Engine;
 class Scene;
 class TagIndex;
@@ -75,6 +76,18 @@ public:
 
     const std::shared_ptr<LifeToken>& LifeTokenOf() const { return life; }
 
+    // An object whose components and children come from a file of their own (a level under
+    // LevelsData) has them built the first time it becomes active; until then it has only
+    // its name, tag, layer, flag and transform.
+    bool HasDeferredContent() const { return deferred != nullptr; }
+    // Builds deferred content now without waking it (an inactive object stays asleep); false
+    // when its file could not be read, with the reason in ContentError(). Built at most once.
+    bool EnsureContent();
+    // Why the deferred content could not be built, or empty.
+    const std::string& ContentError() const { return contentError; }
+    void SetDeferredContent(std::shared_ptr<DeferredContent> content) { deferred = std::move(content); }
+    const std::shared_ptr<DeferredContent>& DeferredContentOf() const { return deferred; }
+
     // Depth-first walk of this object and its descendants.
     void Visit(const std::function<void(SceneObject&)>& fn);
     // The same walk over objects active in the hierarchy only, never entering a switched-off
@@ -107,6 +120,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::shared_ptr<Component>> components;
     std::shared_ptr<LifeToken> life;
+    std::shared_ptr<DeferredContent> deferred;   // shared with the copies of this object
+    std::string contentError;
 };
 
 template <class T> T* SceneObject::AddComponent() {

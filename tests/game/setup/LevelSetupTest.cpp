@@ -237,5 +237,41 @@ TEST_F(LevelSetupTest, LevelsOutsideTheTablesAreLoggedNotFatal) {
     }
 }
 
+TEST_F(LevelSetupTest, ALevelFileThatCannotBeReadSendsThePlayerBackAndTheOthersStillPlay) {
+    std::filesystem::create_directories(root + "/levels");
+    Write("levels/1.json", R"({"name": "L", "children": [{"name": "Road"}]})");
+    Write("levels/2.json", R"({"name": "L", "children": [{"name": "Road"}, )");   // cut short
+    Write("levels/3.json", R"({"name": "L", "children": [{"name": "Road"}]})");
+    std::string scene = GameplayScene(4);
+    for (int n = 1; n <= 3; ++n) {
+        std::string plain = R"({"name": "Level)" + std::to_string(n) + R"(", "active": false})";
+        std::string included = R"({"include": "levels/)" + std::to_string(n) + R"(.json", "name": "Level)" +
+                               std::to_string(n) + R"(", "active": false})";
+        scene.replace(scene.find(plain), plain.size(), included);
+    }
+    Write("gameplay.json", scene);
+
+    PlayLevel(2);
+    Manager* m = Manager::instance.Get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->failedLevel, 2);
+    EXPECT_NE(m->levelLoadError.find("levels/2.json"), std::string::npos) << m->levelLoadError;
+    EXPECT_NE(m->levelLoadError.find("not valid JSON"), std::string::npos) << m->levelLoadError;
+    EXPECT_TRUE(log.Contains("Level 2 could not be loaded: levels/2.json"));
+    EXPECT_FALSE(Active("HUD"));
+    // The menu comes back, on level selection.
+    Frames(60 * 5 + 5);
+    ASSERT_NE(engine.scenes().ActiveScene(), nullptr);
+    EXPECT_EQ(engine.scenes().ActiveScene()->name, "MainMenu");
+    EXPECT_EQ(prefs.GetInt("isLevelSelection", 0), 1);
+
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        PlayLevel(level);
+        EXPECT_EQ(Manager::instance->failedLevel, 0);
+        EXPECT_TRUE(Active("LevelsData/Level" + std::to_string(level) + "/Road"));
+    }
+}
+
 }  // namespace
 }  // namespace hw

@@ -14,11 +14,27 @@ TEST_F(SceneLoadProgressTest, ProgressIsReadWhileAnAsyncLoadWaitsAndClearsWhenIt
     auto op = engine.scenes().LoadSceneAsync("Other");
     ASSERT_TRUE(engine.scenes().AsyncLoadProgress());
     EXPECT_FLOAT_EQ(*engine.scenes().AsyncLoadProgress(), op->progress);
-    EXPECT_LT(*engine.scenes().AsyncLoadProgress(), 1.0f);
+    const float requested = op->progress;
+    EXPECT_LT(requested, 1.0f);
 
+    // A scene not built yet: one frame reads and builds it (the bar moves on), the next lands it.
+    Frames(1);
+    EXPECT_FALSE(op->isDone);
+    ASSERT_TRUE(engine.scenes().AsyncLoadProgress());
+    EXPECT_GT(*engine.scenes().AsyncLoadProgress(), requested);
+    EXPECT_LT(*engine.scenes().AsyncLoadProgress(), 1.0f);
+    EXPECT_NE(engine.Find("Current"), nullptr) << "the old scene plays on while the new one is built";
     Frames(1);
     EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
     EXPECT_FALSE(engine.scenes().AsyncLoadProgress());
+    EXPECT_NE(engine.Find("Fresh"), nullptr);
+
+    // Built before: only the copy is left, and it lands on the next frame.
+    engine.scenes().LoadNow(0);
+    auto again = engine.scenes().LoadSceneAsync("Other");
+    Frames(1);
+    EXPECT_TRUE(again->isDone);
     EXPECT_NE(engine.Find("Fresh"), nullptr);
 }
 
@@ -36,7 +52,7 @@ TEST_F(SceneLoadProgressTest, NoProgressForPlainLoadsUnknownScenesOrAFailedLoad)
     WriteFile("other.json", R"({"objects": [{"name": "Broken", "components": [{"type": "Nope"}]}]})");
     auto broken = engine.scenes().LoadSceneAsync("Other");
     EXPECT_TRUE(engine.scenes().AsyncLoadProgress());
-    Frames(1);
+    Frames(1);   // the build fails on the frame that tries it
     EXPECT_TRUE(broken->failed);
     EXPECT_FALSE(engine.scenes().AsyncLoadProgress());
     EXPECT_NE(engine.Find("Current"), nullptr);
