@@ -82,7 +82,7 @@ std::string Constants::RewardDescription(Engine& engine, const std::string& rewa
         if (!coins || pack < 0 || pack >= coins->PackCount()) return "";
         const int needed = coins->videoPrice[static_cast<size_t>(pack)];
         const int watched = std::max(0, engine.prefs.GetInt("AdCount" + std::to_string(pack), 0));
-        return "video " + std::to_string(std::min(watched + 1, needed)) + " of " + std::to_string(needed) +
+        return "video " + std::to_string(std::min(SaturatingAdd(watched, 1), needed)) + " of " + std::to_string(needed) +
                " towards " + std::to_string(coins->reward[static_cast<size_t>(pack)]) + " coins";
     }
     // "level" and "truck" are counted when the video starts; the rest pay nothing.

@@ -252,6 +252,15 @@ TEST_F(AdsFixture, RewardedCardsTellWhatTheGamePays) {
         int amount;
         const char* card;
     };
+    // A count of watched videos at the top of its range (an odd save) still reads as the last one.
+    prefs.SetInt("AdCount0", INT_MAX);
+    ResolveMain(AdFormat::Rewarded);
+    ASSERT_TRUE(Ads()->ShowRewardedAd("inApp", 0));
+    ASSERT_TRUE(Main().ShowingCard());
+    EXPECT_EQ(Main().ShowingCard()->rewardText, "video 3 of 3 towards 500 coins");
+    (void)Sim().Finish(AdShowEnd::Skipped);
+    Frames(2);
+    prefs.SetInt("AdCount0", 1);
     const Case cases[] = {{"freecash", 0, "200 coins"},
                           {"cash", 50, "50 cash"},
                           {"inApp", 0, "video 2 of 3 towards 500 coins"},
