@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ public:
 struct SpinnerWorld {
     hw::Log log;
     hw::MemoryPrefsStore prefs;
-    hw::Engine engine{log, prefs};
+    hw::RuntimeEngine engine{log, prefs};
     std::vector<hw::Component*> components;
     SpinnerWorld() {
         Spinner::Reflect(engine.types);

@@ -43,6 +43,8 @@
 #include "platform/desktop/GlRenderer.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/system/SystemServices.h"
 #include "world/LevelRoute.h"
 
 namespace hw {

@@ -2,8 +2,8 @@
 // the file is refused with SceneLoadError naming the section, the asset and the key.
 #include "FuzzSupport.h"
 #include "platform/core/AssetDatabase.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/runtime/PlatformTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nlohmann::json doc;

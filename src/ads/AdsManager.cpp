@@ -11,6 +11,7 @@
 #include "gameplay/Constants.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/system/SystemServices.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "widgets/GenericPopup.h"

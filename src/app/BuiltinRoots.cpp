@@ -3,8 +3,12 @@
 #include <functional>
 
 #include "app/ScriptError.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/system/SystemServices.h"
 
 namespace hw {
 

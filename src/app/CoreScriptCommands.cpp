@@ -10,6 +10,7 @@
 #include "app/ScriptRunner.h"
 #include "app/ScriptValue.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 
 namespace hw {

@@ -16,7 +16,6 @@
 #include "platform/core/ConfigFileStore.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/LogRotation.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/RoutedPrefsStore.h"
 #include "platform/core/SaveLocation.h"
 #include "platform/core/SceneLoader.h"
@@ -25,6 +24,8 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsCheck.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "widgets/WidgetTypes.h"
 #include "world/WorldTypes.h"
 
@@ -104,7 +105,7 @@ void Game::StartEngine() {
     routed->MoveSettingsOver(logLines);
     prefsStore = std::move(routed);
     saveNotices = std::make_unique<SaveNotices>(*savedStore);
-    auto e = std::make_unique<Engine>(logLines, *prefsStore);
+    auto e = std::make_unique<RuntimeEngine>(logLines, *prefsStore);
     e->AddFrameService(saveNotices.get());
     e->settings = settings;
     e->strictCalls = strictCalls;

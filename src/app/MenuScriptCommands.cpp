@@ -8,7 +8,9 @@
 #include "app/ScriptRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ControlMap.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiFocus.h"
 
 namespace hw {
 

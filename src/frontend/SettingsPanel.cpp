@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "frontend/ServiceLink.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/system/SystemServices.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"

@@ -3,6 +3,8 @@
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/system/SystemServices.h"
 
 namespace hw {
 

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/ControlMap.h"
+#include "platform/input/Input.h"
 
 namespace hw {
 

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Texture.h"
+#include "platform/system/SystemServices.h"
 #include "platform/ui/Image.h"
 
 namespace hw {

@@ -5,6 +5,7 @@
 #include "frontend/SelectLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
 #include "platform/render/Terrain.h"
 
 namespace hw {

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
 
 namespace hw {
 

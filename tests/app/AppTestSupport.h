@@ -17,6 +17,8 @@
 #include "app/ScriptRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/system/SystemServices.h"
 
 namespace hw::test {
 

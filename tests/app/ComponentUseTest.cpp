@@ -13,9 +13,9 @@
 #include "frontend/FrontendTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "platform/core/AssetDatabase.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/runtime/PlatformTypes.h"
 #include "widgets/WidgetTypes.h"
 #include "world/WorldTypes.h"
 

@@ -2,6 +2,7 @@
 
 #include "frontend/SelectLevel.h"
 #include "frontend/StoreManager.h"
+#include "platform/system/SystemServices.h"
 #include "world/StartTrigger.h"
 
 #include "app/BootError.h"

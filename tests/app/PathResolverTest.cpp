@@ -3,7 +3,10 @@
 #include "AppTestSupport.h"
 #include "app/PathResolver.h"
 #include "app/ScriptError.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/system/SystemServices.h"
 
 namespace hw::test {
 namespace {

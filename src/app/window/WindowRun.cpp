@@ -14,6 +14,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/FontFinder.h"
 #include "platform/desktop/FontMetrics.h"
+#include "platform/system/SystemServices.h"
 
 namespace hw {
 

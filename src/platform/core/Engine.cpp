@@ -6,7 +6,16 @@
 
 namespace hw {
 
-Engine::Engine(Log& log, PrefsStore& prefs) : log(log), prefs(prefs), system(log) {
+Engine::Engine(Log& log, PrefsStore& prefs, const EngineServices& services)
+    : log(log),
+      prefs(prefs),
+      input(services.input),
+      audio(services.audio),
+      system(services.system),
+      renderSettings(services.renderSettings),
+      focus(services.focus),
+      uiSafeArea(services.uiSafeArea),
+      serviceSteps(services.steps) {
     sceneManager.Persistent().name = "DontDestroyOnLoad";
 }
 
@@ -47,7 +56,7 @@ void Engine::Frame(float unscaledDelta) {
     // 4. UI events: the menu focus follows the screen and plays the frame's menu moves (an
     //    Enter queues a click), then the clicks and slider changes queued by the input
     //    layer, the focus or a test.
-    focus.Update(*this);
+    serviceSteps.BeforeUiEvents(*this);
     uiEventsRunning.swap(uiEvents);
     for (auto& ev : uiEventsRunning) ev();
     uiEventsRunning.clear();
@@ -70,7 +79,7 @@ void Engine::Frame(float unscaledDelta) {
     routineScheduler.RunEndOfFrame(time, log);
     DestroyDue();
     prefs.EndFrame();
-    input.EndFrame();
+    serviceSteps.EndFrame();
 }
 
 void Engine::RunPendingStarts() {

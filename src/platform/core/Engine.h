@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Log.h"
@@ -19,13 +18,38 @@
 #include "platform/core/TagIndex.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/input/Input.h"
-#include "platform/render/RenderSettings.h"
-#include "platform/system/SystemServices.h"
-#include "platform/ui/UiFocus.h"
-#include "platform/ui/UiSafeArea.h"
 
 namespace hw {
+
+// The platform services, owned above this layer (platform/runtime): components reach them
+// through the engine, and include the header of each one they use.
+class Input;
+class AudioSystem;
+class SystemServices;
+class RenderSettings;
+class UiFocus;
+struct UiSafeArea;
+class Engine;
+
+// The two steps of the frame that belong to the services: the menu focus before the UI events
+// (step 4), one-frame input cleared at the very end (step 8).
+class ServiceSteps {
+public:
+    virtual ~ServiceSteps() = default;
+    virtual void BeforeUiEvents(Engine& engine) = 0;
+    virtual void EndFrame() = 0;
+};
+
+// What the engine is handed of the services; they outlive it.
+struct EngineServices {
+    Input& input;
+    AudioSystem& audio;
+    SystemServices& system;
+    RenderSettings& renderSettings;
+    UiFocus& focus;
+    UiSafeArea& uiSafeArea;
+    ServiceSteps& steps;
+};
 
 // The physics backend as the frame sees it: fixed steps that deliver their contact events.
 class PhysicsSystem {
@@ -50,11 +74,12 @@ public:
     virtual void Tick() = 0;
 };
 
-// The engine: owns the scenes, time, the reflection registry, assets and platform services,
-// and runs the frame. Components reach it through Component::engine().
+// The engine: owns the scenes, time, the reflection registry and assets, holds the platform
+// services, and runs the frame. Components reach it through Component::engine(). A program
+// makes one through RuntimeEngine (platform/runtime), which owns the services.
 class Engine {
 public:
-    Engine(Log& log, PrefsStore& prefs);
+    Engine(Log& log, PrefsStore& prefs, const EngineServices& services);
     ~Engine();
     Engine(const Engine&) = delete;
 
@@ -63,13 +88,13 @@ public:
     TypeRegistry types;
     AssetDatabase assets;
     Time time;
-    Input input;
-    AudioSystem audio;
-    SystemServices system;
-    RenderSettings renderSettings;
-    UiFocus focus;   // the keyboard and gamepad focus of the menus
+    Input& input;
+    AudioSystem& audio;
+    SystemServices& system;
+    RenderSettings& renderSettings;
+    UiFocus& focus;   // the keyboard and gamepad focus of the menus
     // What the UI keeps clear this frame (the banner strip); written by whoever shows banners.
-    UiSafeArea uiSafeArea;
+    UiSafeArea& uiSafeArea;
     nlohmann::json settings = nlohmann::json::object();   // assets/settings.json, validated by its readers
     // An unknown operation name in Invoke or an event list throws (tests) instead of logging (play).
     bool strictCalls = false;
@@ -153,6 +178,7 @@ private:
     };
     mutable std::unordered_map<std::type_index, TypeHit> typeHits;
     uint64_t typesVersion = 1;
+    ServiceSteps& serviceSteps;
     SceneManager sceneManager{*this};
     DelayedCalls delayed;
     RoutineScheduler routineScheduler;

@@ -19,6 +19,8 @@
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlInput.h"
 #include "platform/desktop/UiRenderer.h"
+#include "platform/system/SystemServices.h"
+#include "platform/ui/UiFocus.h"
 
 namespace hw {
 

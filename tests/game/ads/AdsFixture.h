@@ -17,7 +17,8 @@
 #include "gameplay/GameplayTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "widgets/WidgetTypes.h"
@@ -36,7 +37,7 @@ protected:
 
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
     std::string root;
 
     // The settings' "ads" object; a test changes it before Boot.

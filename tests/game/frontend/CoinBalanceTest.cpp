@@ -7,6 +7,7 @@
 #include "frontend/MenuUi.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace hw::test {
 
@@ -14,7 +15,7 @@ class CoinBalanceTest : public ::testing::Test {
 protected:
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
     CoinBalanceTest() { log.SetCapture(true); }
 };
 

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsTest.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "widgets/LoadingSpinner.h"
 #include "widgets/Typewriter.h"
 #include "world/OffLock.h"
@@ -23,7 +25,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -102,7 +103,7 @@ protected:
 
     // A new engine on the same save: what the player sees after quitting and starting again.
     void Boot() {
-        engine = std::make_unique<Engine>(log, prefs);
+        engine = std::make_unique<RuntimeEngine>(log, prefs);
         engine->strictCalls = true;
         engine->assets.root = HAULWAY_SOURCE_ASSETS;
         RegisterPlatformTypes(engine->types, engine->assets);

@@ -18,10 +18,11 @@
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "widgets/RateUS_Popup.h"
@@ -100,7 +101,7 @@ protected:
     std::vector<std::string> calls;
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
     std::string root;
 
     // Options of the fixture scene, set before SetUp loads it.

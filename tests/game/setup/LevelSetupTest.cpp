@@ -13,6 +13,7 @@
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "world/LevelLook.h"
 
 namespace hw {
@@ -24,7 +25,7 @@ class LevelSetupTest : public ::testing::Test {
 protected:
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
     std::string root;
 
     void SetUp() override {

@@ -13,9 +13,10 @@
 #include "cameras/CameraTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "widgets/WidgetTypes.h"
 
 namespace hw::test {
@@ -33,7 +34,7 @@ class SceneFixture : public ::testing::Test {
 protected:
     Log log;
     CountingPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
 
     SceneFixture() {
         log.SetCapture(true);

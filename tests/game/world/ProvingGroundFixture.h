@@ -6,10 +6,11 @@
 #include "gameplay/GameplayTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TestRoad.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "world/WorldTypes.h"
 
 namespace hw::test {
@@ -27,7 +28,7 @@ protected:
 
     void SetUp() override {
         log.SetCapture(true);
-        engine = std::make_unique<Engine>(log, prefs);
+        engine = std::make_unique<RuntimeEngine>(log, prefs);
         engine->strictCalls = true;
         RegisterPlatformTypes(engine->types, engine->assets);
         RegisterPhysicsTypes(engine->types);

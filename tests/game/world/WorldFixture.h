@@ -13,11 +13,12 @@
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "world/EndTrigger.h"
 #include "world/SpotPoint.h"
 #include "world/StartTrigger.h"
@@ -33,7 +34,7 @@ class WorldFixture : public ::testing::Test {
 public:
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
 
     static constexpr float FrameTime = 1.0f / 60.0f;
 

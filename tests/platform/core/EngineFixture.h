@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace hw::test {
 
@@ -75,7 +76,7 @@ protected:
     std::vector<std::string> journal;   // outlives the engine: components note their teardown
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
 
     EngineFixture() {
         log.SetCapture(true);

@@ -7,8 +7,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace hw::test {
@@ -46,7 +47,7 @@ protected:
 
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
 };
 
 // The commands that show one widget.

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/desktop/SdlAudio.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Button.h"
 
 namespace hw::test {
@@ -195,7 +196,7 @@ TEST(SdlAudioNoDevice, WithoutADeviceOpenFailsWithOneLineAndTheGamePlaysOnMuted)
     Log log;
     log.SetCapture(true);
     MemoryPrefsStore prefs;
-    Engine engine(log, prefs);
+    RuntimeEngine engine(log, prefs);
     RegisterPlatformTypes(engine.types, engine.assets);
     engine.assets.Add<AudioClip>("music_1")->music = true;
     SdlAudio audio;

@@ -2,10 +2,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/desktop/KeyNames.h"
 #include "platform/desktop/SdlInput.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
@@ -84,7 +85,7 @@ class SdlInputTest : public ::testing::Test {
 protected:
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
     SdlInput input;
     Button* button = nullptr;
     TestPedal* pedal = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/physics/PathFollower.h"
 #include "platform/physics/TestRoad.h"
 #include "platform/physics/TestTruck.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace hw::test {
 namespace {
@@ -17,7 +18,7 @@ struct RunResult {
 RunResult RunLevel(int frames) {
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine(log, prefs);
+    RuntimeEngine engine(log, prefs);
     RegisterPhysicsTypes(engine.types);
     auto w = std::make_unique<PhysicsWorld>(engine);
     PhysicsWorld* world = w.get();

@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace hw::test {
 
@@ -51,7 +52,7 @@ protected:
         engine.reset();
         log.SetCapture(true);
         log.ClearCaptured();
-        engine = std::make_unique<Engine>(log, prefs);
+        engine = std::make_unique<RuntimeEngine>(log, prefs);
         engine->strictCalls = true;
         engine->time.fixedDeltaTime = fixedDt;
         RegisterPhysicsTypes(engine->types);

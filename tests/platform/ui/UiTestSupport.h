@@ -11,9 +11,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace hw::test {
 
@@ -83,7 +84,7 @@ protected:
 
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
 };
 
 }  // namespace hw::test

@@ -1,4 +1,3 @@
-#include "platform/core/PlatformTypes.h"
 
 #include <cmath>
 
@@ -16,6 +15,7 @@
 #include "platform/render/SceneRenderSettings.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/PlatformTypes.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
