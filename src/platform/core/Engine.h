@@ -80,7 +80,7 @@ public:
 class Engine {
 public:
     Engine(Log& log, PrefsStore& prefs, const EngineServices& services);
-    ~Engine();
+    virtual ~Engine();   // made and deleted as a RuntimeEngine
     Engine(const Engine&) = delete;
 
     Log& log;
