@@ -47,9 +47,10 @@ void StartInLevel(Game& game, int level) {
     loadNow("GamePlay");
 }
 
-int RunHeadless(Game& game, const AppOptions& options) {
+int RunHeadless(Game& game, const AppOptions& options, const ScriptExtension* scripts) {
     if (options.scriptFile) {
         ScriptRunner runner(game, std::cout, std::cerr);
+        if (scripts && scripts->extend) scripts->extend(runner);
         return runner.RunFile(*options.scriptFile);
     }
     long limit = options.frames ? *options.frames : HeadlessFrameCap;
@@ -61,7 +62,7 @@ int RunHeadless(Game& game, const AppOptions& options) {
 
 }  // namespace
 
-int RunApp(int argc, char** argv, const WindowEntry* window) {
+int RunApp(int argc, char** argv, const WindowEntry* window, const ScriptExtension* scripts) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine::Result parsed = CommandLine::Parse(args);
     if (!parsed.ok()) {
@@ -113,7 +114,7 @@ int RunApp(int argc, char** argv, const WindowEntry* window) {
         // Without --headless the autoplay plays in the window, where it can be watched.
         int status = !options.headless  ? window->run(game, options)
                      : options.autoplay ? Autoplay::Main(game, options, std::cout, std::cerr)
-                                        : RunHeadless(game, options);
+                                        : RunHeadless(game, options, scripts);
         if (options.stateHash)
             std::cout << "state hash " << (game.IsRunning() ? StateHash::Text(game.engine()) : "none (the game is not running)")
                       << "\n";

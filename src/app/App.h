@@ -7,6 +7,7 @@
 namespace hw {
 
 class Game;
+class ScriptRunner;
 struct AppOptions;
 
 // The window build's way in, given by the program that links the desktop backend; without
@@ -17,7 +18,13 @@ struct WindowEntry {
     UiDrawBuilder::Measure (*fontMeasure)() = nullptr;   // text widths in the window's font, if it can be read
 };
 
+// What a build adds to the scenario language of its headless scripts, given by its program:
+// the test build's commands for its test-only components. The game itself adds nothing.
+struct ScriptExtension {
+    void (*extend)(ScriptRunner& runner) = nullptr;
+};
+
 // Runs the program with its command line; returns the process exit status.
-int RunApp(int argc, char** argv, const WindowEntry* window = nullptr);
+int RunApp(int argc, char** argv, const WindowEntry* window = nullptr, const ScriptExtension* scripts = nullptr);
 
 }  // namespace hw

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/HoldZone.h"
 #include "app/ScriptCommandTable.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
@@ -18,7 +17,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/TestTruck.h"
 #include "platform/physics/VehicleController.h"
 #include "world/TruckLoadScript.h"
 
@@ -79,7 +77,6 @@ void SceneCmd(ScriptRunner& r, const ScriptLine& line) {
     fs::path full = fs::absolute(file, ec).lexically_normal();
     if (ec || !fs::is_regular_file(full, ec)) throw ScriptError("no scene file " + full.string());
 
-    HoldZone::Reflect(e.types);   // test scenes may hold and count with it
     // The file joins the scene table, so it loads the way a table scene does and a reload of
     // the active scene (a level restart) finds it again.
     SceneManager& scenes = e.scenes();
@@ -185,9 +182,12 @@ void ExpectCargo(ScriptRunner& r, const ScriptLine& line) {
         SceneObject* piece = holder->GetChild(i);
         if (!piece->activeInHierarchy() || !piece->GetComponent<Rigidbody>()) continue;
         ++pieces;
-        // A truck's own load knows where it lies on the bed; a test scene's loose box goes by the test truck's bed.
+        // A truck's own load knows where it lies on the bed; a loose box goes by the test build's rule.
         auto* load = piece->GetComponent<TruckLoadScript>();
-        if (load ? load->OnBed() : TestTruck::CargoOnBed(*truck, *piece)) {
+        if (!load && !r.looseCargoOnBed)
+            throw ScriptError("piece '" + piece->name + "' of '" + line.arg(1).text +
+                              "' is not a truck load (no TruckLoadScript); loose cargo is counted by the test build only");
+        if (load ? load->OnBed() : r.looseCargoOnBed(*truck, *piece)) {
             ++onBed;
             continue;
         }

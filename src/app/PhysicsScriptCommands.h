@@ -21,9 +21,10 @@ class ScriptCommandTable;
 //   collide OBJECT OTHER                tells every component of OBJECT that it hit OTHER's
 //                                       collider, now
 //   expect cargo TRUCK OP N             pieces of cargo (bodies under the truck's child 0, its
-//                                       cargo holder) that still lie on the test truck's bed
+//                                       cargo holder) that still lie on the truck's bed
 //
-// Scene files loaded with `scene` may use HoldZone, a counting and holding trigger zone.
+// The test build (src/testbed) adds its test-only components: scene files loaded with `scene`
+// may use HoldZone, and `expect cargo` counts a test truck's loose boxes.
 void AddPhysicsScriptCommands(ScriptCommandTable& table);
 
 }  // namespace hw

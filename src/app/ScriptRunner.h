@@ -12,6 +12,7 @@ namespace hw {
 
 class Game;
 class Engine;
+class SceneObject;
 
 // Runs a scenario script against a booted game: one command a line, checked for syntax
 // before the first line runs. Prints go to `out`; a failing line is reported on `err` with
@@ -42,6 +43,9 @@ public:
     // Runs one frame in place of the plain step: the window run also pumps its events and
     // draws. Empty headless.
     std::function<void()> frameStep;
+    // How `expect cargo` judges a piece that is not a truck's own load (a loose box on a test
+    // truck): set by the test build only; without it such a piece fails the line.
+    std::function<bool(const SceneObject& truck, const SceneObject& piece)> looseCargoOnBed;
     // A literal, or else the value of a path.
     Value Operand(const ScriptWord& word);
     // A literal number, or throws ScriptError naming `what`.

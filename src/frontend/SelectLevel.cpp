@@ -2,8 +2,8 @@
 
 #include "frontend/MenuScene.h"
 #include "frontend/MenuUi.h"
+#include "frontend/OwnedContent.h"
 #include "frontend/ServiceLink.h"
-#include "gameplay/OwnedContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Texture.h"

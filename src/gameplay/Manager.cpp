@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "frontend/CoinBalance.h"
+#include "frontend/OwnedContent.h"
 #include "frontend/SelectLevel.h"
 #include "gameplay/Constants.h"
-#include "gameplay/OwnedContent.h"
 #include "gameplay/SharedServices.h"
+#include "gameplay/TruckRespawn.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/CheckedMath.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FindInterface.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
@@ -20,7 +22,6 @@
 #include "platform/system/SystemServices.h"
 #include "platform/ui/Button.h"
 #include "widgets/RateUS_Popup.h"
-#include "world/SpotPoint.h"
 
 namespace hw {
 
@@ -421,8 +422,9 @@ void Manager::Respawnplayer() {
     Engine& e = engine();
     e.time.timeScale = 1.0f;
     Invoke("Failfall", 1.0f);
-    // A fresh truck at the last parking spot reached.
-    SpotPoint::Reset(e);
+    // A fresh truck at the last parking spot reached: the level's spots place it.
+    if (TruckRespawn* spots = FindInterface<TruckRespawn>(e)) spots->RespawnTruck();
+    else e.log.Warn("Manager.Respawnplayer: the level has no parking spot (SpotPoint) to place a fresh truck; no truck placed");
     ResumeAudio();
     SetReviveButton(false);
     Invoke("watchVideoTrue", 5.0f);

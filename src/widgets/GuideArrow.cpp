@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "gameplay/FinishLine.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FindInterface.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Widget.h"
-#include "world/CargoHold.h"
-#include "world/EndTrigger.h"
-#include "world/LevelRoute.h"
-#include "world/StartTrigger.h"
 
 namespace hw {
 
@@ -24,24 +20,25 @@ float GroundDistance(Vec3 a, Vec3 b) {
     return std::sqrt(dx * dx + dz * dz);   // the route's few metres need no overflow guard
 }
 
-bool CarriesCargo(SceneObject& truck) {
-    SceneObject* holder = truck.GetChild(0);
-    if (!holder) return false;
-    for (int i = 0; i < static_cast<int>(CargoHold::Kinds.size()); ++i)
-        if (SceneObject* slot = holder->GetChild(i); slot && slot->activeSelf()) return true;
-    return false;
+// The first active component that is an I and passes `pick`, kept in `cached` between frames.
+template <class I, class Pick> I* Cached(Engine& e, Ref<Component>& cached, Pick pick) {
+    Component* c = cached.Get();
+    if (!c || !c->IsActiveAndEnabled()) {
+        c = dynamic_cast<Component*>(FindInterface<I>(e, pick));
+        cached = Ref<Component>(c);
+    }
+    return dynamic_cast<I*>(c);
 }
 
 }  // namespace
 
-// The first active component of type T in the level in play, kept between frames.
-template <class T> T* GuideArrow::Goal(Ref<T>& cached) {
-    T* c = cached.Get();
-    if (!c || !c->IsActiveAndEnabled()) {
-        c = engine().FindObjectOfType<T>();
-        cached = Ref<T>(c);
-    }
-    return c;
+LevelGoal* GuideArrow::Goal(GuideGoal kind) {
+    return Cached<LevelGoal>(engine(), goals[static_cast<size_t>(kind)],
+                             [kind](const LevelGoal& g) { return g.goalKind() == kind; });
+}
+
+GuideRoute* GuideArrow::Route() {
+    return Cached<GuideRoute>(engine(), levelRoute, [](const GuideRoute&) { return true; });
 }
 
 void GuideArrow::Start() { current = GuideGoal::Loading; }
@@ -115,17 +112,16 @@ void GuideArrow::LateUpdate() {
 
     // The goals only move forward: loaded once in the loading point (or with cargo on board),
     // delivered once in the delivery point, done once over the finish line.
-    if (current == GuideGoal::Loading && (StartTrigger::isActive || (truck && CarriesCargo(*truck))))
-        current = GuideGoal::Delivery;
-    if (current == GuideGoal::Delivery && EndTrigger::isActivee) current = GuideGoal::Finish;
-    if (auto* line = Goal(finish); line && line->passed) current = GuideGoal::Done;
+    for (GuideGoal kind : {GuideGoal::Loading, GuideGoal::Delivery})
+        if (current == kind)
+            if (LevelGoal* goal = Goal(kind); goal && goal->goalReached())
+                current = static_cast<GuideGoal>(static_cast<int>(kind) + 1);
+    if (LevelGoal* line = Goal(GuideGoal::Finish); line && line->goalReached()) current = GuideGoal::Done;
 
     // A level without one of the goals guides to the next one it has.
     SceneObject* target = nullptr;
     while (!target && current != GuideGoal::Done) {
-        Component* goal = current == GuideGoal::Loading    ? static_cast<Component*>(Goal(loading))
-                          : current == GuideGoal::Delivery ? static_cast<Component*>(Goal(delivery))
-                                                           : static_cast<Component*>(Goal(finish));
+        auto* goal = dynamic_cast<Component*>(Goal(current));
         target = goal ? goal->gameObject() : nullptr;
         if (!target) current = static_cast<GuideGoal>(static_cast<int>(current) + 1);
     }
@@ -142,8 +138,7 @@ void GuideArrow::LateUpdate() {
     Vec3 goalAt = target->transform().position();
     std::vector<Vec3>& route = routeBuffer;   // kept between frames: no allocation while driving
     route.clear();
-    if (auto* r = Goal(levelRoute))
-        for (const RoutePoint& p : r->points) route.push_back(p.target ? p.target->transform().position() : p.position);
+    if (GuideRoute* r = Route()) r->RoutePositions(route);
     angle = Bearing(at, truck->transform().forward(), AimPoint(route, at, goalAt, lookAhead));
     metres = GroundDistance(at, goalAt);
     aiming = true;

@@ -7,19 +7,12 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TagLookup.h"
 #include "platform/ui/UiDrawBuilder.h"
+#include "widgets/LevelGoal.h"
 
 namespace hw {
 
-class StartTrigger;
-class EndTrigger;
-class FinishLine;
-class LevelRoute;
-
 class TypeRegistry;
 class Text;
-
-// Where the guide sends the truck next.
-enum class GuideGoal { Loading = 0, Delivery = 1, Finish = 2, Done = 3 };
 
 // The HUD's guide to the next goal of the level: the loading point until the truck has driven
 // in, then the delivery point, then the finish line. It follows the level's route (the road
@@ -78,13 +71,12 @@ private:
     GuideGoal writtenGoal = GuideGoal::Done;
     long writtenMetres = -1;
     std::vector<Vec3> routeBuffer;
-    // The level's goals and route as last found: looked up again only once they are gone or
-    // switched off (another level started), not every frame.
-    Ref<StartTrigger> loading;
-    Ref<EndTrigger> delivery;
-    Ref<FinishLine> finish;
-    Ref<LevelRoute> levelRoute;
-    template <class T> T* Goal(Ref<T>& cached);
+    // The level's goals (LevelGoal, by GuideGoal) and route (GuideRoute) as last found: looked
+    // up again only once they are gone or switched off (another level started), not every frame.
+    Ref<Component> goals[3];
+    Ref<Component> levelRoute;
+    LevelGoal* Goal(GuideGoal kind);
+    GuideRoute* Route();
     TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
 };
 

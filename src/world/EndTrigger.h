@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "widgets/LevelGoal.h"
 #include "world/OnceLog.h"
 
 namespace hw {
@@ -9,7 +10,7 @@ class TypeRegistry;
 
 // The delivery point: the loading point's timeline in reverse. The truck is held for 10
 // seconds while its cargo comes off and shows up at the delivery site.
-class EndTrigger : public Component {
+class EndTrigger : public Component, public LevelGoal {
 public:
     Ref<SceneObject> ObjectToLoad;     // the cargo pile at the delivery site, shown at 2 s
     Ref<SceneObject> ObjectToUnLoad;   // not read
@@ -35,6 +36,10 @@ public:
     void endPanelActive();     // 8 s: delivery message shown
     void endPanelDeActive();   // 15 s: delivery message hidden
     void GAmePlayActive();     // 15 s: driving controls shown
+
+    // The HUD's guide: the delivery goal, reached once the truck is unloaded.
+    GuideGoal goalKind() const override { return GuideGoal::Delivery; }
+    bool goalReached() const override { return isActivee; }
 
     static void Reflect(TypeRegistry& types);
 

@@ -5,6 +5,11 @@
 
 namespace hw {
 
+void LevelRoute::RoutePositions(std::vector<Vec3>& out) const {
+    out.clear();
+    for (const RoutePoint& p : points) out.push_back(p.target ? p.target->transform().position() : p.position);
+}
+
 void LevelRoute::ApplyTo(Autopilot& pilot) const {
     pilot.cruiseKmh = cruiseKmh;
     pilot.SetRoute(points);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/TruckRespawn.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "world/OnceLog.h"
@@ -13,7 +14,7 @@ class TypeRegistry;
 
 // A parking spot along the route. The spot the truck entered last is where a revive places
 // a fresh truck of the selected model, with the level's cargo on it.
-class SpotPoint : public Component {
+class SpotPoint : public Component, public TruckRespawn {
 public:
     std::vector<Ref<SceneObject>> playerPrefabs;   // truck templates, by "SelectedPlayer"
     std::string tagToCheck = "Player";
@@ -33,6 +34,8 @@ public:
     static void Reset(Engine& engine);
     // Reset as an operation of any spot: the revive button reaches the spots by name.
     void ResetFromSpot();
+    // The Manager's revive: the same Reset.
+    void RespawnTruck() override { ResetFromSpot(); }
 
     // Cargo slot shown after a respawn in `level`, or -1 for a level outside 1 to 30.
     static int RespawnSlot(int level);

@@ -9,6 +9,17 @@
 
 namespace hw {
 
+bool StartTrigger::goalReached() const {
+    if (isActive) return true;
+    // A truck that carries cargo has loaded already (a revive brings it back loaded).
+    SceneObject* truck = engine().FindWithTag("Player");
+    SceneObject* holder = truck ? truck->GetChild(0) : nullptr;
+    if (!holder) return false;
+    for (int i = 0; i < static_cast<int>(CargoHold::Kinds.size()); ++i)
+        if (SceneObject* slot = holder->GetChild(i); slot && slot->activeSelf()) return true;
+    return false;
+}
+
 namespace {
 constexpr std::string_view Type = "StartTrigger";
 }

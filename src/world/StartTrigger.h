@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "widgets/LevelGoal.h"
 #include "world/OnceLog.h"
 
 namespace hw {
@@ -9,7 +10,7 @@ class TypeRegistry;
 
 // The loading point: a trigger volume tagged with its cargo kind. The truck driving in is
 // held for 10 seconds while the cargo goes onto it; the driving controls return at 15.
-class StartTrigger : public Component {
+class StartTrigger : public Component, public LevelGoal {
 public:
     Ref<SceneObject> ObjectToLoad;     // not read
     Ref<SceneObject> ObjectToUnLoad;   // the cargo pile at the loading point
@@ -36,6 +37,10 @@ public:
     void PanelActive();       // 8 s: loading message shown
     void PanelDeActive();     // 15 s: loading message hidden
     void GamePlayActivee();   // 15 s: driving controls shown
+
+    // The HUD's guide: the loading goal, reached once the truck drove in or carries cargo.
+    GuideGoal goalKind() const override { return GuideGoal::Loading; }
+    bool goalReached() const override;
 
     static void Reflect(TypeRegistry& types);
 

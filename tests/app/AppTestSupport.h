@@ -218,11 +218,16 @@ protected:
         int status = 0;
         std::string out, err;
     };
+    // What the build adds to the scenario language (the test build's ExtendTestbedScripts); none
+    // by default, as in the game.
+    void (*extendScripts)(ScriptRunner&) = nullptr;
+
     // Runs `script` on the booted game.
     ScriptResult Run(const std::string& script) {
         if (!game) Boot();
         std::ostringstream out, err;
         ScriptRunner runner(*game, out, err);
+        if (extendScripts) extendScripts(runner);
         ScriptResult r;
         r.status = runner.Run(script, "test.hws");
         r.out = out.str();

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "app/HoldZone.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
+#include "testbed/TestbedScripts.h"
+#include "testsupport/HoldZone.h"
 
 namespace hw::test {
 namespace {
@@ -61,6 +62,7 @@ protected:
     ScratchDir scripts{"scripts"};
 
     void SetUp() override {
+        extendScripts = &ExtendTestbedScripts;   // the contact scene holds a HoldZone
         scripts.Write("scenes/contact.json", ContactScene());
         AppOptions o = Options();
         o.scriptFile = scripts.File("run.hws");
@@ -278,6 +280,21 @@ TEST_F(PhysicsScriptTest, ExpectCargoCountsThePiecesOnTheBed) {
         {"expect cargo Truck is 3", "'is' is not a comparison"},
     };
     for (const auto& [line, message] : cases) ExpectSecondLineFails("frames 1", line, message);
+}
+
+// The game's own scripts (no test build): the test-only components are not there to use.
+TEST_F(PhysicsScriptTest, WithoutTheTestBuildTestScenesAndLooseCargoAreRefused) {
+    extendScripts = nullptr;
+    auto r = Run("frames 1\nscene " + DriveScene + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "test.hws:2:")) << r.err;
+    EXPECT_TRUE(Has(r.err, "HoldZone")) << r.err;
+
+    // The same scene loaded by the test build, then judged without it: a loose box is no truck load.
+    extendScripts = &ExtendTestbedScripts;
+    ASSERT_EQ(Run("scene " + DriveScene + "\nframes 60\n").status, 0);
+    extendScripts = nullptr;
+    ExpectSecondLineFails("frames 1", "expect cargo Truck == 3", "is not a truck load (no TruckLoadScript)");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "gameplay/OwnedContent.h"
+#include "frontend/OwnedContent.h"
+
 
 namespace hw::test {
 

@@ -4,8 +4,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/physics/TestTruck.h"
 #include "platform/physics/VehicleController.h"
+#include "testsupport/TestTruck.h"
 #include "world/EngineSound.h"
 
 #include "ProvingGroundFixture.h"

@@ -8,9 +8,9 @@
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/TestRoad.h"
 #include "platform/runtime/PlatformTypes.h"
 #include "platform/runtime/RuntimeEngine.h"
+#include "testsupport/TestRoad.h"
 #include "world/WorldTypes.h"
 
 namespace hw::test {

@@ -2,9 +2,9 @@
 
 #include "PhysicsFixture.h"
 #include "platform/physics/Autopilot.h"
-#include "platform/physics/TestRoad.h"
-#include "platform/physics/TestTruck.h"
+#include "testsupport/TestRoad.h"
 #include "platform/physics/VehicleController.h"
+#include "testsupport/TestTruck.h"
 
 namespace hw::test {
 namespace {

@@ -1,9 +1,9 @@
 #include "PhysicsFixture.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/PathFollower.h"
-#include "platform/physics/TestRoad.h"
-#include "platform/physics/TestTruck.h"
+#include "testsupport/TestRoad.h"
 #include "platform/runtime/RuntimeEngine.h"
+#include "testsupport/TestTruck.h"
 
 namespace hw::test {
 namespace {

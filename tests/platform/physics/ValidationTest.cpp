@@ -7,8 +7,8 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsCheck.h"
-#include "platform/physics/TestTruck.h"
 #include "platform/physics/VehicleController.h"
+#include "testsupport/TestTruck.h"
 
 namespace hw::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "PhysicsFixture.h"
-#include "platform/physics/TestRoad.h"
-#include "platform/physics/TestTruck.h"
+#include "testsupport/TestRoad.h"
 #include "platform/physics/VehicleController.h"
+#include "testsupport/TestTruck.h"
 
 namespace hw::test {
 namespace {

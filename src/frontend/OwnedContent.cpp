@@ -1,4 +1,4 @@
-#include "gameplay/OwnedContent.h"
+#include "frontend/OwnedContent.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/PrefsStore.h"

@@ -1,4 +1,4 @@
-#include "platform/physics/TestRoad.h"
+#include "testsupport/TestRoad.h"
 
 #include <cmath>
 

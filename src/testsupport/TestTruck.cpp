@@ -1,4 +1,4 @@
-#include "platform/physics/TestTruck.h"
+#include "testsupport/TestTruck.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/HoldZone.h"
+#include "testsupport/HoldZone.h"
 
 #include <algorithm>
 #include <cmath>
