@@ -1,6 +1,8 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/ObjectCloner.h"
 
@@ -28,6 +30,7 @@ Engine::~Engine() {
 // "now" (a new object, a call scheduled for zero seconds) runs in a later step or frame,
 // never in the middle of the iteration that created it.
 void Engine::Frame(float unscaledDelta) {
+    AssertMainThread("Engine::Frame");
     time.unscaledDeltaTime = unscaledDelta;
     time.deltaTime = unscaledDelta * time.timeScale;
     time.unscaledTime += unscaledDelta;
@@ -212,6 +215,7 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::AdoptScene(Scene& scene) {
+    AssertMainThread("Engine::AdoptScene");
     for (const auto& r : scene.Roots()) r->SetEngineRecursive(this, &scene);
     structureChanged = true;
     // Roots in load order; each tree depth first. A root may move itself to the persistent
@@ -226,6 +230,7 @@ void Engine::AdoptScene(Scene& scene) {
 }
 
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    AssertMainThread("Engine::CreateObject");
     auto obj = std::make_unique<SceneObject>(std::move(name));
     if (parent) return parent->AddChild(std::move(obj));
     Scene* s = sceneManager.ActiveScene();
@@ -241,6 +246,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
 }
 
 SceneObject* Engine::Instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    AssertMainThread("Engine::Instantiate");
     auto copy = CloneTree(original, types);
     copy->Visit([](SceneObject& o) { o.isTemplate = false; });
     SceneObject* raw = copy.get();
@@ -267,11 +273,13 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Vec3 position, Qua
 }
 
 void Engine::Destroy(SceneObject* object, float delay) {
+    AssertMainThread("Engine::Destroy");
     if (!object || object->IsDestroyed() || object->isTemplate) return;
     pendingDestroys.push_back({object, nullptr, time.time + std::max(0.0f, delay)});
 }
 
 void Engine::Destroy(Component* component) {
+    AssertMainThread("Engine::Destroy");
     if (!component || component->IsDestroyed()) return;
     pendingDestroys.push_back({nullptr, component, time.time});
 }
@@ -349,6 +357,7 @@ void Engine::DestroySceneObjects(Scene& scene) {
 }
 
 void Engine::DontDestroyOnLoad(SceneObject* object) {
+    AssertMainThread("Engine::DontDestroyOnLoad");
     if (!object) return;
     while (object->parentObj) object = object->parentObj;   // the whole root moves
     Scene* from = object->scene();
@@ -424,7 +433,16 @@ Component* Engine::FindCachedOfType(const std::type_info& type, TypeMatch match)
     return found;
 }
 
-void Engine::QueueUiEvent(std::function<void()> event) { uiEvents.push_back(std::move(event)); }
+void Engine::QueueUiEvent(std::function<void()> event) {
+    AssertMainThread("Engine::QueueUiEvent");
+    uiEvents.push_back(std::move(event));
+}
+
+void Engine::OffMainThread(const char* where) {
+    std::fprintf(stderr, "haulway: %s called off the main thread; the engine runs on the thread that made it (Engine.h)\n",
+                 where);
+    std::abort();
+}
 
 void Engine::RemoveFrameService(FrameService* s) {
     services.erase(std::remove(services.begin(), services.end(), s), services.end());

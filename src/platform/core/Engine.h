@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,14 @@ public:
 // The engine: owns the scenes, time, the reflection registry and assets, holds the platform
 // services, and runs the frame. Components reach it through Component::engine(). A program
 // makes one through RuntimeEngine (platform/runtime), which owns the services.
+//
+// Threading: the engine and all it holds (objects, components, scenes, time, delayed calls,
+// routines, the services, the save's cache) belong to one thread, the main thread: the one that
+// made the engine. Nothing here locks. Another thread never calls in: the main ad network's
+// callbacks only record and post to MainThreadExecutor (platform/ads), which the ad manager
+// drains in the Update step, and the save's writer thread (PrefsWriter) only commits what the
+// store hands it at the end of a frame. Debug builds check the thread at the engine's entry
+// points (AssertMainThread) and stop at once with the call's name.
 class Engine {
 public:
     Engine(Log& log, PrefsStore& prefs, const EngineServices& services);
@@ -100,6 +109,16 @@ public:
     bool strictCalls = false;
 
     SceneManager& scenes() { return sceneManager; }
+
+    // Stops the program, in debug builds, when called on any thread but the engine's own;
+    // `where` names the entry point ("Engine::Frame").
+    void AssertMainThread(const char* where) const {
+#ifndef NDEBUG
+        if (std::this_thread::get_id() != mainThread) OffMainThread(where);
+#else
+        (void)where;
+#endif
+    }
 
     // One frame of `unscaledDelta` seconds, in the fixed order of the game loop.
     void Frame(float unscaledDelta);
@@ -169,6 +188,8 @@ private:
     void Wake(Component& c);
     void QueueStart(Component& c);
 
+    [[noreturn]] static void OffMainThread(const char* where);
+
     // Declared before the scenes so it outlives every object that points into it.
     mutable TagIndex tagIndex;
     // FindObjectOfType answers by type, good while `typesVersion` stays what it was.
@@ -179,6 +200,7 @@ private:
     mutable std::unordered_map<std::type_index, TypeHit> typeHits;
     uint64_t typesVersion = 1;
     ServiceSteps& serviceSteps;
+    const std::thread::id mainThread = std::this_thread::get_id();
     SceneManager sceneManager{*this};
     DelayedCalls delayed;
     RoutineScheduler routineScheduler;
