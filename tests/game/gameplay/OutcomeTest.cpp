@@ -2,13 +2,29 @@
 #include <climits>
 
 #include "FlowFixture.h"
+#include "gameplay/TruckRespawn.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace hw::test {
 namespace {
 
+// Stands in for the level's parking spots: counts the revives that ask it for a truck.
+class RespawnProbe : public Component, public TruckRespawn {
+public:
+    int asked = 0;
+    void RespawnTruck() override { ++asked; }
+};
 
 class OutcomeTest : public FlowFixture {
 protected:
+    // Parking spots in the level in play, as the world puts them there.
+    RespawnProbe& AddSpots() {
+        if (!engine.types.Find<RespawnProbe>()) engine.types.Component<RespawnProbe>("RespawnProbe");
+        auto probe = std::make_shared<RespawnProbe>();
+        engine.CreateObject("Spots")->AddComponent(probe);
+        return *probe;
+    }
+
     // -1 leaves the key absent.
     void Store(const char* key, int value) {
         if (value >= 0) prefs.SetInt(key, value);
@@ -215,6 +231,7 @@ TEST_F(OutcomeTest, FailureWhileACargoMessageShowsOnlyGivesTheOverlay) {
 
 TEST_F(OutcomeTest, ReviveReturnsToTheHudAndHoldsTheButtonBackForFiveSeconds) {
     PlayLevel(9);
+    RespawnProbe& spots = AddSpots();
     Call("OnclickPause");   // any scale: the revive runs at full speed
     Call("showLevelFailed");
     Call("OnClickFailed");
@@ -223,7 +240,7 @@ TEST_F(OutcomeTest, ReviveReturnsToTheHudAndHoldsTheButtonBackForFiveSeconds) {
 
     Click("Canvas/Failed/Revive");
     EXPECT_EQ(engine.time.timeScale, 1.0f);
-    EXPECT_EQ(LogCount("Enter in reset"), 1);   // the parking spots place the new truck
+    EXPECT_EQ(spots.asked, 1);   // the parking spots place the new truck
     EXPECT_FALSE(engine.audio.paused);
     EXPECT_FALSE(ReviveButton()->interactable());
 
@@ -237,19 +254,20 @@ TEST_F(OutcomeTest, ReviveReturnsToTheHudAndHoldsTheButtonBackForFiveSeconds) {
     // A second failure within the five seconds: the button is still held back.
     Call("OnClickFailed");
     Click("Canvas/Failed/Revive");
-    EXPECT_EQ(LogCount("Enter in reset"), 1);
+    EXPECT_EQ(spots.asked, 1);
     Advance(3.6);
     EXPECT_FALSE(ReviveButton()->interactable());
     Advance(0.4);
     EXPECT_TRUE(ReviveButton()->interactable());
     Click("Canvas/Failed/Revive");
-    EXPECT_EQ(LogCount("Enter in reset"), 2);
+    EXPECT_EQ(spots.asked, 2);
 }
 
 TEST_F(OutcomeTest, ReviveReturnsToTheHudEvenWhenNoTruckCanBePlaced) {
     PlayLevel(9);   // no parking spot and no truck template in this scene
     Call("OnClickFailed");
     Call("Respawnplayer");
+    EXPECT_EQ(LogCount("the level has no parking spot (SpotPoint) to place a fresh truck"), 1);
     Advance(1.1);
     EXPECT_EQ(ShownPanels(), std::vector<std::string>{"GamePlayPanel"});
     EXPECT_FALSE(engine.audio.paused);
