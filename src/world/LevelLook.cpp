@@ -4,6 +4,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
 
 namespace hw {
 
