@@ -15,6 +15,8 @@
 #include "app/LevelCheck.h"
 #include "app/ScriptRunner.h"
 #include "app/StateHash.h"
+#include "facts/LevelFacts.h"
+#include "facts/SaveKeys.h"
 #include "frontend/SelectLevel.h"
 #include "platform/core/SceneManager.h"
 
@@ -42,7 +44,7 @@ void StartInLevel(Game& game, int level) {
         throw BootError("--level: the menu scene has no level selection (SelectLevel) to choose level " +
                         std::to_string(level) + " with");
     SelectLevel::instance->CurrentLevel = level;
-    game.prefs().SetInt("mode", level <= 15 ? 1 : 2);   // 1 summer, 2 winter
+    game.prefs().SetInt(SaveKeys::Mode, LevelFacts::Mode(level));
     game.log().Info("--level: starting level " + std::to_string(level));
     loadNow("GamePlay");
 }

@@ -10,6 +10,8 @@
 #include "app/Game.h"
 #include "app/PathResolver.h"
 #include "app/ScriptError.h"
+#include "facts/LevelFacts.h"
+#include "facts/SaveKeys.h"
 #include "frontend/MenuScene.h"
 #include "frontend/SelectLevel.h"
 #include "frontend/StoreManager.h"
@@ -41,8 +43,6 @@ constexpr double StuckSeconds = 30;      // game seconds without progress along 
 constexpr double ScreenWaitSeconds = 30; // longest a screen may take to come (frames, unscaled)
 constexpr double ProgressMetres = 1.0;   // getting this much closer to the next point is progress
 constexpr int PlayerAge = 20;
-constexpr int LastSummerLevel = 15;
-constexpr int LastLevel = 30;
 
 // The game stopped going on as a player expects: a screen did not come, a button is missing.
 struct Stop : std::runtime_error {
@@ -197,7 +197,7 @@ std::string Autoplay::ChooseLevel(int level) {
         if (!Click("Canvas/MenuPanel/PlayButton")) throw Stop("the menu's play button takes no click");
         WaitFor([&] { return Shown("Canvas/StorePanel") && StoreManager::instance; }, ScreenWaitSeconds, "the truck store");
         // The store opens on the first truck; the player pages to the one they drive and keeps it.
-        int selected = e.prefs.GetInt("SelectedPlayer", 0);
+        int selected = e.prefs.GetInt(SaveKeys::SelectedPlayer, 0);
         for (int i = 0; i < 8 && StoreManager::instance && StoreManager::instance->Index != selected; ++i)
             Click("Canvas/StorePanel/NextButton");
         if (!StoreManager::instance || StoreManager::instance->isBuy)
@@ -206,7 +206,7 @@ std::string Autoplay::ChooseLevel(int level) {
         WaitFor([&] { return Shown("Canvas/LevelSelectionPanel"); }, ScreenWaitSeconds, "level selection");
     }
 
-    bool summer = level <= LastSummerLevel;
+    bool summer = LevelFacts::IsSummer(level);
     std::string page = std::string("Canvas/LevelSelectionPanel/") + (summer ? "FirstMode" : "SecondMode");
     if (!Shown(page)) {
         if (Shown("Canvas/LevelSelectionPanel/FirstMode") || Shown("Canvas/LevelSelectionPanel/SecondMode"))
@@ -273,7 +273,7 @@ bool Autoplay::Delivered(int level) const {
     if (!loaded || !unloaded) return false;
     SceneObject* t = game.engine().FindWithTag("Player");
     SceneObject* cargo = t ? t->GetChild(0) : nullptr;
-    int slot = SpotPoint::RespawnSlot(level);
+    int slot = LevelFacts::CargoSlot(level);
     SceneObject* piece = cargo && slot >= 0 ? cargo->GetChild(slot) : nullptr;
     return !piece || !piece->activeSelf();
 }
@@ -284,9 +284,9 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
     AutoplayReport::Level r;
     r.level = level;
     r.leadIn = leadIn;
-    r.limit = LevelTimer::TimeLimit(level);
+    r.limit = LevelFacts::TimeLimit(level);
     Engine& e = game.engine();
-    r.coins = e.prefs.GetInt("TotalCash", 0);
+    r.coins = e.prefs.GetInt(SaveKeys::TotalCash, 0);
 
     std::string why = ChooseLevel(level);
     if (!why.empty()) {
@@ -295,8 +295,8 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         return r;
     }
     Frame();   // the level's start-up has run
-    const char* progressKey = level <= LastSummerLevel ? "levels" : "levels2";
-    int coinsBefore = e.prefs.GetInt("TotalCash", 0);
+    const char* progressKey = LevelFacts::IsSummer(level) ? SaveKeys::Levels : SaveKeys::Levels2;
+    int coinsBefore = e.prefs.GetInt(SaveKeys::TotalCash, 0);
     int progressBefore = e.prefs.GetInt(progressKey, 0);
     Ref<LevelTimer> timer(e.FindObjectOfType<LevelTimer>());
     Ref<FinishLine> finish(e.FindObjectOfType<FinishLine>());
@@ -313,7 +313,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
     why = StartPilot(level);
     if (!why.empty()) {
         fail(why);
-        r.coins = e.prefs.GetInt("TotalCash", 0);
+        r.coins = e.prefs.GetInt(SaveKeys::TotalCash, 0);
         return r;
     }
 
@@ -352,7 +352,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         // A truck is lost with its load, on its side or roof, or in the water.
         SceneObject* driven = truck.Get();
         SceneObject* holder = driven ? driven->GetChild(0) : nullptr;
-        bool whole = holder && holder->GetChild(SpotPoint::RespawnSlot(level)) &&
+        bool whole = holder && holder->GetChild(LevelFacts::CargoSlot(level)) &&
                      TurnedOverCheck::TiltDeg(driven->transform()) <= TurnedOverAngle &&
                      WaterSensors(*driven) == waterSensors;
         if (ActiveRef(failedPanel) && whole && !echoSeen) {
@@ -361,7 +361,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         }
         if (!ActiveRef(failedPanel)) echoSeen = false;
         if (ActiveRef(failedPanel) && !whole) {
-            std::string cause = !driven || !holder || !holder->GetChild(SpotPoint::RespawnSlot(level)) ? "cargo lost"
+            std::string cause = !driven || !holder || !holder->GetChild(LevelFacts::CargoSlot(level)) ? "cargo lost"
                                 : WaterSensors(*driven) != waterSensors                                   ? "in the water"
                                                                                                           : "turned over";
             std::string loss = cause + " at " + Seconds(levelTime());
@@ -409,7 +409,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
 
         if (!swerved) {
             SceneObject* cargo = t->GetChild(0);
-            SceneObject* piece = cargo ? cargo->GetChild(SpotPoint::RespawnSlot(level)) : nullptr;
+            SceneObject* piece = cargo ? cargo->GetChild(LevelFacts::CargoSlot(level)) : nullptr;
             if (!swerving && driving && piece && piece->activeInHierarchy()) loadedDriving += dt;
             if (!swerving && loadedDriving >= *opts.swerveAfter) {
                 swerving = true;
@@ -470,11 +470,11 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         }
     }
 
-    r.coins = e.prefs.GetInt("TotalCash", 0);
+    r.coins = e.prefs.GetInt(SaveKeys::TotalCash, 0);
     if (r.outcome == AutoplayReport::Outcome::Complete) {
         r.coinsGained = r.coins - coinsBefore;
         r.delivered = Delivered(level);
-        bool modeMatches = e.prefs.GetInt("mode", 0) == (level <= LastSummerLevel ? 1 : 2);
+        bool modeMatches = e.prefs.GetInt(SaveKeys::Mode, 0) == LevelFacts::Mode(level);
         r.progressSaved = modeMatches && e.prefs.GetInt(progressKey, 0) == std::max(progressBefore, level);
     }
     if (auto* p = pilot.Get()) p->SetActive(false);
@@ -519,8 +519,8 @@ void Autoplay::GoOn(const AutoplayReport::Level& played, int next) {
     bool complete = played.outcome == AutoplayReport::Outcome::Complete;
     int level = played.level;
     // The next button: the next level, or level selection after the last of a mode.
-    bool nextButton = complete && ((next == level + 1 && level != LastSummerLevel && level != LastLevel) ||
-                                   (level == LastSummerLevel && next == LastSummerLevel + 1));
+    bool nextButton = complete && ((next == level + 1 && level != LevelFacts::LastSummer && level != LevelFacts::Count) ||
+                                   (level == LevelFacts::LastSummer && next == LevelFacts::FirstWinter));
     if (!nextButton) {
         LeaveToMenu();
         return;
@@ -550,9 +550,9 @@ AutoplayReport Autoplay::Run() {
         if (opts.lines) *opts.lines << report.Line(l) << "\n";
         return report;
     }
-    progress.levels = e.prefs.GetInt("levels", 0);
-    progress.levels2 = e.prefs.GetInt("levels2", 0);
-    progress.winterLock = e.prefs.GetString("lockwinter") == "FalsButton";
+    progress.levels = e.prefs.GetInt(SaveKeys::Levels, 0);
+    progress.levels2 = e.prefs.GetInt(SaveKeys::Levels2, 0);
+    progress.winterLock = e.prefs.GetString(SaveKeys::LockWinter) == "FalsButton";
     AutoplayPlan plan = AutoplayPlan::Make(opts.first, opts.last, progress);
     if (!plan.error.empty()) {
         AutoplayReport::Level l;
@@ -579,7 +579,7 @@ AutoplayReport Autoplay::Run() {
                 if (l.level == 0) {
                     l.level = entry.level;
                     l.leadIn = entry.leadIn;
-                    l.limit = LevelTimer::TimeLimit(entry.level);
+                    l.limit = LevelFacts::TimeLimit(entry.level);
                     l.outcome = AutoplayReport::Outcome::Failed;
                     l.reason = std::string("the game did not go on: ") + s.what();
                 }

@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
+#include "facts/LevelFacts.h"
 #include "frontend/SelectLevel.h"
 
 namespace hw {
 
 namespace {
-constexpr int LastSummerLevel = 15;
-constexpr int WinterOpensAt = 14;   // "levels" from which the winter mode is open
+constexpr int WinterOpensAt = LevelFacts::LastSummer - 1;   // "levels" from which the winter mode is open
 }  // namespace
 
 bool AutoplayPlan::IsOpen(int level, const Progress& p) {
-    if (level < 1 || level > 30) return false;
-    if (level <= LastSummerLevel) return level - 1 <= p.levels;
+    if (!LevelFacts::IsLevel(level)) return false;
+    if (level <= LevelFacts::LastSummer) return level - 1 <= p.levels;
     bool winterOpen = p.levels >= WinterOpensAt || p.winterLock;
-    return winterOpen && level - (LastSummerLevel + 1) <= SelectLevel::LastOpenWinterButton(p.levels2);
+    return winterOpen && level - LevelFacts::FirstWinter <= SelectLevel::LastOpenWinterButton(p.levels2);
 }
 
 AutoplayPlan::Progress AutoplayPlan::AfterCompleting(int level, Progress p) {
-    if (level <= LastSummerLevel) p.levels = std::max(p.levels, level);
+    if (level <= LevelFacts::LastSummer) p.levels = std::max(p.levels, level);
     else p.levels2 = std::max(p.levels2, level);
     return p;
 }
@@ -33,10 +33,10 @@ AutoplayPlan AutoplayPlan::Make(int first, int last, const Progress& progress) {
     // winter mode opens, then the winter levels one after another.
     while (!IsOpen(first, p)) {
         int next = 0;
-        if (first <= LastSummerLevel || (p.levels < WinterOpensAt && !p.winterLock))
+        if (first <= LevelFacts::LastSummer || (p.levels < WinterOpensAt && !p.winterLock))
             next = p.levels + 1;
         else
-            next = p.levels2 <= LastSummerLevel ? LastSummerLevel + 1 : p.levels2 + 1;
+            next = p.levels2 <= LevelFacts::LastSummer ? LevelFacts::FirstWinter : p.levels2 + 1;
         if (next < 1 || !IsOpen(next, p)) {
             // A save whose progress opens nothing ("levels" below 0) cannot be led in.
             plan.entries.clear();

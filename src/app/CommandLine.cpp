@@ -3,13 +3,14 @@
 #include <charconv>
 #include <filesystem>
 
+#include "facts/LevelFacts.h"
+
 namespace hw {
 
 namespace {
 
 // The largest --frames value: about 40 days of play at 60 frames a second.
 constexpr long MaxFrames = 200'000'000;
-constexpr long LevelCount = 30;
 
 bool ParseCount(const std::string& text, long& out, long low = 0, long high = MaxFrames) {
     if (text.empty()) return false;
@@ -30,7 +31,7 @@ bool ParseLevelRange(const std::string& text, std::pair<int, int>& out, std::str
         why = "--levels expects a level N or a range A-B of levels from 1 to 30, got '" + text + "'";
         return false;
     }
-    if (a < 1 || b < 1 || a > LevelCount || b > LevelCount) {
+    if (a < 1 || b < 1 || a > LevelFacts::Count || b > LevelFacts::Count) {
         why = "--levels: levels run from 1 to 30, got '" + text + "'";
         return false;
     }
@@ -185,7 +186,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             std::string v;
             if (!takeValue(v)) return fail("--level needs a value");
             long n = 0;
-            if (!ParseCount(v, n, 1, LevelCount)) return fail("--level expects a level number from 1 to 30, got '" + v + "'");
+            if (!ParseCount(v, n, 1, LevelFacts::Count)) return fail("--level expects a level number from 1 to 30, got '" + v + "'");
             r.options.level = static_cast<int>(n);
         } else if ((flag == "--fullscreen" || flag == "--windowed") && noValue()) {
             r.options.fullscreen = flag == "--fullscreen";

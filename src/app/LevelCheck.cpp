@@ -15,6 +15,7 @@
 #include "app/BootError.h"
 #include "app/Game.h"
 #include "app/ScratchSave.h"
+#include "facts/LevelFacts.h"
 #include "gameplay/FinishLine.h"
 #include "gameplay/Manager.h"
 #include "platform/core/LoadContext.h"
@@ -42,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Cargo kinds by the truck's cargo slot, as SpotPoint::RespawnSlot numbers them.
+// Cargo kinds by the truck's cargo slot, as LevelFacts::CargoSlot numbers them.
 constexpr std::array<const char*, 7> CargoKinds = {"wood", "crate", "cement", "drum", "wheel", "block", "barrel"};
 
 std::string KindList() {
@@ -400,7 +401,7 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
         problem("has " + std::to_string(starts.size()) + " loading points (StartTrigger), needs exactly one");
     } else {
         const std::string& tag = starts[0]->gameObject()->tag();
-        int slot = SpotPoint::RespawnSlot(level);
+        int slot = LevelFacts::CargoSlot(level);
         std::string expected = slot >= 0 && slot < static_cast<int>(CargoKinds.size()) ? CargoKinds[slot] : "";
         bool known = std::find(CargoKinds.begin(), CargoKinds.end(), tag) != CargoKinds.end();
         if (!known)
@@ -538,11 +539,11 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
     }
     SceneObject* levels = manager->LevelsData.Get();
     SceneObject* poses = manager->playerpositions.Get();
-    if (levels->childCount() != LevelCount)
+    if (levels->childCount() != LevelFacts::Count)
         result.problems.push_back("levels: LevelsData holds " + std::to_string(levels->childCount()) + " levels, " +
-                                  std::to_string(LevelCount) + " expected");
+                                  std::to_string(LevelFacts::Count) + " expected");
 
-    for (int n = 1; n <= LevelCount; ++n) {
+    for (int n = 1; n <= LevelFacts::Count; ++n) {
         SceneObject* holder = n <= levels->childCount() ? levels->GetChild(n - 1) : nullptr;
         if (!holder) {
             result.problems.push_back("level " + std::to_string(n) + ": missing from LevelsData");
@@ -566,10 +567,10 @@ int LevelCheck::Main(const std::string& assetsDir, std::ostream& out) {
         return 1;
     }
     if (r.ok()) {
-        out << "levels ok: " << LevelCount << "\n";
+        out << "levels ok: " << LevelFacts::Count << "\n";
         return 0;
     }
-    out << "levels ok: " << std::max(0, LevelCount - r.broken) << ", broken: " << r.broken << "\n";
+    out << "levels ok: " << std::max(0, LevelFacts::Count - r.broken) << ", broken: " << r.broken << "\n";
     return 1;
 }
 

@@ -16,7 +16,6 @@ class TypeRegistry;
 // trigger volumes on every trigger and physics data the world accepts.
 class LevelCheck {
 public:
-    static constexpr int LevelCount = 30;
 
     struct Result {
         std::vector<std::string> problems;   // "level N: what is wrong", or a problem of the whole scene

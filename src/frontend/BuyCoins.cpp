@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "facts/SaveKeys.h"
 #include "frontend/CoinBalance.h"
 #include "frontend/ServiceLink.h"
 #include "frontend/StoreManager.h"
@@ -13,7 +14,7 @@
 namespace hw {
 
 namespace {
-std::string CountKey(int pack) { return "AdCount" + std::to_string(pack); }
+std::string CountKey(int pack) { return SaveKeys::AdCount + std::to_string(pack); }
 }  // namespace
 
 void BuyCoins::Awake() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "facts/SaveKeys.h"
+
 namespace hw {
 
 class Engine;
@@ -9,7 +11,7 @@ class Engine;
 // it through here so a damaged value never spreads and a balance below zero is never saved.
 class CoinBalance {
 public:
-    static constexpr const char* Key = "TotalCash";
+    static constexpr const char* Key = SaveKeys::TotalCash;
 
     // The saved balance, or `def` when it is absent. A balance saved as text or below zero
     // reads as `def`, with a log line.

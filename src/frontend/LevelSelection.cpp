@@ -1,5 +1,6 @@
 #include "frontend/LevelSelection.h"
 
+#include "facts/SaveKeys.h"
 #include "frontend/MenuScene.h"
 #include "frontend/MenuUi.h"
 #include "platform/core/Engine.h"
@@ -13,14 +14,14 @@ namespace hw {
 
 void LevelSelection::Awake() {
     PrefsStore& prefs = engine().prefs;
-    if (!prefs.HasKey("CurrentLevel")) prefs.SetInt("CurrentLevel", 1);
+    if (!prefs.HasKey(SaveKeys::CurrentLevel)) prefs.SetInt(SaveKeys::CurrentLevel, 1);
     if (!prefs.HasKey("UnlockLevel2")) {
         for (int n = 1; n <= 10; ++n) prefs.SetInt("UnlockLevel" + std::to_string(n), 0);
         prefs.SetInt("UnlockLevel1", 1);
     }
 }
 
-void LevelSelection::Start() { engine().prefs.SetInt("CurrentLevel", 1); }
+void LevelSelection::Start() { engine().prefs.SetInt(SaveKeys::CurrentLevel, 1); }
 
 void LevelSelection::onClickLevel(int Level_No) {
     Engine& e = engine();
@@ -33,7 +34,7 @@ void LevelSelection::onClickLevel(int Level_No) {
     if (e.prefs.GetInt("UnlockLevel" + std::to_string(Level_No), 0) == 1) {
         MenuUi::SetActive(LockImage, false);
         if (load) load->SetInteractable(true);
-        e.prefs.SetInt("CurrentLevel", Level_No);
+        e.prefs.SetInt(SaveKeys::CurrentLevel, Level_No);
     } else {
         if (load) load->SetInteractable(false);
         MenuUi::SetActive(LockImage, true);

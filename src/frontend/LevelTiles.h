@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "facts/SaveKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -22,7 +23,7 @@ public:
 
     Ref<SceneObject> tiles;              // the page's buttons: child i is level `firstLevel` + i
     int firstLevel = 1;                  // 1 for summer, 16 for winter
-    std::string progressKey = "levels";  // saved number of the last completed level of the season
+    std::string progressKey = SaveKeys::Levels;  // saved number of the last completed level of the season
     Color lockedColor{0.33f, 0.36f, 0.40f, 1};
     Color openColor{0.18f, 0.50f, 0.85f, 1};
     Color completedColor{0.16f, 0.56f, 0.30f, 1};

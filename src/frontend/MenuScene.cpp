@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "facts/SaveKeys.h"
 #include "frontend/MenuUi.h"
 #include "frontend/LocalCalendar.h"
 #include "frontend/SelectLevel.h"
@@ -20,7 +21,6 @@
 namespace hw {
 
 namespace {
-constexpr const char* DailyRewardDayKey = "DailyRewardDay";
 
 void SetDailyButton(const Ref<SceneObject>& holder, bool on) {
     Button* b = MenuUi::FirstButton(holder);
@@ -55,40 +55,40 @@ void MenuScene::Start() {
 
     if (e.time.timeScale != 1.0f) e.time.timeScale = 1.0f;
 
-    if (!prefs.HasKey("isLevelSelection")) prefs.SetInt("isLevelSelection", 0);
-    if (prefs.GetInt("isLevelSelection", 0) == 1) {
+    if (!prefs.HasKey(SaveKeys::IsLevelSelection)) prefs.SetInt(SaveKeys::IsLevelSelection, 0);
+    if (prefs.GetInt(SaveKeys::IsLevelSelection, 0) == 1) {
         ShowLevelSelection();
-        prefs.SetInt("isLevelSelection", 0);
+        prefs.SetInt(SaveKeys::IsLevelSelection, 0);
     } else {
         PanelActivity(true, false, false, false, false, false);
     }
 
-    if (!prefs.HasKey("music")) prefs.SetInt("music", 0);
-    int m = prefs.GetInt("music", 0);
+    if (!prefs.HasKey(SaveKeys::Music)) prefs.SetInt(SaveKeys::Music, 0);
+    int m = prefs.GetInt(SaveKeys::Music, 0);
     if (m == 0) ShowSound(true);
     else if (m == 1) ShowSound(false);
     isMusic = m != 1;
 
-    if (prefs.GetString("AllLevels") == "true") MenuUi::SetInteractable(allLevelsButton, false);
-    if (prefs.GetString("alltrucks") == "true") {
+    if (prefs.GetString(SaveKeys::AllLevels) == "true") MenuUi::SetInteractable(allLevelsButton, false);
+    if (prefs.GetString(SaveKeys::AllTrucks) == "true") {
         MenuUi::SetInteractable(allTrucksButton, false);
         if (StoreManager* store = StoreManager::instance.Get()) MenuUi::SetInteractable(store->alltrucksButoon, false);
     }
 
     RefreshDailyReward(LocalCalendar::Today());
     ApplyDailyRewardState();
-    e.log.Info("DailyReward: " + prefs.GetString("DailyReward"));
+    e.log.Info("DailyReward: " + prefs.GetString(SaveKeys::DailyReward));
 }
 
 void MenuScene::RefreshDailyReward(int today) {
     PrefsStore& prefs = engine().prefs;
-    if (prefs.GetString("DailyReward") != "false") return;
+    if (prefs.GetString(SaveKeys::DailyReward) != "false") return;
     // A claim from before the day was recorded counts as an earlier day.
-    if (today > prefs.GetInt(DailyRewardDayKey, INT_MIN)) prefs.SetString("DailyReward", "true");
+    if (today > prefs.GetInt(SaveKeys::DailyRewardDay, INT_MIN)) prefs.SetString(SaveKeys::DailyReward, "true");
 }
 
 void MenuScene::ApplyDailyRewardState() {
-    std::string state = engine().prefs.GetString("DailyReward");
+    std::string state = engine().prefs.GetString(SaveKeys::DailyReward);
     if (state == "false") SetDailyButton(DailyRewardButton, false);
     else if (state == "true") SetDailyButton(DailyRewardButton, true);
 }
@@ -109,8 +109,8 @@ void MenuScene::Update() {
     if (MenuUi::IsActiveInHierarchy(StorePanel)) MenuUi::SetActive(MenuPanel, false);
 
     PrefsStore& prefs = e.prefs;
-    if (prefs.GetString("AllLevelsButton") == "true") MenuUi::SetInteractable(allLevelsButton, false);
-    if (prefs.GetString("AllTruckButton") == "true" || prefs.GetString("alltrucks") == "true")
+    if (prefs.GetString(SaveKeys::AllLevelsButton) == "true") MenuUi::SetInteractable(allLevelsButton, false);
+    if (prefs.GetString(SaveKeys::AllTruckButton) == "true" || prefs.GetString(SaveKeys::AllTrucks) == "true")
         MenuUi::SetInteractable(allTrucksButton, false);
 }
 
@@ -191,7 +191,7 @@ void MenuScene::ShowSound(bool on) {
 void MenuScene::music() {
     bool wasOn = isMusic;
     isMusic = !isMusic;
-    engine().prefs.SetInt("music", wasOn ? 1 : 0);
+    engine().prefs.SetInt(SaveKeys::Music, wasOn ? 1 : 0);
     ShowSound(!wasOn);
 }
 

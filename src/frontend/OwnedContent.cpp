@@ -1,5 +1,7 @@
 #include "frontend/OwnedContent.h"
 
+#include "facts/LevelFacts.h"
+#include "facts/SaveKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PrefsStore.h"
 #include "platform/core/SceneObject.h"
@@ -9,8 +11,8 @@
 namespace hw {
 
 namespace {
-constexpr int LastSummerOpener = 14;   // "levels" at 14 opens level 15
-constexpr int LastWinterOpener = 29;   // "levels2" at 29 opens level 30
+constexpr int LastSummerOpener = LevelFacts::LastSummer - 1;   // "levels" at 14 opens level 15
+constexpr int LastWinterOpener = LevelFacts::Count - 1;   // "levels2" at 29 opens level 30
 
 bool Flag(const PrefsStore& prefs, const char* key, const char* word) { return prefs.GetString(key) == word; }
 
@@ -20,34 +22,34 @@ bool TruckOwned(const PrefsStore& prefs, int truck) {
 }  // namespace
 
 bool OwnedContent::SummerLevels(const PrefsStore& prefs) {
-    return Flag(prefs, "AllLevels", "true") || prefs.GetInt("levels", 0) >= LastSummerOpener;
+    return Flag(prefs, SaveKeys::AllLevels, "true") || prefs.GetInt(SaveKeys::Levels, 0) >= LastSummerOpener;
 }
 
 bool OwnedContent::WinterMode(const PrefsStore& prefs) {
-    return Flag(prefs, "lockwinter", "FalsButton") || SummerLevels(prefs);
+    return Flag(prefs, SaveKeys::LockWinter, "FalsButton") || SummerLevels(prefs);
 }
 
 bool OwnedContent::WinterLevels(const PrefsStore& prefs) {
-    return Flag(prefs, "AllLevels", "true") ||
-           (WinterMode(prefs) && prefs.GetInt("levels2", 0) >= LastWinterOpener);
+    return Flag(prefs, SaveKeys::AllLevels, "true") ||
+           (WinterMode(prefs) && prefs.GetInt(SaveKeys::Levels2, 0) >= LastWinterOpener);
 }
 
 bool OwnedContent::AllLevels(const PrefsStore& prefs) { return SummerLevels(prefs) && WinterLevels(prefs); }
 
 bool OwnedContent::SummerSet(const PrefsStore& prefs) {
-    return Flag(prefs, "AllLevelsButton", "true") || SummerLevels(prefs);
+    return Flag(prefs, SaveKeys::AllLevelsButton, "true") || SummerLevels(prefs);
 }
 
 bool OwnedContent::WinterSet(const PrefsStore& prefs) {
-    return Flag(prefs, "AllLevelsButton2", "true") || WinterLevels(prefs);
+    return Flag(prefs, SaveKeys::AllLevelsButton2, "true") || WinterLevels(prefs);
 }
 
 bool OwnedContent::TruckPair(const PrefsStore& prefs, int first, int second) {
-    return Flag(prefs, "alltrucks", "true") || (TruckOwned(prefs, first) && TruckOwned(prefs, second));
+    return Flag(prefs, SaveKeys::AllTrucks, "true") || (TruckOwned(prefs, first) && TruckOwned(prefs, second));
 }
 
 bool OwnedContent::AllTrucks(const PrefsStore& prefs) {
-    return Flag(prefs, "alltrucks", "true") || (TruckPair(prefs, 1, 2) && TruckPair(prefs, 3, 4));
+    return Flag(prefs, SaveKeys::AllTrucks, "true") || (TruckPair(prefs, 1, 2) && TruckPair(prefs, 3, 4));
 }
 
 namespace {

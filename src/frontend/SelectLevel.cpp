@@ -1,5 +1,7 @@
 #include "frontend/SelectLevel.h"
 
+#include "facts/LevelFacts.h"
+#include "facts/SaveKeys.h"
 #include "frontend/MenuScene.h"
 #include "frontend/MenuUi.h"
 #include "frontend/OwnedContent.h"
@@ -17,18 +19,18 @@ void SelectLevel::Awake() {
     // The previous screen (and its level number) is released here, not when its scene unloads.
     instance = std::static_pointer_cast<SelectLevel>(shared_from_this());
     PrefsStore& prefs = engine().prefs;
-    if (!prefs.HasKey("CurrentLevel")) prefs.SetInt("CurrentLevel", 1);
-    if (!prefs.HasKey("levels")) prefs.SetInt("levels", 0);
-    if (!prefs.HasKey("levels2")) prefs.SetInt("levels2", 0);
+    if (!prefs.HasKey(SaveKeys::CurrentLevel)) prefs.SetInt(SaveKeys::CurrentLevel, 1);
+    if (!prefs.HasKey(SaveKeys::Levels)) prefs.SetInt(SaveKeys::Levels, 0);
+    if (!prefs.HasKey(SaveKeys::Levels2)) prefs.SetInt(SaveKeys::Levels2, 0);
 }
 
 void SelectLevel::Start() {
     PrefsStore& prefs = engine().prefs;
     levelStatus();
-    if (prefs.GetString("lockwinter") == "FalsButton") UnlockWinterMode();
+    if (prefs.GetString(SaveKeys::LockWinter) == "FalsButton") UnlockWinterMode();
     // Finishing the 14th summer level opens the 15th and with it the winter mode.
-    if (prefs.GetInt("levels", 0) >= 14) UnlockWinterMode();
-    engine().log.Info("level is   " + std::to_string(prefs.GetInt("levels", 0)));
+    if (prefs.GetInt(SaveKeys::Levels, 0) >= 14) UnlockWinterMode();
+    engine().log.Info("level is   " + std::to_string(prefs.GetInt(SaveKeys::Levels, 0)));
 }
 
 void SelectLevel::UnlockWinterMode() {
@@ -47,8 +49,8 @@ void SelectLevel::Update() {
 
 int SelectLevel::LastOpenWinterButton(int levels2) {
     if (levels2 < 0) return -1;
-    if (levels2 <= 15) return 0;
-    return levels2 - 15;
+    if (levels2 <= LevelFacts::LastSummer) return 0;
+    return levels2 - LevelFacts::LastSummer;
 }
 
 void SelectLevel::OpenButton(SceneObject& button, int number) {
@@ -65,12 +67,12 @@ void SelectLevel::levelStatus() {
     PrefsStore& prefs = engine().prefs;
 
     if (SceneObject* summer = levelspanel.Get()) {
-        int last = prefs.GetInt("levels", 0);
+        int last = prefs.GetInt(SaveKeys::Levels, 0);
         for (int i = 0; i <= last && i < summer->childCount(); ++i) OpenButton(*summer->GetChild(i), i + 1);
     }
 
     if (SceneObject* winter = levelspanel2.Get()) {
-        int last = LastOpenWinterButton(prefs.GetInt("levels2", 0));
+        int last = LastOpenWinterButton(prefs.GetInt(SaveKeys::Levels2, 0));
         for (int i = 0; i <= last; ++i) {
             if (i >= winter->childCount()) {
                 // Every winter level is open: the winter button's hint of locked levels goes.
@@ -87,7 +89,7 @@ void SelectLevel::OnClickFirstMode() {
     MenuUi::SetActive(firstMode, true);
     MenuUi::SetActive(ModeSlection, false);
     MenuUi::SetActive(levelsButton, true);
-    engine().prefs.SetInt("mode", 1);
+    engine().prefs.SetInt(SaveKeys::Mode, 1);
 }
 
 void SelectLevel::OnClickSecondMode() {
@@ -95,7 +97,7 @@ void SelectLevel::OnClickSecondMode() {
     MenuUi::SetActive(ModeSlection, false);
     MenuUi::SetActive(levelsButton, true);
     MenuUi::SetActive(SecondMode, true);
-    engine().prefs.SetInt("mode", 2);
+    engine().prefs.SetInt(SaveKeys::Mode, 2);
 }
 
 void SelectLevel::OnClickLevel(int level) {

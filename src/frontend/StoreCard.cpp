@@ -1,5 +1,6 @@
 #include "frontend/StoreCard.h"
 
+#include "facts/SaveKeys.h"
 #include "frontend/StoreManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -23,7 +24,7 @@ void StoreCard::Refresh() {
     PrefsStore& prefs = engine().prefs;
     const int index = store->Index;
     const bool owned = prefs.GetInt("PlayerLock" + std::to_string(index), 0) == 1;
-    const bool selected = owned && prefs.GetInt("SelectedPlayer", 0) == index;
+    const bool selected = owned && prefs.GetInt(SaveKeys::SelectedPlayer, 0) == index;
     if (Text* price = priceLabel.Get(); price && owned) price->text = OwnedWord(owned, selected);
     if (Text* face = continueLabel.Get()) face->text = selected ? "DRIVE" : "SELECT";
     for (size_t i = 0; i < swatchMarks.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "facts/SaveKeys.h"
 #include "frontend/CoinBalance.h"
 #include "frontend/LocalCalendar.h"
 #include "frontend/MenuScene.h"
@@ -32,7 +33,7 @@ constexpr float VideoReward = 200;
 constexpr float VideoReward2 = 300;
 constexpr float DailyRewardAmount = 200;
 
-std::string LockKey(int truck) { return "PlayerLock" + std::to_string(truck); }
+std::string LockKey(int truck) { return SaveKeys::PlayerLock + std::to_string(truck); }
 }  // namespace
 
 void StoreManager::Awake() {
@@ -67,7 +68,7 @@ void StoreManager::Start() {
         for (int i = 0; i + 1 < static_cast<int>(StoreElements.size()); ++i) prefs.SetInt(LockKey(i), 0);
         prefs.SetInt(LockKey(0), 1);
     }
-    if (!prefs.HasKey("SelectedPlayer")) prefs.SetInt("SelectedPlayer", 0);
+    if (!prefs.HasKey(SaveKeys::SelectedPlayer)) prefs.SetInt(SaveKeys::SelectedPlayer, 0);
     _TotalCash = static_cast<float>(CoinBalance::Read(e, 100));
     RefreshLabels();
     ShowStoreElement();
@@ -142,7 +143,7 @@ void StoreManager::Buy() {
     Engine& e = engine();
     if (Index < 0 || Index >= static_cast<int>(StoreElements.size())) return;
     if (!isBuy) {
-        e.prefs.SetInt("SelectedPlayer", Index);
+        e.prefs.SetInt(SaveKeys::SelectedPlayer, Index);
         if (MenuScene* menu = MenuScene::instance.Get()) {
             MenuUi::SetActive(menu->LevelSelectionPanel, true);
             MenuUi::SetActive(menu->StorePanel, false);
@@ -205,7 +206,7 @@ void StoreManager::StartDialogue(const std::string& msg) {
 
 void StoreManager::UnlockTruck() {
     PrefsStore& prefs = engine().prefs;
-    prefs.SetInt("SelectedPlayer", Index);
+    prefs.SetInt(SaveKeys::SelectedPlayer, Index);
     if (Button* b = btnBuy.Get())
         if (auto* img = b->gameObject()->GetComponent<Image>()) img->sprite = NextImage;
     if (Image* lock = LockImage.Get()) lock->gameObject()->SetActive(false);
@@ -234,24 +235,24 @@ void StoreManager::Update() {
     // The offer buttons follow the saved flags on every frame.
     PrefsStore& prefs = engine().prefs;
     MenuScene* menu = MenuScene::instance.Get();
-    if (prefs.GetString("alltrucks") == "true") {
+    if (prefs.GetString(SaveKeys::AllTrucks) == "true") {
         MenuUi::SetInteractable(ShopChild(0), false);
         MenuUi::SetInteractable(ShopChild(1), false);
         MenuUi::SetInteractable(alltrucksButoon, false);
     }
-    if (prefs.GetString("AllLevels") == "true") {
+    if (prefs.GetString(SaveKeys::AllLevels) == "true") {
         MenuUi::SetInteractable(ShopChild(2), false);
         MenuUi::SetInteractable(ShopChild(3), false);
     }
-    if (prefs.GetString("AllLevelsButton") == "true") {
+    if (prefs.GetString(SaveKeys::AllLevelsButton) == "true") {
         MenuUi::SetInteractable(ShopChild(2), false);
         if (menu) MenuUi::SetInteractable(menu->allLevelsButton, false);
     }
-    if (prefs.GetString("AllLevelsButton2") == "true") {
+    if (prefs.GetString(SaveKeys::AllLevelsButton2) == "true") {
         MenuUi::SetInteractable(ShopChild(3), false);
         if (menu) MenuUi::SetInteractable(menu->allLevelsButton, false);
     }
-    if (prefs.GetString("AllTruckButton") == "true") MenuUi::SetInteractable(alltrucksButoon, false);
+    if (prefs.GetString(SaveKeys::AllTruckButton) == "true") MenuUi::SetInteractable(alltrucksButoon, false);
     // Whatever the save already holds is shown as owned, on every screen of the menu.
     OwnedContent::ShowOwnedOffers(prefs, offerButtons);
 }
@@ -270,12 +271,12 @@ void StoreManager::DailyReward() {
     Engine& e = engine();
     PrefsStore& prefs = e.prefs;
     // Claimed already today: a second call (a script, a stale binding) pays nothing.
-    if (prefs.GetString("DailyReward") == "false") {
+    if (prefs.GetString(SaveKeys::DailyReward) == "false") {
         e.log.Info("daily reward already claimed");
         return;
     }
-    prefs.SetString("DailyReward", "false");
-    prefs.SetInt("DailyRewardDay", LocalCalendar::Today());
+    prefs.SetString(SaveKeys::DailyReward, "false");
+    prefs.SetInt(SaveKeys::DailyRewardDay, LocalCalendar::Today());
     AddReward(DailyRewardAmount);
     if (MenuScene* menu = MenuScene::instance.Get())
         if (Button* b = MenuUi::FirstButton(menu->DailyRewardButton)) {
@@ -329,7 +330,7 @@ void StoreManager::UnlockAllTruck() {
         if (auto* img = b->gameObject()->GetComponent<Image>()) img->sprite = NextImage;
     if (Image* lock = LockImage.Get()) lock->gameObject()->SetActive(false);
     prefs.SetInt(LockKey(Index), 1);
-    prefs.SetString("alltrucks", "true");
+    prefs.SetString(SaveKeys::AllTrucks, "true");
     if (menu) {
         // The congratulation replaces the question, so its yes button cannot charge twice.
         MenuUi::SetActive(menu->confermationForTrucks, false);
@@ -361,7 +362,7 @@ void StoreManager::UnlockPair(int first, int second, int price, int shopChild) {
     if (menu) MenuUi::SetActive(menu->congratsPanel, true);
     ShowStoreElement();
     MenuUi::SetInteractable(ShopChild(shopChild), false);
-    prefs.SetString("AllTruckButton", "true");
+    prefs.SetString(SaveKeys::AllTruckButton, "true");
     StartDialogue("Purchased!");
     isBuy = false;
 }
@@ -385,14 +386,14 @@ void StoreManager::UnLockAllLevels() {
         return;
     }
     CoinBalance::Write(e, static_cast<long long>(saved) - AllLevelsPrice);
-    prefs.SetInt("levels", 14);
-    prefs.SetInt("levels2", 30);
+    prefs.SetInt(SaveKeys::Levels, 14);
+    prefs.SetInt(SaveKeys::Levels2, 30);
     OpenWinter();
-    prefs.SetString("lockwinter", "FalsButton");
+    prefs.SetString(SaveKeys::LockWinter, "FalsButton");
     if (levels) levels->levelStatus();
     _TotalCash = static_cast<float>(CoinBalance::Read(e, 0));
     RefreshLabels();
-    prefs.SetString("AllLevels", "true");
+    prefs.SetString(SaveKeys::AllLevels, "true");
     Invoke("LevelsButtonFals", 3.0f);
     if (menu) {
         MenuUi::SetActive(menu->confermationForLevels, false);
@@ -401,7 +402,7 @@ void StoreManager::UnLockAllLevels() {
     e.log.Info("all levels unlocked");
     if (levels) MenuUi::SetActive(levels->winterLock, false);
     MenuUi::SetActive(winterBtn, false);
-    prefs.SetInt("unlocked", 1);
+    prefs.SetInt(SaveKeys::Unlocked, 1);
 }
 
 void StoreManager::UnLockSummerMode() {
@@ -416,7 +417,7 @@ void StoreManager::UnLockSummerMode() {
         return;
     }
     ChargeFromStore(saved, SummerModePrice);
-    prefs.SetInt("levels", 14);
+    prefs.SetInt(SaveKeys::Levels, 14);
     if (levels) levels->levelStatus();
     MenuUi::SetInteractable(ShopChild(2), false);
     if (levels) MenuUi::SetActive(levels->winterLock, false);
@@ -424,8 +425,8 @@ void StoreManager::UnLockSummerMode() {
         MenuUi::SetInteractable(menu->allLevelsButton, false);
         MenuUi::SetActive(menu->congratsPanel, true);
     }
-    prefs.SetString("AllLevelsButton", "true");
-    prefs.SetString("lockwinter", "FalsButton");
+    prefs.SetString(SaveKeys::AllLevelsButton, "true");
+    prefs.SetString(SaveKeys::LockWinter, "FalsButton");
     Invoke("UnLockWinter", 2.0f);
 }
 
@@ -440,10 +441,10 @@ void StoreManager::UnLockWinterMode() {
         if (menu) MenuUi::SetActive(menu->NotEnoughCoins, true);
         return;
     }
-    prefs.SetInt("unlocked", 1);
+    prefs.SetInt(SaveKeys::Unlocked, 1);
     MenuUi::SetActive(winterBtn, false);
     ChargeFromStore(saved, WinterModePrice);
-    prefs.SetInt("levels2", 30);
+    prefs.SetInt(SaveKeys::Levels2, 30);
     if (levels) levels->levelStatus();
     MenuUi::SetInteractable(ShopChild(3), false);
     if (levels) MenuUi::SetActive(levels->winterLock, false);
@@ -451,8 +452,8 @@ void StoreManager::UnLockWinterMode() {
         MenuUi::SetInteractable(menu->allLevelsButton, false);
         MenuUi::SetActive(menu->congratsPanel, true);
     }
-    prefs.SetString("AllLevelsButton2", "true");
-    prefs.SetString("lockwinter", "FalsButton");
+    prefs.SetString(SaveKeys::AllLevelsButton2, "true");
+    prefs.SetString(SaveKeys::LockWinter, "FalsButton");
     Invoke("UnLockWinter", 2.0f);
 }
 
@@ -465,7 +466,7 @@ void StoreManager::UnLockWinterlock() {
         if (menu) MenuUi::SetActive(menu->NotEnoughCoins, true);
         return;
     }
-    e.prefs.SetString("lockwinter", "FalsButton");
+    e.prefs.SetString(SaveKeys::LockWinter, "FalsButton");
     ChargeFromStore(saved, WinterLockPrice);
     if (SceneObject* lock = e.FindWithTag("lockwinter")) lock->SetActive(false);
     // The level screen is usually closed while the shop is open, so its lock mark is not

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "facts/SaveKeys.h"
 #include "frontend/BuyCoins.h"
 #include "frontend/CoinBalance.h"
 #include "frontend/StoreManager.h"
@@ -20,9 +21,9 @@ int Constants::Coins(const PrefsStore& prefs) { return prefs.GetInt("Coins", def
 
 void Constants::SetCoins(PrefsStore& prefs, int value) { prefs.SetInt("Coins", value < 0 ? 0 : value); }
 
-bool Constants::IsSound(const PrefsStore& prefs) { return prefs.GetInt("Sound", 1) != 0; }
+bool Constants::IsSound(const PrefsStore& prefs) { return prefs.GetInt(SaveKeys::Sound, 1) != 0; }
 
-void Constants::SetIsSound(PrefsStore& prefs, bool on) { prefs.SetInt("Sound", on ? 1 : 0); }
+void Constants::SetIsSound(PrefsStore& prefs, bool on) { prefs.SetInt(SaveKeys::Sound, on ? 1 : 0); }
 
 bool Constants::isUnLockAll(const PrefsStore& prefs) { return prefs.GetInt("UnllockAll", 0) != 0; }
 
@@ -69,9 +70,9 @@ int Constants::playerLevel(const PrefsStore& prefs) {
     return static_cast<int>(playerLevelExperience.size()) - 1;
 }
 
-int Constants::UnlockedLevels(const PrefsStore& prefs) { return prefs.GetInt("unlocked", 1); }
+int Constants::UnlockedLevels(const PrefsStore& prefs) { return prefs.GetInt(SaveKeys::Unlocked, 1); }
 
-void Constants::SetUnlockedLevels(PrefsStore& prefs, int value) { prefs.SetInt("unlocked", value); }
+void Constants::SetUnlockedLevels(PrefsStore& prefs, int value) { prefs.SetInt(SaveKeys::Unlocked, value); }
 
 std::string Constants::RewardDescription(Engine& engine, const std::string& rewardType, int reward) {
     if (rewardType == "freecash") return std::to_string(FreeCashReward) + " coins";

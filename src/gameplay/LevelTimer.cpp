@@ -1,8 +1,8 @@
 #include "gameplay/LevelTimer.h"
 
-#include <array>
 #include <cmath>
 
+#include "facts/LevelFacts.h"
 #include "frontend/SelectLevel.h"
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
@@ -10,18 +10,6 @@
 #include "platform/ui/Text.h"
 
 namespace hw {
-
-namespace {
-// Seconds allowed for levels 1 to 30.
-constexpr std::array<int, 30> Limits = {200, 230, 250, 280, 300, 270, 330, 340, 350, 480,
-                                        380, 390, 340, 350, 500, 300, 310, 320, 350, 460,
-                                        470, 490, 500, 510, 520, 330, 340, 400, 500, 400};
-}  // namespace
-
-int LevelTimer::TimeLimit(int level) {
-    if (level < 1 || level > static_cast<int>(Limits.size())) return 0;
-    return Limits[static_cast<size_t>(level - 1)];
-}
 
 std::string LevelTimer::Format(float remaining) {
     int minutes = static_cast<int>(remaining) / 60;
@@ -31,7 +19,7 @@ std::string LevelTimer::Format(float remaining) {
 }
 
 void LevelTimer::Start() {
-    if (int limit = TimeLimit(SelectLevel::Current())) gametime = static_cast<float>(limit);
+    if (int limit = LevelFacts::TimeLimit(SelectLevel::Current())) gametime = static_cast<float>(limit);
     remainingtime = gametime;
     t = static_cast<float>(engine().time.time);
 }

@@ -22,9 +22,6 @@ public:
 
     void Start() override;
     void Update() override;
-
-    // The limit of a level in seconds, or 0 for a number outside 1 to 30.
-    static int TimeLimit(int level);
     // "minutes:seconds" as the HUD shows it: whole minutes, then the seconds left over,
     // rounded on their own (119.7 shows 1:60).
     static std::string Format(float remaining);

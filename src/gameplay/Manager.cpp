@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "facts/LevelFacts.h"
+#include "facts/SaveKeys.h"
 #include "frontend/CoinBalance.h"
 #include "frontend/OwnedContent.h"
 #include "frontend/SelectLevel.h"
@@ -64,7 +66,7 @@ void Manager::Start() {
     // Children are numbered from 0; a level beyond int range (an edited save) finds no child.
     const int index = SaturatingSub(level, 1);
     if (auto* spots = ChildOf(RespawnPoints, index, "RespawnPoints")) spots->SetActive(true);
-    int truck = e.prefs.GetInt("SelectedPlayer", 0);
+    int truck = e.prefs.GetInt(SaveKeys::SelectedPlayer, 0);
     if (auto* car = ChildOf(PlayerCars, truck, "PlayerCars")) car->SetActive(true);
     if (auto* objects = ChildOf(LevelsData, index, "LevelsData")) {
         // The level's content is built here, the first time it is played in this run.
@@ -90,7 +92,7 @@ void Manager::Start() {
         e.log.Warn("Manager: no object tagged Player to place");
     }
 
-    if (OneOf(level, {3, 8, 13, 18, 23, 28})) {
+    if (LevelFacts::AsksForRating(level)) {
         if (auto* rate = RateUsPannel.Get()) rate->SetActive(true);
         if (auto* hud = GamePlayPanel.Get()) hud->SetActive(false);
     }
@@ -203,7 +205,7 @@ void Manager::PauseAudio() { engine().audio.paused = true; }
 
 void Manager::ResumeAudio() {
     Engine& e = engine();
-    if (e.prefs.GetInt("music", 0) == 0) e.audio.paused = false;
+    if (e.prefs.GetInt(SaveKeys::Music, 0) == 0) e.audio.paused = false;
 }
 
 void Manager::HoldTruck(bool hold) {
@@ -316,9 +318,9 @@ void Manager::OnclickComplete() {
 
     PrefsStore& prefs = e.prefs;
     int level = SelectLevel::Current();
-    int mode = prefs.GetInt("mode", 0);
-    if (level >= prefs.GetInt("levels", 0) && mode == 1) prefs.SetInt("levels", level);
-    if (level >= prefs.GetInt("levels2", 0) && mode == 2) prefs.SetInt("levels2", level);
+    int mode = prefs.GetInt(SaveKeys::Mode, 0);
+    if (level >= prefs.GetInt(SaveKeys::Levels, 0) && mode == 1) prefs.SetInt(SaveKeys::Levels, level);
+    if (level >= prefs.GetInt(SaveKeys::Levels2, 0) && mode == 2) prefs.SetInt(SaveKeys::Levels2, level);
     CoinBalance::Add(e, 0, CompletionReward);
     // Audio stays paused on the complete panel.
 }
@@ -327,9 +329,9 @@ void Manager::OnClickNext() {
     Engine& e = engine();
     ResumeAudio();
     int level = SelectLevel::Current();
-    if (level == 15 || level == 30) {
+    if (level == LevelFacts::LastSummer || level == LevelFacts::Count) {
         // The last level of a set: back to the menu, straight onto level selection.
-        e.prefs.SetInt("isLevelSelection", 1);
+        e.prefs.SetInt(SaveKeys::IsLevelSelection, 1);
         ALLOperation = e.scenes().LoadSceneAsync("MainMenu");
         SelectLevel* selection = nullptr;
         e.VisitAll([&](SceneObject& o) {

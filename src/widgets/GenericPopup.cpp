@@ -1,5 +1,6 @@
 #include "widgets/GenericPopup.h"
 
+#include "facts/SaveKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
@@ -54,7 +55,7 @@ bool GenericPopup::ShowPopup(std::string name, std::string heading, std::string 
             engine().Destroy(decoration, DecorationSeconds);
         }
     }
-    if (engine().prefs.GetInt("Sound", 0) == 1) {
+    if (engine().prefs.GetInt(SaveKeys::Sound, 0) == 1) {
         if (AudioSource* source = startAudioSource.Get()) source->PlayOneShot(chosen->audio);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "facts/LevelFacts.h"
 #include "frontend/SelectLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
@@ -9,10 +10,6 @@
 #include "platform/render/Terrain.h"
 
 namespace hw {
-
-namespace {
-constexpr int FirstWinterLevel = 16;
-}
 
 bool AdjustTerrain::UpdateTerrainTexture(TerrainData& terrainData, int textureNumberFrom, int textureNumberTo) {
     int layers = terrainData.alphamapLayers();
@@ -46,7 +43,7 @@ void AdjustTerrain::Repaint(int from, int to) {
 void AdjustTerrain::Start() {
     Engine& e = engine();
     e.log.Info("enter in start");
-    if (SelectLevel::Current() < FirstWinterLevel) {
+    if (SelectLevel::Current() < LevelFacts::FirstWinter) {
         Repaint(1, 0);
     } else {
         Repaint(0, 1);

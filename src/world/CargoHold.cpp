@@ -1,10 +1,13 @@
 #include "world/CargoHold.h"
 
+#include "facts/LevelFacts.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace hw {
+
+static_assert(CargoHold::Kinds.size() == LevelFacts::CargoSlots, "a cargo kind for every slot of the level table");
 
 int CargoHold::SlotOf(std::string_view tag) {
     for (size_t i = 0; i < Kinds.size(); ++i)

@@ -1,12 +1,13 @@
 #include "world/OffLock.h"
 
+#include "facts/SaveKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace hw {
 
 void OffLock::Start() {
-    if (engine().prefs.GetInt("unlocked", 0) != 1) return;
+    if (engine().prefs.GetInt(SaveKeys::Unlocked, 0) != 1) return;
     once.SetActive(*this, "OffLock", unlock, "unlock", false);
     once.SetActive(*this, "OffLock", locked, "locked", false);
 }

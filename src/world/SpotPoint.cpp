@@ -1,7 +1,7 @@
 #include "world/SpotPoint.h"
 
-#include <array>
-
+#include "facts/LevelFacts.h"
+#include "facts/SaveKeys.h"
 #include "frontend/SelectLevel.h"
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
@@ -13,20 +13,11 @@ namespace hw {
 
 namespace {
 constexpr std::string_view Type = "SpotPoint";
-
-// The cargo each level carries, as a slot of the truck's cargo holder; index = level - 1.
-constexpr std::array<int, 30> LevelCargo = {0, 1, 2, 3, 4, 5, 1, 6, 0, 4, 6, 5, 0, 3, 1,
-                                            3, 6, 5, 2, 4, 1, 5, 6, 0, 6, 6, 5, 0, 1, 3};
 }  // namespace
-
-int SpotPoint::RespawnSlot(int level) {
-    if (level < 1 || level > static_cast<int>(LevelCargo.size())) return -1;
-    return LevelCargo[static_cast<size_t>(level - 1)];
-}
 
 void SpotPoint::Start() {
     levelNo = SelectLevel::Current();
-    int selected = engine().prefs.GetInt("SelectedPlayer", 0);
+    int selected = engine().prefs.GetInt(SaveKeys::SelectedPlayer, 0);
     auto templateAt = [&](int i) -> SceneObject* {
         return i >= 0 && i < static_cast<int>(playerPrefabs.size()) ? playerPrefabs[static_cast<size_t>(i)].Get()
                                                                      : nullptr;
@@ -105,7 +96,7 @@ void SpotPoint::Reset(Engine& e) {
     e.log.Info("enter in respwn");
     e.log.Info("Player Name  = " + truck->name);
 
-    int slot = levelNo == 1 ? 0 : RespawnSlot(SelectLevel::Current());
+    int slot = levelNo == 1 ? 0 : LevelFacts::CargoSlot(SelectLevel::Current());
     if (slot < 0) return;
     std::string problem;
     if (SceneObject* piece = CargoHold::Slot(*truck, slot, problem)) piece->SetActive(true);

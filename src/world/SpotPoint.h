@@ -37,9 +37,6 @@ public:
     // The Manager's revive: the same Reset.
     void RespawnTruck() override { ResetFromSpot(); }
 
-    // Cargo slot shown after a respawn in `level`, or -1 for a level outside 1 to 30.
-    static int RespawnSlot(int level);
-
     static void Reflect(TypeRegistry& types);
 
 private:

@@ -13,6 +13,7 @@
 #include "app/AppTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/LevelCheck.h"
+#include "facts/LevelFacts.h"
 #include "world/SpotPoint.h"
 
 namespace hw::test {
@@ -131,7 +132,7 @@ TEST(LevelCheckTest, TheGamesThirtyLevelsPass) {
 // A cargo kind other than the one level `level` carries.
 std::string OtherKind(int level) {
     const char* kinds[] = {"wood", "crate", "cement", "drum", "wheel", "block", "barrel"};
-    return kinds[(SpotPoint::RespawnSlot(level) + 1) % 7];
+    return kinds[(LevelFacts::CargoSlot(level) + 1) % 7];
 }
 
 struct BrokenCase {

@@ -1704,7 +1704,15 @@ def main(argv):
     ap.add_argument("--check", action="store_true", help="compare with the checked-in files")
     ap.add_argument("--report", action="store_true", help="print route length and estimated time")
     ap.add_argument("--out", default=str(LEVEL_DIR))
+    ap.add_argument("--facts", action="store_true",
+                    help="print the level facts the game keeps too (JSON: count, last summer level, limits, cargo) and write nothing")
     args = ap.parse_args(argv)
+    if args.facts:
+        descs = [describe(n) for n in range(1, 31)]
+        print(json.dumps({"count": len(descs), "lastSummer": max(d["n"] for d in descs if d["summer"]),
+                          "timeLimits": [d["limit"] for d in descs],
+                          "cargoSlots": [CARGO_KINDS.index(d["cargo"]) for d in descs], "cargoKinds": CARGO_KINDS}))
+        return 0
     out = Path(args.out)
     stale = []
     headings = []

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/window/WindowScript.h"
+#include "facts/LevelFacts.h"
 
 namespace hw {
 
@@ -35,7 +36,7 @@ std::string Gallery::Script(const std::string& dir) {
         shot(3);
     // A level by number, as level selection starts it.
     auto level = [](int n) {
-        return "load MainMenu\npref set mode " + std::to_string(n <= 15 ? 1 : 2) + "\nset SelectLevel.CurrentLevel " +
+        return "load MainMenu\npref set mode " + std::to_string(LevelFacts::Mode(n)) + "\nset SelectLevel.CurrentLevel " +
                std::to_string(n) + "\nload GamePlay\nwait 1\n";
     };
     // Level 7: up the ramp, the bridge and the river ahead.
