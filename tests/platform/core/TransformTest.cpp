@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace hw {
 namespace {
@@ -43,7 +44,7 @@ class TransformTest : public ::testing::Test {
 protected:
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
     // Truck (Cab (Mirror)), Trailer; everything turned and scaled so each factor counts.
     SceneObject* truck = engine.CreateObject("Truck");
     SceneObject* cab = engine.CreateObject("Cab", truck);
