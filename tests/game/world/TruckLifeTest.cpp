@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/TestTruck.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "testsupport/TestTruck.h"
 #include "world/ExhaustSmoke.h"
 #include "world/TruckLights.h"
 #include "world/WheelSpray.h"

@@ -2,8 +2,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/PlatformTypes.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/runtime/PlatformTypes.h"
+#include "platform/runtime/RuntimeEngine.h"
 
 namespace hw {
 namespace {
@@ -30,7 +31,7 @@ protected:
 
     Log log;
     MemoryPrefsStore prefs;
-    Engine engine{log, prefs};
+    RuntimeEngine engine{log, prefs};
     SceneObject* object = nullptr;
     ParticleSystem* ps = nullptr;
 };
