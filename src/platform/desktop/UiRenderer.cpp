@@ -18,6 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/IconPixels.h"
 #include "platform/desktop/ProceduralTexture.h"
+#include "platform/input/Input.h"
 #include "platform/render/Texture.h"
 
 namespace hw {
