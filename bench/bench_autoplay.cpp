@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 double PeakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 void BM_Autoplay_AllLevels(benchmark::State& state) {
@@ -59,12 +59,13 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
         AppOptions options;
         options.headless = true;
         options.dataDir = save;
-        options.assetsDir = getenv("HAULWAY_AUTOPLAY_ASSETS") ? getenv("HAULWAY_AUTOPLAY_ASSETS") : CommandLine::DefaultAssetsDir();
+        options.assetsDir =
+            getenv("HAULWAY_AUTOPLAY_ASSETS") ? getenv("HAULWAY_AUTOPLAY_ASSETS") : CommandLine::DefaultAssetsDir();
 
         auto start = std::chrono::steady_clock::now();
         double simulated = 0;
         int passed = 0, asked = 0;
-        std::vector<double> saves;   // frame-thread microseconds of each save handed to the writer
+        std::vector<double> saves;  // frame-thread microseconds of each save handed to the writer
         {
             Game game(options);
             game.Boot();

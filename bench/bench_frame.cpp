@@ -32,7 +32,7 @@ struct SpinnerWorld {
             hw::SceneObject* o = engine.CreateObject("Spinner");
             components.push_back(o->AddComponent<Spinner>());
         }
-        engine.Frame(1.0f / 60.0f);   // Start everything
+        engine.Frame(1.0f / 60.0f);  // Start everything
     }
 };
 

@@ -51,7 +51,7 @@ bool tracing = false;
 void Trace() {
     if (!tracing || tracesLeft <= 0) return;
     --tracesLeft;
-    tracing = false;   // backtrace may allocate the first time
+    tracing = false;  // backtrace may allocate the first time
     void* frames[24];
     int n = backtrace(frames, 24);
     static const char line[] = "--- allocation in a gameplay frame:\n";
@@ -113,7 +113,7 @@ constexpr long WarmUpFrames = 120;
 
 struct Tally {
     long steadyFrames = 0, allocations = 0, physicsSteps = 0, maxInFrame = 0;
-    std::vector<long> perFrame;   // each steady frame's allocations with its physics steps
+    std::vector<long> perFrame;  // each steady frame's allocations with its physics steps
     std::vector<int> stepsInFrame;
     long trafficStops = 0;
     int movingCars = 0;

@@ -71,8 +71,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int Level = 30;
-constexpr int FramesPerBlock = 30;   // frames of play between two bare blocks
-constexpr int BareWarmSteps = 20;    // untimed steps of a fresh copy before it is timed
+constexpr int FramesPerBlock = 30;  // frames of play between two bare blocks
+constexpr int BareWarmSteps = 20;   // untimed steps of a fresh copy before it is timed
 
 // The game's physics world, with its steps timed while `timing` is on.
 class TimedWorld : public PhysicsWorld {
@@ -138,7 +138,8 @@ bool PlayLevel30(int trafficCopies, Totals& totals, std::string& error) {
     AppOptions options;
     options.headless = true;
     options.dataDir = save;
-    options.assetsDir = getenv("HAULWAY_BENCH_ASSETS") ? getenv("HAULWAY_BENCH_ASSETS") : CommandLine::DefaultAssetsDir();
+    options.assetsDir =
+        getenv("HAULWAY_BENCH_ASSETS") ? getenv("HAULWAY_BENCH_ASSETS") : CommandLine::DefaultAssetsDir();
     bool driven = false;
     {
         Game game(options);
@@ -202,7 +203,7 @@ bool PlayLevel30(int trafficCopies, Totals& totals, std::string& error) {
             return pilot && !pilot->Finished();
         };
         Autoplay autoplay(game, o);
-        autoplay.Run();   // steps after the last block are left out: no bare block matched them
+        autoplay.Run();  // steps after the last block are left out: no bare block matched them
     }
     std::error_code ec;
     fs::remove_all(save, ec);
@@ -228,7 +229,8 @@ void RunLevel30(benchmark::State& state, int trafficCopies) {
     state.counters["layer_us_per_frame"] = 2 * layerStep * 1e6;
     state.counters["bare_us_per_frame"] = 2 * bareStep * 1e6;
     state.counters["layer_over_bare"] = layerStep / bareStep;
-    state.counters["layer_allocs_per_step"] = static_cast<double>(totals.allocs) / static_cast<double>(totals.layerSteps);
+    state.counters["layer_allocs_per_step"] =
+        static_cast<double>(totals.allocs) / static_cast<double>(totals.layerSteps);
     state.counters["steps"] = static_cast<double>(totals.layerSteps);
     state.counters["bodies"] = totals.bodies;
     state.counters["traffic_cars"] = totals.cars;

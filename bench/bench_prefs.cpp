@@ -77,12 +77,14 @@ void CommitFrames(benchmark::State& state, int writesPerFrame, bool durable) {
     }
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))]; };
+    auto at = [&](double q) {
+        return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
+    };
     state.counters["median_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
     state.counters["p999_us"] = at(0.999);
     state.counters["max_us"] = micros.back();
-    state.counters["p99_of_budget"] = at(0.99) / 1000.0;   // the 1 ms frame budget for saves
+    state.counters["p99_of_budget"] = at(0.99) / 1000.0;  // the 1 ms frame budget for saves
     state.counters["max_of_budget"] = micros.back() / 1000.0;
 }
 

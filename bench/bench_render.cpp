@@ -62,7 +62,9 @@ using Clock = std::chrono::steady_clock;
 double CpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -87,7 +89,7 @@ struct Session {
         std::filesystem::remove_all(*options.dataDir);
         game = std::make_unique<Game>(options);
         game->Boot();
-        game->engine().system.display.vsync = false;   // measure the frame, not the display's pace
+        game->engine().system.display.vsync = false;  // measure the frame, not the display's pace
         host.Attach(game->engine());
         if (!host.Open({}, error)) return false;
         Frame();
@@ -112,7 +114,7 @@ struct Session {
     // quality level sees the same frames.
     bool Restart() {
         game->engine().scenes().LoadScene("GamePlay");
-        for (int i = 0; i < 120; ++i) Frame();   // settle: the level's start, the camera's first moves
+        for (int i = 0; i < 120; ++i) Frame();  // settle: the level's start, the camera's first moves
         Engine& e = game->engine();
         SceneObject* truck = e.FindWithTag("Player");
         Autopilot* pilot = truck ? truck->GetComponent<Autopilot>() : nullptr;
@@ -125,7 +127,7 @@ struct Session {
         }
         route->ApplyTo(*pilot);
         pilot->SetActive(true);
-        for (int i = 0; i < 90; ++i) Frame();   // under way: dust, exhaust
+        for (int i = 0; i < 90; ++i) Frame();  // under way: dust, exhaust
         return true;
     }
 
@@ -142,7 +144,7 @@ struct Session {
     void Frame() {
         host.PumpEvents();
         game->Frame(Game::FrameSeconds);
-        glFinish();   // the frame is only drawn once the software renderer has finished it
+        glFinish();  // the frame is only drawn once the software renderer has finished it
         host.Present();
     }
 
@@ -217,7 +219,7 @@ void LevelFrames(benchmark::State& state, bool layered) {
         return;
     }
     s->game->engine().renderSettings.SetQualityLevel(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 10; ++i) s->Frame();   // the new level's shadow map and targets
+    for (int i = 0; i < 10; ++i) s->Frame();  // the new level's shadow map and targets
     std::vector<double> ms;
     long puffs = 0;
     const long redrawsBefore = s->host.UiRedraws();

@@ -24,7 +24,8 @@ namespace hw::fuzz {
 class Scratch {
 public:
     explicit Scratch(const char* what) {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("haulway-fuzz-" + std::string(what) + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("haulway-fuzz-" + std::string(what) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path = pattern;
     }

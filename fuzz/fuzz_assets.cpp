@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!hw::fuzz::ParseJson(data, size, "assets.json", doc)) return 0;
     hw::TypeRegistry types;
     hw::AssetDatabase assets;
-    assets.root = HAULWAY_SOURCE_ASSETS;   // files named by textures and sounds are checked against it
+    assets.root = HAULWAY_SOURCE_ASSETS;  // files named by textures and sounds are checked against it
     hw::RegisterPlatformTypes(types, assets);
     hw::LoadContext ctx(types, assets);
     ctx.file = "assets.json";

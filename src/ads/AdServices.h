@@ -53,8 +53,8 @@ private:
     std::unique_ptr<SimulatedFallbackAdNetwork> fallback;
     bool paused = false;
     float scaleBeforeAd = 1;
-    std::uint64_t writesWhenPaused = 0;   // the scale's write count once the ad had set it to 0
-    std::vector<BannerState> bannersShown;   // kept between frames: asked for every frame
+    std::uint64_t writesWhenPaused = 0;     // the scale's write count once the ad had set it to 0
+    std::vector<BannerState> bannersShown;  // kept between frames: asked for every frame
 };
 
 }  // namespace hw

@@ -23,9 +23,12 @@ std::string FormatAge(float value) {
 
 const char* TagText(ChildDirectedTag tag) {
     switch (tag) {
-        case ChildDirectedTag::True: return "true";
-        case ChildDirectedTag::False: return "false";
-        case ChildDirectedTag::Unspecified: break;
+        case ChildDirectedTag::True:
+            return "true";
+        case ChildDirectedTag::False:
+            return "false";
+        case ChildDirectedTag::Unspecified:
+            break;
     }
     return "unspecified";
 }
@@ -53,7 +56,7 @@ AgeBand AdsConsent::BandOf(float age) {
 std::optional<AdsConsent::Answer> AdsConsent::Stored(const PrefsStore& prefs, Log* log) {
     const bool hasConsent = prefs.HasKey(ConsentKey);
     const bool hasBand = prefs.HasKey(AgeBandKey);
-    if (!hasConsent && !hasBand) return std::nullopt;   // never asked
+    if (!hasConsent && !hasBand) return std::nullopt;  // never asked
     auto refuse = [&](const std::string& why) -> std::optional<Answer> {
         if (log)
             log->Warn("privacy: " + why +
@@ -105,9 +108,12 @@ PrivacyForm AdsConsent::FormOf(const std::optional<Answer>& answer) {
 std::string AdsConsent::Describe(const std::optional<Answer>& answer) {
     if (!answer) return "not answered";
     switch (answer->band) {
-        case AgeBand::Child: return "under 13";
-        case AgeBand::Teen: return "13 to 15";
-        case AgeBand::Adult: break;
+        case AgeBand::Child:
+            return "under 13";
+        case AgeBand::Teen:
+            return "13 to 15";
+        case AgeBand::Adult:
+            break;
     }
     return answer->consent ? "16 or over, personalised ads" : "16 or over, ads not personalised";
 }
@@ -147,7 +153,7 @@ void AdsConsent::CheckAge() {
         return;
     }
     const AgeBand band = BandOf(ads.AgeSlider->value());
-    RequestConfiguration configuration;   // replaces the start-up one, test devices included
+    RequestConfiguration configuration;  // replaces the start-up one, test devices included
     if (band == AgeBand::Child) {
         Store(e.prefs, {AgeBand::Child, false});
         configuration.childDirected = ChildDirectedTag::True;
@@ -232,8 +238,7 @@ void AdsConsent::ApplyPrivacy() {
     // The next request on either network carries the new form.
     if (ads.services) ads.services->Main().SetRequestConfiguration(StartConfiguration());
     SendFallbackMetaData(form.fallbackMetaData);
-    e.log.Info("privacy: now " + Describe(Stored(e.prefs)) + " (" + form.MainText() + "; " +
-               form.FallbackText() + ")");
+    e.log.Info("privacy: now " + Describe(Stored(e.prefs)) + " (" + form.MainText() + "; " + form.FallbackText() + ")");
 }
 
 void AdsConsent::SendFallbackMetaData(const std::vector<ConsentMetaData>& metaData) {

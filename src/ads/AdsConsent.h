@@ -12,7 +12,7 @@ class Log;
 class PrefsStore;
 
 // The player's age band, as the age question sorts it and the save keeps it ("ageBand").
-enum class AgeBand { Child = 1, Teen = 2, Adult = 3 };   // below 13; 13 to 15; 16 and over
+enum class AgeBand { Child = 1, Teen = 2, Adult = 3 };  // below 13; 13 to 15; 16 and over
 
 // One piece of consent metadata for the fallback network ("gdpr" / "consent" = "true").
 struct ConsentMetaData {
@@ -26,8 +26,8 @@ struct ConsentMetaData {
 // The privacy form every ad request of the run carries, on both networks.
 struct PrivacyForm {
     ChildDirectedTag childDirected = ChildDirectedTag::True;
-    bool personalised = false;                  // main network: the keyword instead of "npa" = "1"
-    std::vector<ConsentMetaData> fallbackMetaData;   // what the fallback network is told
+    bool personalised = false;                      // main network: the keyword instead of "npa" = "1"
+    std::vector<ConsentMetaData> fallbackMetaData;  // what the fallback network is told
 
     bool operator==(const PrivacyForm&) const = default;
     // "child-directed true, npa=1" for the request log.

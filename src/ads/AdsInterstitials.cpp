@@ -150,7 +150,8 @@ void AdsInterstitials::ShowAppOpenAd() {
         std::int64_t amount = value.value;
         ads.Post([this, currency, amount] {
             // The format has no closing parenthesis, and the line keeps it that way.
-            ads.Status("AppOpenAd received a paid event. (currency: " + currency + ", value: " + std::to_string(amount));
+            ads.Status("AppOpenAd received a paid event. (currency: " + currency +
+                       ", value: " + std::to_string(amount));
         });
     });
     ad->Show();

@@ -38,9 +38,9 @@ private:
     void ReleaseAppOpenAd();
 
     AdsManager& ads;
-    int veltoInterShowsOpen = 0;     // fallback interstitial shows asked for and not yet ended
+    int veltoInterShowsOpen = 0;  // fallback interstitial shows asked for and not yet ended
     bool appOpenWaitsForMenu = false;
-    double appOpenLoadedAt = 0;      // unscaled seconds
+    double appOpenLoadedAt = 0;  // unscaled seconds
 };
 
 }  // namespace hw

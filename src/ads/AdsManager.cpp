@@ -184,7 +184,7 @@ void AdsManager::ReadSettings() {
         const char* key;
         std::string AdsManager::*field;
         const char* whenMissing;
-        bool (*wellFormed)(const std::string&);   // none: any text
+        bool (*wellFormed)(const std::string&);  // none: any text
         const char* form;
     };
     static const TextSetting texts[] = {
@@ -194,8 +194,8 @@ void AdsManager::ReadSettings() {
          MainUnitIdForm},
         {"rewardedVideoId", &AdsManager::rewardedVideoId, "main-network rewarded videos are off", &IsMainUnitId,
          MainUnitIdForm},
-        {"rewardedInterstitialId", &AdsManager::rewardedInterstitialId, "rewarded interstitials are off",
-         &IsMainUnitId, MainUnitIdForm},
+        {"rewardedInterstitialId", &AdsManager::rewardedInterstitialId, "rewarded interstitials are off", &IsMainUnitId,
+         MainUnitIdForm},
         {"veltoAdId", &AdsManager::veltoAdId, "the fallback network is off", &IsDigits, "digits"},
         {"InterstitialPlacementID", &AdsManager::InterstitialPlacementID, "fallback interstitials are off",
          &IsPlacementId, PlacementIdForm},
@@ -223,7 +223,8 @@ void AdsManager::ReadSettings() {
         }
     }
     if (!testDeviceId.empty() && !IsTestDeviceId(testDeviceId)) {
-        e.log.Warn("ad settings: \"ads.testDeviceId\" is not 32 upper-case hexadecimal digits: no test device is registered");
+        e.log.Warn(
+            "ad settings: \"ads.testDeviceId\" is not 32 upper-case hexadecimal digits: no test device is registered");
         testDeviceId.clear();
     }
 
@@ -443,8 +444,7 @@ void AdsManager::OnAdLoaded(const std::string& placementId) {
         VeltoRewardedAdsReady = true;
 }
 
-void AdsManager::OnAdFailedToLoad(const std::string& placementId, FallbackLoadError error,
-                                  const std::string& message) {
+void AdsManager::OnAdFailedToLoad(const std::string& placementId, FallbackLoadError error, const std::string& message) {
     Engine& e = engine();
     const std::string name(FallbackLoadErrorName(error));
     e.log.Info("Error loading Ad Unit " + placementId + ": " + name + " - " + message);

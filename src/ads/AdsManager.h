@@ -49,12 +49,12 @@ class AdsManager : public Component,
 public:
     static inline Ref<AdsManager> Instance;
 
-    std::shared_ptr<FullScreenAd> appOpenAd;        // written on the network thread: under handleMutex
+    std::shared_ptr<FullScreenAd> appOpenAd;  // written on the network thread: under handleMutex
     std::shared_ptr<BannerView> bannerView;
     std::shared_ptr<BannerView> bannerView_2;
     std::shared_ptr<FullScreenAd> interstitialAd;
     std::shared_ptr<FullScreenAd> rewardedAd;
-    std::shared_ptr<FullScreenAd> rewardedInterstitialAd;   // under handleMutex
+    std::shared_ptr<FullScreenAd> rewardedInterstitialAd;  // under handleMutex
     AdPosition bannerPosition = AdPosition::Bottom;
     std::string bannerId;
     std::string openApId;
@@ -89,7 +89,7 @@ public:
     EventList OnAdLoadedEvent_2;
     EventList OnAdFailedToLoadEvent_2;
     EventList OnAdOpeningEvent_2;
-    EventList OnAdFailedToShowEvent_2;   // banners cannot fail to show: never fired
+    EventList OnAdFailedToShowEvent_2;  // banners cannot fail to show: never fired
     EventList OnAdClosedEvent_2;
 
     // Also from the settings: the rewarded-interstitial unit, the test device, the keyword.
@@ -184,9 +184,9 @@ public:
 
     // One ad request as the ad test screen lists it.
     struct RequestRecord {
-        std::string network;   // "Korva" or "Velto"
+        std::string network;  // "Korva" or "Velto"
         std::string format;
-        std::string form;      // the privacy form it carried
+        std::string form;  // the privacy form it carried
     };
     // The last requests, oldest first.
     const std::deque<RequestRecord>& RecentRequests() const { return requestLog; }
@@ -222,7 +222,7 @@ private:
 
     std::unique_ptr<AdServices> services;
     std::shared_ptr<MainThreadExecutor> executor;
-    mutable std::mutex handleMutex;   // the handles the network thread writes
+    mutable std::mutex handleMutex;  // the handles the network thread writes
     std::deque<RequestRecord> requestLog;
     AdsConsent consent{*this};
     AdsBanners banners{*this};

@@ -38,7 +38,7 @@ private:
     // The main rewarded ad last asked to show, held until it closes or fails to show: the
     // manager's field has already moved on to the next ad, and this one still owes its events.
     std::shared_ptr<FullScreenAd> rewardedOnScreen;
-    int veltoRewardedShowsOpen = 0;   // fallback rewarded shows asked for and not yet ended
+    int veltoRewardedShowsOpen = 0;  // fallback rewarded shows asked for and not yet ended
 };
 
 }  // namespace hw

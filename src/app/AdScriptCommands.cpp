@@ -28,7 +28,7 @@ constexpr const char* ExpectAdsUsage =
     "expect ads fallback loads|shows PLACEMENT OP N | expect ads showing true|false";
 
 AdServices& Services(ScriptRunner& r) {
-    r.engine();   // throws when the game is not running
+    r.engine();  // throws when the game is not running
     AdsManager* ads = AdsManager::Instance.Get();
     if (!ads || !ads->Services()) throw ScriptError("no ad manager is running");
     return *ads->Services();
@@ -37,7 +37,8 @@ AdServices& Services(ScriptRunner& r) {
 AdFormat Format(const ScriptWord& w) {
     auto format = ParseAdFormat(w.text);
     if (!format)
-        throw ScriptError("'" + w.text + "' is not an ad format (banner, interstitial, rewarded, rewardedInterstitial, appOpen)");
+        throw ScriptError("'" + w.text +
+                          "' is not an ad format (banner, interstitial, rewarded, rewardedInterstitial, appOpen)");
     return *format;
 }
 
@@ -62,13 +63,14 @@ void MainOutcome(ScriptRunner& r, const ScriptLine& line) {
         NeedArgs(line, 4, "ads main FORMAT error KIND");
         auto code = ParseAdErrorCode(line.arg(3).text);
         if (!code || !IsLoadError(*code))
-            throw ScriptError("'" + line.arg(3).text + "' is not a load error (internal, invalidRequest, network, noFill, timeout)");
+            throw ScriptError("'" + line.arg(3).text +
+                              "' is not a load error (internal, invalidRequest, network, noFill, timeout)");
         outcome = LoadOutcome::Fail(*code);
     } else {
         throw ScriptError("ads main FORMAT takes fill, nofill or error KIND, got '" + how + "'");
     }
     Services(r).Main().Simulation().Resolve(format, outcome);
-    r.Frames(1);   // the answer lands at the next tick
+    r.Frames(1);  // the answer lands at the next tick
 }
 
 void FallbackOutcome(ScriptRunner& r, const ScriptLine& line) {
@@ -85,7 +87,8 @@ void FallbackOutcome(ScriptRunner& r, const ScriptLine& line) {
         NeedArgs(line, 4, "ads fallback PLACEMENT error KIND");
         failure = ParseFallbackLoadError(line.arg(3).text);
         if (!failure)
-            throw ScriptError("'" + line.arg(3).text + "' is not a fallback load error (INITIALIZE_FAILED, "
+            throw ScriptError("'" + line.arg(3).text +
+                              "' is not a fallback load error (INITIALIZE_FAILED, "
                               "INTERNAL_ERROR, INVALID_ARGUMENT, NO_FILL, TIMEOUT, UNKNOWN)");
     } else {
         throw ScriptError("ads fallback PLACEMENT takes fill, nofill or error KIND, got '" + how + "'");
@@ -99,8 +102,9 @@ void Finish(ScriptRunner& r, const ScriptLine& line) {
     auto end = ParseAdShowEnd(line.arg(1).text);
     if (!end) throw ScriptError("ads finish takes completed or skipped, got '" + line.arg(1).text + "'");
     AdServices& s = Services(r);
-    bool finished = s.Main().Simulation().Finish(*end) ||
-                    s.Fallback().Finish(*end == AdShowEnd::Completed ? ShowCompletion::Completed : ShowCompletion::Skipped);
+    bool finished =
+        s.Main().Simulation().Finish(*end) ||
+        s.Fallback().Finish(*end == AdShowEnd::Completed ? ShowCompletion::Completed : ShowCompletion::Skipped);
     if (!finished) throw ScriptError("no full-screen ad is on screen to finish");
     r.Frames(1);
 }
@@ -171,9 +175,10 @@ void ExpectLastRequest(ScriptRunner& r, const ScriptLine& line) {
     std::vector<RecordedAdRequest> requests = Services(r).Main().Simulation().Requests();
     auto last = std::find_if(requests.rbegin(), requests.rend(),
                              [&](const RecordedAdRequest& q) { return !format || q.format == *format; });
-    std::string what = std::string("the last main-network ") + (format ? std::string(AdFormatName(*format)) + " " : "") +
-                       "request";
-    if (last == requests.rend()) throw ScriptError("expected: " + what + " " + verb + " " + item + "\nactual:   none was made");
+    std::string what =
+        std::string("the last main-network ") + (format ? std::string(AdFormatName(*format)) + " " : "") + "request";
+    if (last == requests.rend())
+        throw ScriptError("expected: " + what + " " + verb + " " + item + "\nactual:   none was made");
     if (RequestHas(last->request, item) != (verb == "has"))
         throw ScriptError("expected: " + what + " " + verb + " " + item + "\nactual:   " + DescribeRequest(*last));
 }
@@ -190,7 +195,8 @@ void ExpectMain(ScriptRunner& r, const ScriptLine& line) {
         } else {
             for (const auto& s : sim.Shows()) n += s.format == format;
         }
-        return CheckCount("main-network " + std::string(AdFormatName(format)) + " " + what, n, line.arg(4), line.arg(5));
+        return CheckCount("main-network " + std::string(AdFormatName(format)) + " " + what, n, line.arg(4),
+                          line.arg(5));
     }
     if (what == "child-directed" && line.argCount() == 4) {
         auto configurations = sim.RequestConfigurations();
@@ -214,7 +220,8 @@ void ExpectFallback(ScriptRunner& r, const ScriptLine& line) {
         for (const auto& m : fallback.MetaData())
             actual += (actual.empty() ? "" : "; ") + m.category + "/" + m.key + "=" + m.value;
         if (actual != line.arg(4).text)
-            throw ScriptError("expected: fallback metadata == \"" + line.arg(4).text + "\"\nactual:   \"" + actual + "\"");
+            throw ScriptError("expected: fallback metadata == \"" + line.arg(4).text + "\"\nactual:   \"" + actual +
+                              "\"");
         return;
     }
     if ((what == "loads" || what == "shows") && line.argCount() == 6) {
@@ -234,7 +241,8 @@ void ExpectAds(ScriptRunner& r, const ScriptLine& line) {
         if (!want || !want->Is<bool>()) throw ScriptError("expect ads showing takes true or false");
         bool is = Services(r).IsShowingFullScreen();
         if (is != want->As<bool>())
-            throw ScriptError(std::string("expected: a full-screen ad ") + (want->As<bool>() ? "on screen" : "off screen") +
+            throw ScriptError(std::string("expected: a full-screen ad ") +
+                              (want->As<bool>() ? "on screen" : "off screen") +
                               "\nactual:   " + (is ? "one is on screen" : "none is on screen"));
         return;
     }

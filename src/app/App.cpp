@@ -34,8 +34,9 @@ void StartInLevel(Game& game, int level) {
     SceneManager& scenes = game.engine().scenes();
     auto loadNow = [&](const char* name) {
         scenes.lastError.clear();
-        if (!scenes.LoadScene(name)) throw BootError(std::string("--level: no scene '") + name + "' in the scene table");
-        game.Frame();   // a load takes effect at the start of the next frame
+        if (!scenes.LoadScene(name))
+            throw BootError(std::string("--level: no scene '") + name + "' in the scene table");
+        game.Frame();  // a load takes effect at the start of the next frame
         if (!scenes.lastError.empty())
             throw BootError(std::string("--level: the scene ") + name + " did not load: " + scenes.lastError);
     };
@@ -91,7 +92,8 @@ int RunApp(int argc, char** argv, const WindowEntry* window, const ScriptExtensi
     }
     if (options.checkLevels) return LevelCheck::Main(options.assetsDir, std::cout);
     if (options.checkLayout)
-        return LayoutCheck::Main(options.assetsDir, window && window->fontMeasure ? window->fontMeasure() : UiDrawBuilder::Measure{},
+        return LayoutCheck::Main(options.assetsDir,
+                                 window && window->fontMeasure ? window->fontMeasure() : UiDrawBuilder::Measure{},
                                  std::cout);
     if (!options.headless) {
         if (!window) {
@@ -118,8 +120,8 @@ int RunApp(int argc, char** argv, const WindowEntry* window, const ScriptExtensi
                      : options.autoplay ? Autoplay::Main(game, options, std::cout, std::cerr)
                                         : RunHeadless(game, options, scripts);
         if (options.stateHash)
-            std::cout << "state hash " << (game.IsRunning() ? StateHash::Text(game.engine()) : "none (the game is not running)")
-                      << "\n";
+            std::cout << "state hash "
+                      << (game.IsRunning() ? StateHash::Text(game.engine()) : "none (the game is not running)") << "\n";
         game.Shutdown();
         return status;
     } catch (const BootError& e) {

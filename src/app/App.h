@@ -13,9 +13,9 @@ struct AppOptions;
 // The window build's way in, given by the program that links the desktop backend; without
 // it the program runs headless only.
 struct WindowEntry {
-    std::string (*displayProblem)() = nullptr;   // why no window can open here, or empty
-    int (*run)(Game& game, const AppOptions& options) = nullptr;   // plays the booted game in a window
-    UiDrawBuilder::Measure (*fontMeasure)() = nullptr;   // text widths in the window's font, if it can be read
+    std::string (*displayProblem)() = nullptr;                    // why no window can open here, or empty
+    int (*run)(Game& game, const AppOptions& options) = nullptr;  // plays the booted game in a window
+    UiDrawBuilder::Measure (*fontMeasure)() = nullptr;            // text widths in the window's font, if it can be read
 };
 
 // What a build adds to the scenario language of its headless scripts, given by its program:

@@ -7,8 +7,8 @@ namespace hw {
 // (`<prefix>/bin/haulway` reads `<prefix>/share/haulway`), else the source tree it was built
 // from. A copied or installed game so runs wherever it is put; a build runs from its checkout.
 struct AssetLocation {
-    std::string dir;      // the asset root
-    std::string source;   // how it was found, for --version and the log
+    std::string dir;     // the asset root
+    std::string source;  // how it was found, for --version and the log
 
     // `flagDir`: the --assets value ("" when not given); `programPath`: the running program.
     // `buildTreeDir`: the checkout's assets, the last resort.

@@ -39,9 +39,9 @@ namespace hw {
 
 namespace {
 
-constexpr double StuckSeconds = 30;      // game seconds without progress along the route
-constexpr double ScreenWaitSeconds = 30; // longest a screen may take to come (frames, unscaled)
-constexpr double ProgressMetres = 1.0;   // getting this much closer to the next point is progress
+constexpr double StuckSeconds = 30;       // game seconds without progress along the route
+constexpr double ScreenWaitSeconds = 30;  // longest a screen may take to come (frames, unscaled)
+constexpr double ProgressMetres = 1.0;    // getting this much closer to the next point is progress
 constexpr int PlayerAge = 20;
 
 // The game stopped going on as a player expects: a screen did not come, a button is missing.
@@ -61,7 +61,7 @@ bool ActiveRef(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); 
 
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-constexpr float TurnedOverAngle = 60;   // degrees: a truck leaning further than this cannot go on
+constexpr float TurnedOverAngle = 60;  // degrees: a truck leaning further than this cannot go on
 
 // The parts of a truck that lose the level in water; each goes once it has met some.
 int WaterSensors(SceneObject& truck) {
@@ -186,16 +186,19 @@ std::string Autoplay::ChooseLevel(int level) {
                                              SelectLevel::instance->CurrentLevel == level)
         return "";
 
-    WaitFor([&] {
-        Scene* s = e.scenes().ActiveScene();
-        return s && s->name == "MainMenu" && MenuScene::instance &&
-               (Shown("Canvas/MenuPanel") || Shown("Canvas/LevelSelectionPanel"));
-    }, ScreenWaitSeconds, "the main menu");
-    Frame();   // the menu's start-up has run
+    WaitFor(
+        [&] {
+            Scene* s = e.scenes().ActiveScene();
+            return s && s->name == "MainMenu" && MenuScene::instance &&
+                   (Shown("Canvas/MenuPanel") || Shown("Canvas/LevelSelectionPanel"));
+        },
+        ScreenWaitSeconds, "the main menu");
+    Frame();  // the menu's start-up has run
 
     if (!Shown("Canvas/LevelSelectionPanel")) {
         if (!Click("Canvas/MenuPanel/PlayButton")) throw Stop("the menu's play button takes no click");
-        WaitFor([&] { return Shown("Canvas/StorePanel") && StoreManager::instance; }, ScreenWaitSeconds, "the truck store");
+        WaitFor([&] { return Shown("Canvas/StorePanel") && StoreManager::instance; }, ScreenWaitSeconds,
+                "the truck store");
         // The store opens on the first truck; the player pages to the one they drive and keeps it.
         int selected = e.prefs.GetInt(SaveKeys::SelectedPlayer, 0);
         for (int i = 0; i < 8 && StoreManager::instance && StoreManager::instance->Index != selected; ++i)
@@ -210,16 +213,20 @@ std::string Autoplay::ChooseLevel(int level) {
     std::string page = std::string("Canvas/LevelSelectionPanel/") + (summer ? "FirstMode" : "SecondMode");
     if (!Shown(page)) {
         if (Shown("Canvas/LevelSelectionPanel/FirstMode") || Shown("Canvas/LevelSelectionPanel/SecondMode"))
-            Click("Canvas/LevelSelectionPanel/LevelsButton");   // back to the mode choice
-        std::string mode = std::string("Canvas/LevelSelectionPanel/ModeSelection/") + (summer ? "SummerMode" : "WinterMode");
-        if (!Click(mode)) return summer ? "locked: the summer mode is closed" : "locked: the winter mode is not open yet";
+            Click("Canvas/LevelSelectionPanel/LevelsButton");  // back to the mode choice
+        std::string mode =
+            std::string("Canvas/LevelSelectionPanel/ModeSelection/") + (summer ? "SummerMode" : "WinterMode");
+        if (!Click(mode))
+            return summer ? "locked: the summer mode is closed" : "locked: the winter mode is not open yet";
         WaitFor([&] { return Shown(page); }, ScreenWaitSeconds, "the level page");
     }
     if (!Click(page + "/Levels/Level" + TwoDigits(level))) return "locked on this save";
-    WaitFor([&] {
-        Scene* s = e.scenes().ActiveScene();
-        return s && s->name == "GamePlay" && Manager::instance;
-    }, ScreenWaitSeconds, "the gameplay scene");
+    WaitFor(
+        [&] {
+            Scene* s = e.scenes().ActiveScene();
+            return s && s->name == "GamePlay" && Manager::instance;
+        },
+        ScreenWaitSeconds, "the gameplay scene");
     return "";
 }
 
@@ -227,7 +234,8 @@ std::string Autoplay::StartPilot(int level) {
     Engine& e = game.engine();
     SceneObject* t = e.FindWithTag("Player");
     if (!t) return "no truck tagged Player in the level";
-    if (!t->GetComponent<VehicleController>()) return "the truck " + t->name + " cannot drive: it has no VehicleController";
+    if (!t->GetComponent<VehicleController>())
+        return "the truck " + t->name + " cannot drive: it has no VehicleController";
     Autopilot* p = t->GetComponent<Autopilot>();
     if (!p) return "the truck " + t->name + " has no Autopilot";
     Manager* m = Manager::instance.Get();
@@ -267,7 +275,8 @@ bool Autoplay::Delivered(int level) const {
     if (!holder) return false;
     bool loaded = false, unloaded = false;
     holder->Visit([&](SceneObject& o) {
-        if (auto* s = o.GetComponent<StartTrigger>(); s && s->ObjectToUnLoad && !s->ObjectToUnLoad->activeSelf()) loaded = true;
+        if (auto* s = o.GetComponent<StartTrigger>(); s && s->ObjectToUnLoad && !s->ObjectToUnLoad->activeSelf())
+            loaded = true;
         if (auto* d = o.GetComponent<EndTrigger>(); d && d->player && ActiveRef(d->ObjectToLoad)) unloaded = true;
     });
     if (!loaded || !unloaded) return false;
@@ -294,7 +303,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         r.reason = why;
         return r;
     }
-    Frame();   // the level's start-up has run
+    Frame();  // the level's start-up has run
     const char* progressKey = LevelFacts::IsSummer(level) ? SaveKeys::Levels : SaveKeys::Levels2;
     int coinsBefore = e.prefs.GetInt(SaveKeys::TotalCash, 0);
     int progressBefore = e.prefs.GetInt(progressKey, 0);
@@ -362,19 +371,21 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         if (!ActiveRef(failedPanel)) echoSeen = false;
         if (ActiveRef(failedPanel) && !whole) {
             std::string cause = !driven || !holder || !holder->GetChild(LevelFacts::CargoSlot(level)) ? "cargo lost"
-                                : WaterSensors(*driven) != waterSensors                                   ? "in the water"
-                                                                                                          : "turned over";
+                                : WaterSensors(*driven) != waterSensors                               ? "in the water"
+                                                                                                      : "turned over";
             std::string loss = cause + " at " + Seconds(levelTime());
             if (r.revives >= opts.maxRevives) {
                 fail(cause);
                 break;
             }
             // The revive button comes back 5 s after each revive.
-            WaitFor([&] {
-                SceneObject* o = Find("Canvas/LevelFailedPanel/ReviveButton");
-                Button* b = o ? o->GetComponent<Button>() : nullptr;
-                return !ActiveRef(failedPanel) || (b && b->IsInteractable());
-            }, 10, "the revive button");
+            WaitFor(
+                [&] {
+                    SceneObject* o = Find("Canvas/LevelFailedPanel/ReviveButton");
+                    Button* b = o ? o->GetComponent<Button>() : nullptr;
+                    return !ActiveRef(failedPanel) || (b && b->IsInteractable());
+                },
+                10, "the revive button");
             if (!ActiveRef(failedPanel)) continue;
             Click("Canvas/LevelFailedPanel/ReviveButton");
             ++r.revives;
@@ -403,7 +414,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         Autopilot* p = pilot.Get();
         SceneObject* t = truck.Get();
         Rigidbody* rb = t ? t->GetComponent<Rigidbody>() : nullptr;
-        if (!p || !rb) continue;   // the lost truck is gone; the failed panel follows
+        if (!p || !rb) continue;  // the lost truck is gone; the failed panel follows
         float dt = e.time.deltaTime;
         bool driving = !rb->isKinematic;
 
@@ -463,8 +474,9 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         } else if (driving && !(careful ? careful->Waiting() : p->IsWaiting())) {
             stuckFor += dt;
             if (stuckFor >= StuckSeconds) {
-                fail("stuck: no progress for " + std::to_string(static_cast<int>(StuckSeconds)) + " s, heading for route point " +
-                     std::to_string(std::min(index + 1, n)) + " of " + std::to_string(n));
+                fail("stuck: no progress for " + std::to_string(static_cast<int>(StuckSeconds)) +
+                     " s, heading for route point " + std::to_string(std::min(index + 1, n)) + " of " +
+                     std::to_string(n));
                 break;
             }
         }
@@ -498,11 +510,13 @@ void Autoplay::LeaveToMenu() {
     const char* panels[] = {"Canvas/LevelCompletePanel", "Canvas/LevelFailedPanel", "Canvas/LevelFailedTimePanel"};
     bool clicked = false;
     // A time-out shows its panel five seconds after the timer ran out.
-    WaitFor([&] {
-        for (const char* p : panels)
-            if (Shown(p)) return true;
-        return Shown("Canvas/GamePlayPanel/PauseButton");
-    }, 25, "a way out of the level");
+    WaitFor(
+        [&] {
+            for (const char* p : panels)
+                if (Shown(p)) return true;
+            return Shown("Canvas/GamePlayPanel/PauseButton");
+        },
+        25, "a way out of the level");
     for (const char* p : panels)
         if (!clicked && Shown(p)) clicked = Click(std::string(p) + "/HomeButton");
     if (!clicked) {
@@ -515,12 +529,13 @@ void Autoplay::LeaveToMenu() {
 
 void Autoplay::GoOn(const AutoplayReport::Level& played, int next) {
     if (next == 0) return;
-    if (played.outcome == AutoplayReport::Outcome::NotPlayed) return;   // still in the menu
+    if (played.outcome == AutoplayReport::Outcome::NotPlayed) return;  // still in the menu
     bool complete = played.outcome == AutoplayReport::Outcome::Complete;
     int level = played.level;
     // The next button: the next level, or level selection after the last of a mode.
-    bool nextButton = complete && ((next == level + 1 && level != LevelFacts::LastSummer && level != LevelFacts::Count) ||
-                                   (level == LevelFacts::LastSummer && next == LevelFacts::FirstWinter));
+    bool nextButton =
+        complete && ((next == level + 1 && level != LevelFacts::LastSummer && level != LevelFacts::Count) ||
+                     (level == LevelFacts::LastSummer && next == LevelFacts::FirstWinter));
     if (!nextButton) {
         LeaveToMenu();
         return;
@@ -528,11 +543,13 @@ void Autoplay::GoOn(const AutoplayReport::Level& played, int next) {
     Ref<Manager> old = Manager::instance;
     if (!Click("Canvas/LevelCompletePanel/NextButton")) throw Stop("the complete panel's next button takes no click");
     Engine& e = game.engine();
-    WaitFor([&] {
-        Scene* s = e.scenes().ActiveScene();
-        if (!s || old) return false;
-        return (s->name == "GamePlay" && Manager::instance) || (s->name == "MainMenu" && MenuScene::instance);
-    }, ScreenWaitSeconds, "the next level");
+    WaitFor(
+        [&] {
+            Scene* s = e.scenes().ActiveScene();
+            if (!s || old) return false;
+            return (s->name == "GamePlay" && Manager::instance) || (s->name == "MainMenu" && MenuScene::instance);
+        },
+        ScreenWaitSeconds, "the next level");
 }
 
 AutoplayReport Autoplay::Run() {

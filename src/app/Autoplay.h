@@ -28,17 +28,17 @@ struct AppOptions;
 class Autoplay {
 public:
     struct Options {
-        int first = 1, last = 1;              // the asked levels
+        int first = 1, last = 1;  // the asked levels
         AutoplayReport::Checks checks;
-        std::optional<double> swerveAfter;    // seconds of loaded driving before a swerve off the road
-        int maxRevives = 2;                   // revives taken per level before it counts as failed
-        std::ostream* lines = nullptr;        // each level's line as soon as it is known
+        std::optional<double> swerveAfter;  // seconds of loaded driving before a swerve off the road
+        int maxRevives = 2;                 // revives taken per level before it counts as failed
+        std::ostream* lines = nullptr;      // each level's line as soon as it is known
         // One frame as the run is watched (the window: its events, the frame, the picture);
         // false once the player closed the window, which ends the run. Unset: one frame of the
         // fixed step, headless.
         std::function<bool()> frameStep;
-        std::optional<long> maxFrames;        // --frames: the run stops once this many frames ran
-        bool careful = false;                 // a first-time keyboard player drives (CarefulDriver), not the autopilot
+        std::optional<long> maxFrames;  // --frames: the run stops once this many frames ran
+        bool careful = false;           // a first-time keyboard player drives (CarefulDriver), not the autopilot
     };
 
     Autoplay(Game& game, Options options);
@@ -83,13 +83,13 @@ private:
     Game& game;
     Options opts;
     long frames = 0;
-    double elapsed = 0;   // unscaled seconds of the frames run
+    double elapsed = 0;  // unscaled seconds of the frames run
     bool windowClosed = false;
     int adsClosed = 0;
     Ref<Autopilot> pilot;
     Ref<SceneObject> truck;
-    int waterSensors = 0;   // the truck's parts that meet water, when it was handed the route
-    std::unique_ptr<CarefulDriver> careful;   // at the wheel instead of the autopilot, when asked
+    int waterSensors = 0;                    // the truck's parts that meet water, when it was handed the route
+    std::unique_ptr<CarefulDriver> careful;  // at the wheel instead of the autopilot, when asked
 };
 
 }  // namespace hw

@@ -8,7 +8,7 @@
 namespace hw {
 
 namespace {
-constexpr int WinterOpensAt = LevelFacts::LastSummer - 1;   // "levels" from which the winter mode is open
+constexpr int WinterOpensAt = LevelFacts::LastSummer - 1;  // "levels" from which the winter mode is open
 }  // namespace
 
 bool AutoplayPlan::IsOpen(int level, const Progress& p) {
@@ -19,8 +19,10 @@ bool AutoplayPlan::IsOpen(int level, const Progress& p) {
 }
 
 AutoplayPlan::Progress AutoplayPlan::AfterCompleting(int level, Progress p) {
-    if (level <= LevelFacts::LastSummer) p.levels = std::max(p.levels, level);
-    else p.levels2 = std::max(p.levels2, level);
+    if (level <= LevelFacts::LastSummer)
+        p.levels = std::max(p.levels, level);
+    else
+        p.levels2 = std::max(p.levels2, level);
     return p;
 }
 
@@ -40,8 +42,10 @@ AutoplayPlan AutoplayPlan::Make(int first, int last, const Progress& progress) {
         if (next < 1 || !IsOpen(next, p)) {
             // A save whose progress opens nothing ("levels" below 0) cannot be led in.
             plan.entries.clear();
-            plan.error = "level " + std::to_string(first) + " is locked on this save and no open level leads to it "
-                         "(\"levels\" is " + std::to_string(progress.levels) + ")";
+            plan.error = "level " + std::to_string(first) +
+                         " is locked on this save and no open level leads to it "
+                         "(\"levels\" is " +
+                         std::to_string(progress.levels) + ")";
             return plan;
         }
         plan.entries.push_back({next, true});

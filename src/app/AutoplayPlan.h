@@ -14,18 +14,18 @@ class AutoplayPlan {
 public:
     // The progress of a save that decides which levels are open.
     struct Progress {
-        int levels = 0;            // "levels": the highest summer level completed
-        int levels2 = 0;           // "levels2": the highest winter level completed
-        bool winterLock = false;   // "lockwinter" reads "FalsButton": the winter mode was bought
+        int levels = 0;           // "levels": the highest summer level completed
+        int levels2 = 0;          // "levels2": the highest winter level completed
+        bool winterLock = false;  // "lockwinter" reads "FalsButton": the winter mode was bought
     };
     struct Entry {
         int level = 0;
-        bool leadIn = false;   // played only to open the first asked level
+        bool leadIn = false;  // played only to open the first asked level
     };
 
-    int first = 1, last = 1;   // the asked range
+    int first = 1, last = 1;  // the asked range
     std::vector<Entry> entries;
-    std::string error;         // non-empty: the range cannot be reached on this save
+    std::string error;  // non-empty: the range cannot be reached on this save
 
     // The plan for levels first..last (1 <= first <= last <= 30) on a save with `progress`.
     static AutoplayPlan Make(int first, int last, const Progress& progress);

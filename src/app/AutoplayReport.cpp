@@ -28,15 +28,18 @@ std::vector<std::string> AutoplayReport::Faults(const Level& l) const {
     std::vector<std::string> faults;
     if (l.outcome != Outcome::Complete) return faults;
     if (!l.delivered) faults.push_back("the cargo was not delivered");
-    if (l.coinsGained != LevelReward) faults.push_back("paid " + std::to_string(l.coinsGained) + " coins, not " + std::to_string(LevelReward));
+    if (l.coinsGained != LevelReward)
+        faults.push_back("paid " + std::to_string(l.coinsGained) + " coins, not " + std::to_string(LevelReward));
     if (!l.progressSaved) faults.push_back("the level's progress was not saved");
     if (checks.minSpareShare > 0 && l.limit > 0) {
         double spare = (l.limit - l.seconds) / l.limit;
         if (spare + 1e-9 < checks.minSpareShare)
             faults.push_back(Percent(spare) + " of the time to spare, " + Percent(checks.minSpareShare) + " wanted");
     }
-    if (checks.expectRevive && l.revives == 0) faults.push_back("no revive was needed, one was expected");
-    else if (checks.strict && !checks.expectRevive && l.revives > 0) faults.push_back("needed a revive");
+    if (checks.expectRevive && l.revives == 0)
+        faults.push_back("no revive was needed, one was expected");
+    else if (checks.strict && !checks.expectRevive && l.revives > 0)
+        faults.push_back("needed a revive");
     return faults;
 }
 
@@ -54,18 +57,19 @@ std::string AutoplayReport::Line(const Level& l) const {
     std::string line = "level " + std::to_string(l.level) + ": ";
     std::string of = l.limit > 0 ? " of " + std::to_string(l.limit) + " s" : "";
     switch (l.outcome) {
-    case Outcome::Complete:
-        line += "complete in " + Seconds(l.seconds) + of;
-        // The share of the limit it took, so the levels' difficulty can be read down the run.
-        if (l.limit > 0) line += " (" + std::to_string(static_cast<int>(std::lround(100.0 * l.seconds / l.limit))) + " %)";
-        line += ", coins " + std::to_string(l.coins);
-        break;
-    case Outcome::Failed:
-        line += "failed (" + l.reason + ") after " + Seconds(l.seconds) + of + ", coins " + std::to_string(l.coins);
-        break;
-    case Outcome::NotPlayed:
-        line += "not played (" + l.reason + ")";
-        break;
+        case Outcome::Complete:
+            line += "complete in " + Seconds(l.seconds) + of;
+            // The share of the limit it took, so the levels' difficulty can be read down the run.
+            if (l.limit > 0)
+                line += " (" + std::to_string(static_cast<int>(std::lround(100.0 * l.seconds / l.limit))) + " %)";
+            line += ", coins " + std::to_string(l.coins);
+            break;
+        case Outcome::Failed:
+            line += "failed (" + l.reason + ") after " + Seconds(l.seconds) + of + ", coins " + std::to_string(l.coins);
+            break;
+        case Outcome::NotPlayed:
+            line += "not played (" + l.reason + ")";
+            break;
     }
     if (l.revives > 0) {
         line += ", " + Plural(l.revives, "revive", "revives");
@@ -89,8 +93,10 @@ std::string AutoplayReport::Summary() const {
         if (l.leadIn) continue;
         ++asked;
         seconds += l.seconds;
-        if (Passed(l)) ++passed;
-        else failed += (failed.empty() ? "" : ", ") + std::to_string(l.level);
+        if (Passed(l))
+            ++passed;
+        else
+            failed += (failed.empty() ? "" : ", ") + std::to_string(l.level);
     }
     std::string s = "autoplay: " + std::to_string(passed) + " of " + Plural(asked, "level", "levels") + " passed";
     if (!failed.empty()) s += " (not passed: " + failed + ")";

@@ -13,17 +13,17 @@ public:
 
     struct Level {
         int level = 0;
-        bool leadIn = false;          // played only to open the first asked level
+        bool leadIn = false;  // played only to open the first asked level
         Outcome outcome = Outcome::NotPlayed;
-        std::string reason;           // why it failed or was not played ("time", "stuck ...")
-        double seconds = 0;           // level time on the timer: at the finish line, or at the end
-        int limit = 0;                // the level's time limit
-        int coins = 0;                // "TotalCash" when the level ended
-        int coinsGained = 0;          // "TotalCash" after minus before
-        bool delivered = false;       // the cargo was loaded, left the truck and lies at the site
-        bool progressSaved = false;   // "levels" / "levels2" reached the level as its mode stores it
-        int revives = 0;              // revives taken on the failed panel
-        std::vector<std::string> losses;   // what ended each try that was revived ("cargo lost at 84.2 s")
+        std::string reason;               // why it failed or was not played ("time", "stuck ...")
+        double seconds = 0;               // level time on the timer: at the finish line, or at the end
+        int limit = 0;                    // the level's time limit
+        int coins = 0;                    // "TotalCash" when the level ended
+        int coinsGained = 0;              // "TotalCash" after minus before
+        bool delivered = false;           // the cargo was loaded, left the truck and lies at the site
+        bool progressSaved = false;       // "levels" / "levels2" reached the level as its mode stores it
+        int revives = 0;                  // revives taken on the failed panel
+        std::vector<std::string> losses;  // what ended each try that was revived ("cargo lost at 84.2 s")
     };
 
     // What a level must show to pass beyond being complete.

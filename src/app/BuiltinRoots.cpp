@@ -22,7 +22,7 @@ struct RootField {
     const char* root;
     const char* field;
     Getter get;
-    Setter set;   // empty: read-only
+    Setter set;  // empty: read-only
 };
 
 bool SetFloat(float& out, const Value& v) {
@@ -47,7 +47,7 @@ Value FromJson(const nlohmann::json& j) {
         return Value(list);
     }
     if (j.is_null()) return Value{};
-    return Value(j.dump());   // a nested object reads as its JSON text
+    return Value(j.dump());  // a nested object reads as its JSON text
 }
 
 const std::vector<RootField>& Table() {
@@ -67,7 +67,9 @@ const std::vector<RootField>& Table() {
         {"Time", "frameCount", [](Engine& e) { return Value(static_cast<int>(e.time.frameCount)); }, {}},
 
         {"RenderSettings", "skybox",
-         [](Engine& e) { return e.renderSettings.skybox ? Value(static_cast<const Asset*>(e.renderSettings.skybox)) : Value{}; },
+         [](Engine& e) {
+             return e.renderSettings.skybox ? Value(static_cast<const Asset*>(e.renderSettings.skybox)) : Value{};
+         },
          [](Engine& e, const Value& v) {
              if (v.IsNull()) {
                  e.renderSettings.skybox = nullptr;
@@ -102,7 +104,8 @@ const std::vector<RootField>& Table() {
         {"Audio", "effectsVolume", [](Engine& e) { return Value(e.audio.effectsVolume); },
          [](Engine& e, const Value& v) { return SetFloat(e.audio.effectsVolume, v); }},
 
-        {"System", "openedUrls",
+        {"System",
+         "openedUrls",
          [](Engine& e) {
              auto list = std::make_shared<Value::List>();
              for (const auto& u : e.system.OpenedUrls()) list->push_back(Value(u));
@@ -110,17 +113,22 @@ const std::vector<RootField>& Table() {
          },
          {}},
         // The newest address handed to the browser; "" before the first.
-        {"System", "lastOpenedUrl",
+        {"System",
+         "lastOpenedUrl",
          [](Engine& e) { return Value(e.system.OpenedUrls().empty() ? std::string() : e.system.OpenedUrls().back()); },
          {}},
         {"System", "applicationId", [](Engine& e) { return Value(e.system.applicationId); }, {}},
         {"System", "quitRequested", [](Engine& e) { return Value(e.system.QuitRequested()); }, {}},
         {"System", "keepScreenAwake", [](Engine& e) { return Value(e.system.keepScreenAwake); }, {}},
 
-        {"Scene", "name",
-         [](Engine& e) { return e.scenes().ActiveScene() ? Value(e.scenes().ActiveScene()->name) : Value{}; }, {}},
-        {"Scene", "buildIndex",
-         [](Engine& e) { return Value(e.scenes().ActiveScene() ? e.scenes().ActiveScene()->buildIndex : -1); }, {}},
+        {"Scene",
+         "name",
+         [](Engine& e) { return e.scenes().ActiveScene() ? Value(e.scenes().ActiveScene()->name) : Value{}; },
+         {}},
+        {"Scene",
+         "buildIndex",
+         [](Engine& e) { return Value(e.scenes().ActiveScene() ? e.scenes().ActiveScene()->buildIndex : -1); },
+         {}},
         {"Scene", "loading", [](Engine& e) { return Value(e.scenes().HasPending()); }, {}},
 
         {"Input", "throttle", [](Engine& e) { return Value(e.input.driving.throttle); },
@@ -181,7 +189,9 @@ Value BuiltinRoots::Read(Engine& engine, std::string_view root, std::string_view
         return FromJson(*it);
     }
     const RootField* f = Find(root, field);
-    if (!f) throw ScriptError(std::string(root) + " has no field '" + std::string(field) + "' (it has " + Known(root) + ")");
+    if (!f)
+        throw ScriptError(std::string(root) + " has no field '" + std::string(field) + "' (it has " + Known(root) +
+                          ")");
     return f->get(engine);
 }
 
@@ -189,7 +199,9 @@ void BuiltinRoots::Write(Engine& engine, std::string_view root, std::string_view
     const std::string name = std::string(root) + "." + std::string(field);
     if (root == "Settings") throw ScriptError(name + " is read-only");
     const RootField* f = Find(root, field);
-    if (!f) throw ScriptError(std::string(root) + " has no field '" + std::string(field) + "' (it has " + Known(root) + ")");
+    if (!f)
+        throw ScriptError(std::string(root) + " has no field '" + std::string(field) + "' (it has " + Known(root) +
+                          ")");
     if (!f->set) throw ScriptError(name + " is read-only");
     if (!f->set(engine, value)) throw ScriptError(name + " cannot take the value " + value.ToString());
 }

@@ -11,10 +11,10 @@ namespace hw {
 
 namespace {
 
-constexpr float ArriveRadius = 4;       // metres from a point that count as reached
-constexpr float CreepSpeed = 1.5f;      // m/s up to a stop it has not reached yet
-constexpr float PlanMetres = 300;       // how far ahead it looks for limits and stops
-constexpr float SteerBand = 1.2f;       // degrees of wheel it lets be before pressing a key
+constexpr float ArriveRadius = 4;   // metres from a point that count as reached
+constexpr float CreepSpeed = 1.5f;  // m/s up to a stop it has not reached yet
+constexpr float PlanMetres = 300;   // how far ahead it looks for limits and stops
+constexpr float SteerBand = 1.2f;   // degrees of wheel it lets be before pressing a key
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -111,8 +111,10 @@ void CarefulDriver::Advance(Vec3 here) {
         float beyond = Dot(Flat(here - p), Flat(p - before).Normalized());
         bool stop = route[static_cast<size_t>(index)].stop;
         // A stop counts once it has held the truck (or the truck went well past it).
-        if ((!stop && (FlatDistance(here, p) < ArriveRadius || beyond > 0)) || (stop && beyond > 8)) ++index;
-        else break;
+        if ((!stop && (FlatDistance(here, p) < ArriveRadius || beyond > 0)) || (stop && beyond > 8))
+            ++index;
+        else
+            break;
     }
 }
 
@@ -123,7 +125,8 @@ std::string CarefulDriver::KeyFor(ControlAction action) const {
 
 DrivingControls CarefulDriver::Controls(const ControlMap& map, const std::vector<std::string>& keys) {
     auto on = [&](ControlAction a) {
-        return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return map.HasKey(a, k); }) ? 1.0f : 0.0f;
+        return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return map.HasKey(a, k); }) ? 1.0f
+                                                                                                             : 0.0f;
     };
     DrivingControls c;
     c.throttle = on(ControlAction::Throttle) - on(ControlAction::Brake);
@@ -166,8 +169,10 @@ std::vector<std::string> CarefulDriver::Decide(SceneObject& truck, VehicleContro
     stopWait = 0;
 
     float target = TargetSpeed(here);
-    if (speed < target - 0.4f) press(ControlAction::Throttle);
-    else if (speed > target + 0.8f && speed > 0.3f) press(ControlAction::Brake);
+    if (speed < target - 0.4f)
+        press(ControlAction::Throttle);
+    else if (speed > target + 0.8f && speed > 0.3f)
+        press(ControlAction::Brake);
 
     // Steering: the wheel angle that would carry it through a point on the road ahead, aimed
     // a little off by its unsteady hand, against where it sees the wheel going.
@@ -187,11 +192,14 @@ std::vector<std::string> CarefulDriver::Decide(SceneObject& truck, VehicleContro
     float lock = std::max(1.0f, vehicle.SteerReach(std::fabs(vehicle.speedKmh())));
     float seen = vehicle.steerInput();
     for (const Decision& d : pending)
-        seen = VehicleController::RampSteer(seen, Controls(map, d.keys).steer, vehicle.steerRate, vehicle.steerReturnRate, dt);
+        seen = VehicleController::RampSteer(seen, Controls(map, d.keys).steer, vehicle.steerRate,
+                                            vehicle.steerReturnRate, dt);
     float want = std::clamp(wanted / lock, -1.0f, 1.0f);
     float band = SteerBand / lock;
-    if (want - seen > band) press(ControlAction::SteerRight);
-    else if (want - seen < -band) press(ControlAction::SteerLeft);
+    if (want - seen > band)
+        press(ControlAction::SteerRight);
+    else if (want - seen < -band)
+        press(ControlAction::SteerLeft);
     return keys;
 }
 

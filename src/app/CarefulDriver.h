@@ -21,11 +21,11 @@ class VehicleController;
 class CarefulDriver {
 public:
     struct Settings {
-        float speedShare = 0.7f;           // of the autopilot's speeds: cruise, the route's limits, bends
-        float cornerAcceleration = 2.2f;   // m/s² of sideways pull the autopilot allows; taken at speedShare²
-        float braking = 2.0f;              // m/s² it plans to slow down with
-        float reactionSeconds = 0.25f;     // between seeing and pressing or letting go
-        float steerNoise = 1.0f;           // degrees its aim at the road ahead wanders by
+        float speedShare = 0.7f;          // of the autopilot's speeds: cruise, the route's limits, bends
+        float cornerAcceleration = 2.2f;  // m/s² of sideways pull the autopilot allows; taken at speedShare²
+        float braking = 2.0f;             // m/s² it plans to slow down with
+        float reactionSeconds = 0.25f;    // between seeing and pressing or letting go
+        float steerNoise = 1.0f;          // degrees its aim at the road ahead wanders by
         unsigned seed = 1;
     };
 
@@ -71,7 +71,7 @@ private:
     Settings settings;
     ControlMap map;
     std::vector<RoutePoint> route;
-    float cruise = 12;   // m/s
+    float cruise = 12;  // m/s
     int index = 0;
     bool waiting = false;
     float stopWait = 0;
@@ -79,7 +79,7 @@ private:
     std::deque<Decision> pending;
     std::vector<std::string> held;
     std::mt19937 random;
-    float wander = 0, wanderGoal = 0, wanderLeft = 0;   // the aim's drift, degrees
+    float wander = 0, wanderGoal = 0, wanderLeft = 0;  // the aim's drift, degrees
     float wheelbase = 0;
 };
 

@@ -170,12 +170,18 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                    flag == "--screenshot" || flag == "--gallery") {
             std::string v;
             if (!takeValue(v)) return fail(flag + " needs a value");
-            if (flag == "--screenshot") r.options.screenshotFile = v;
-            else if (flag == "--gallery") r.options.galleryDir = v;
-            else if (flag == "--data-dir") r.options.dataDir = v;
-            else if (flag == "--settings") r.options.settingsFile = v;
-            else if (flag == "--script") r.options.scriptFile = v;
-            else r.options.assetsDir = v;
+            if (flag == "--screenshot")
+                r.options.screenshotFile = v;
+            else if (flag == "--gallery")
+                r.options.galleryDir = v;
+            else if (flag == "--data-dir")
+                r.options.dataDir = v;
+            else if (flag == "--settings")
+                r.options.settingsFile = v;
+            else if (flag == "--script")
+                r.options.scriptFile = v;
+            else
+                r.options.assetsDir = v;
         } else if (flag == "--frames") {
             std::string v;
             if (!takeValue(v)) return fail("--frames needs a value");
@@ -186,7 +192,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             std::string v;
             if (!takeValue(v)) return fail("--level needs a value");
             long n = 0;
-            if (!ParseCount(v, n, 1, LevelFacts::Count)) return fail("--level expects a level number from 1 to 30, got '" + v + "'");
+            if (!ParseCount(v, n, 1, LevelFacts::Count))
+                return fail("--level expects a level number from 1 to 30, got '" + v + "'");
             r.options.level = static_cast<int>(n);
         } else if ((flag == "--fullscreen" || flag == "--windowed") && noValue()) {
             r.options.fullscreen = flag == "--fullscreen";
@@ -215,7 +222,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (flag == "--driver") {
             std::string v;
             if (!takeValue(v)) return fail("--driver needs a value (autopilot or careful)");
-            if (v != "autopilot" && v != "careful") return fail("--driver expects autopilot or careful, got '" + v + "'");
+            if (v != "autopilot" && v != "careful")
+                return fail("--driver expects autopilot or careful, got '" + v + "'");
             r.options.autoplayCareful = v == "careful";
             r.options.autoplayDriverSet = true;
         } else if (flag == "--spare" || flag == "--swerve") {
@@ -223,15 +231,16 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             if (!takeValue(v)) return fail(flag + " needs a value");
             double x = 0;
             if (flag == "--spare") {
-                if (!ParseNumber(v, x, 0, 100)) return fail("--spare expects a share of the time limit from 0 to 100 (%), got '" + v + "'");
+                if (!ParseNumber(v, x, 0, 100))
+                    return fail("--spare expects a share of the time limit from 0 to 100 (%), got '" + v + "'");
                 r.options.autoplaySpare = x;
             } else {
                 if (!ParseNumber(v, x, 0, 600)) return fail("--swerve expects seconds from 0 to 600, got '" + v + "'");
                 r.options.autoplaySwerve = x;
             }
         } else if (flag == "--headless" || flag == "--verbose" || flag == "--help" || flag == "--version" ||
-                   flag == "--check-levels" || flag == "--check-layout" || flag == "--autoplay" || flag == "--fullscreen" ||
-                   flag == "--windowed" || flag == "--state-hash") {
+                   flag == "--check-levels" || flag == "--check-layout" || flag == "--autoplay" ||
+                   flag == "--fullscreen" || flag == "--windowed" || flag == "--state-hash") {
             return fail(flag + " takes no value");
         } else if (a.rfind("-", 0) == 0) {
             return fail("unknown option '" + a + "'");
@@ -241,13 +250,16 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (r.options.help || r.options.version) return r;
     if (r.options.headless && (r.options.windowSize || r.options.fullscreen))
-        return fail(std::string(r.options.windowSize ? "--size" : *r.options.fullscreen ? "--fullscreen" : "--windowed") +
+        return fail(std::string(r.options.windowSize    ? "--size"
+                                : *r.options.fullscreen ? "--fullscreen"
+                                                        : "--windowed") +
                     " is for the game window; it cannot be combined with --headless");
     if (r.options.frames && r.options.scriptFile)
         return fail("--frames and --script cannot be combined (a script sets its own pace)");
     // A screenshot is of the window's frame N; a script takes its own with `screenshot FILE`.
     if (r.options.screenshotFile) {
-        if (r.options.headless) return fail("--screenshot needs the game window; it cannot be combined with --headless");
+        if (r.options.headless)
+            return fail("--screenshot needs the game window; it cannot be combined with --headless");
         if (!r.options.frames) return fail("--screenshot needs --frames N: the frame to capture");
         if (*r.options.frames < 1) return fail("--screenshot needs --frames of 1 or more (frame 0 is never drawn)");
         if (r.options.scriptFile || r.options.checkLevels || r.options.autoplay)
@@ -259,10 +271,13 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         if (r.options.headless) return fail("--gallery needs the game window; it cannot be combined with --headless");
         if (r.options.scriptFile || r.options.screenshotFile || r.options.autoplay || r.options.checkLevels ||
             r.options.level || r.options.frames)
-            return fail("--gallery cannot be combined with --script, --screenshot, --autoplay, --check-levels, --level or --frames");
+            return fail(
+                "--gallery cannot be combined with --script, --screenshot, --autoplay, --check-levels, --level or "
+                "--frames");
         if (r.options.dataDir || r.options.windowSize || r.options.fullscreen)
-            return fail("--gallery plays at 1280x720 in a window on a save of its own; it cannot be combined with "
-                        "--data-dir, --size, --fullscreen or --windowed");
+            return fail(
+                "--gallery plays at 1280x720 in a window on a save of its own; it cannot be combined with "
+                "--data-dir, --size, --fullscreen or --windowed");
         r.options.dataDir = (std::filesystem::path(*r.options.galleryDir) / "save").string();
         r.options.windowSize = std::make_pair(1280, 720);
         r.options.fullscreen = false;
@@ -273,14 +288,16 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     // The check reads the levels and exits; it plays nothing.
     if (r.options.checkLevels && (r.options.level || r.options.frames || r.options.scriptFile))
         return fail("--check-levels cannot be combined with --level, --frames or --script");
-    if (r.options.checkLayout && (r.options.checkLevels || r.options.level || r.options.frames || r.options.scriptFile ||
-                                  r.options.autoplay || r.options.screenshotFile))
-        return fail("--check-layout cannot be combined with --check-levels, --level, --frames, --script, --autoplay or --screenshot");
+    if (r.options.checkLayout && (r.options.checkLevels || r.options.level || r.options.frames ||
+                                  r.options.scriptFile || r.options.autoplay || r.options.screenshotFile))
+        return fail(
+            "--check-layout cannot be combined with --check-levels, --level, --frames, --script, --autoplay or "
+            "--screenshot");
     // The autoplay sets its own course from the first start.
-    if (!r.options.autoplay &&
-        (r.options.autoplayLevels || r.options.autoplaySpare || r.options.autoplaySwerve || r.options.autoplayDriverSet))
-        return fail(std::string(r.options.autoplayLevels ? "--levels"
-                                : r.options.autoplaySpare ? "--spare"
+    if (!r.options.autoplay && (r.options.autoplayLevels || r.options.autoplaySpare || r.options.autoplaySwerve ||
+                                r.options.autoplayDriverSet))
+        return fail(std::string(r.options.autoplayLevels   ? "--levels"
+                                : r.options.autoplaySpare  ? "--spare"
                                 : r.options.autoplaySwerve ? "--swerve"
                                                            : "--driver") +
                     " only goes with --autoplay");

@@ -11,7 +11,7 @@ class CommandLine {
 public:
     struct Result {
         AppOptions options;
-        std::string error;   // empty when the command line is good
+        std::string error;  // empty when the command line is good
         bool ok() const { return error.empty(); }
     };
 

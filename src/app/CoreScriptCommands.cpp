@@ -107,15 +107,16 @@ void Call(ScriptRunner& r, const ScriptLine& line) {
         if (!c) throw ScriptError("object '" + objectSpec + "' has no " + typeName + " component");
     } else {
         c = paths.FindComponent(typeName);
-        if (!c) throw ScriptError("no " + typeName + " now: no class-wide instance and no active component of that type");
+        if (!c)
+            throw ScriptError("no " + typeName + " now: no class-wide instance and no active component of that type");
     }
     const TypeInfo* actual = c->ReflectedType() ? c->ReflectedType() : type;
     const OpInfo* op = actual->FindOp(opName);
     if (!op) {
         std::string known;
         for (const auto& o : actual->ops) known += (known.empty() ? "" : ", ") + o.name;
-        throw ScriptError(actual->name + " has no operation '" + opName + "' (operations: " +
-                          (known.empty() ? "none" : known) + ")");
+        throw ScriptError(actual->name + " has no operation '" + opName +
+                          "' (operations: " + (known.empty() ? "none" : known) + ")");
     }
     std::vector<Value> args;
     for (size_t i = 1; i < line.argCount(); ++i) args.push_back(r.Operand(line.arg(i)));
@@ -168,7 +169,8 @@ void Hold(ScriptRunner& r, const ScriptLine& line) {
 
 // Headless there is no frame to take: the window run puts its own handler here.
 void Screenshot(ScriptRunner&, const ScriptLine&) {
-    throw ScriptError("screenshot needs the game window: run the script without --headless (xvfb-run -a haulway --script FILE)");
+    throw ScriptError(
+        "screenshot needs the game window: run the script without --headless (xvfb-run -a haulway --script FILE)");
 }
 
 void Set(ScriptRunner& r, const ScriptLine& line) {
@@ -229,12 +231,13 @@ void ExpectScene(ScriptRunner& r, const ScriptLine& line) {
 
 void ExpectLog(ScriptRunner& r, const ScriptLine& line) {
     if (!r.game().log().Contains(line.arg(1).text))
-        throw ScriptError("expected: a log line containing \"" + line.arg(1).text + "\"\nactual:   none since the script began");
+        throw ScriptError("expected: a log line containing \"" + line.arg(1).text +
+                          "\"\nactual:   none since the script began");
 }
 
 void Print(ScriptRunner& r, const ScriptLine& line) {
     if (line.arg(0).quoted) {
-        r.out() << line.arg(0).text << "\n";   // a note in the output
+        r.out() << line.arg(0).text << "\n";  // a note in the output
         return;
     }
     r.out() << line.arg(0).text << " = " << Show(r.paths().Read(line.arg(0).text)) << "\n";

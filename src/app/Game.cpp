@@ -50,9 +50,14 @@ std::string Game::PlayerSettingsPath() const {
 }
 
 std::set<std::string, std::less<>> Game::PlayerSettingsKeys() {
-    return {SettingsPanel::WidthKey,        SettingsPanel::HeightKey,        SettingsPanel::FullscreenKey,
-            SettingsPanel::VsyncKey,        SettingsPanel::MusicVolumeKey,   SettingsPanel::EffectsVolumeKey,
-            SettingsPanel::PauseOnFocusLossKey, ControlMap::PrefsKey};
+    return {SettingsPanel::WidthKey,
+            SettingsPanel::HeightKey,
+            SettingsPanel::FullscreenKey,
+            SettingsPanel::VsyncKey,
+            SettingsPanel::MusicVolumeKey,
+            SettingsPanel::EffectsVolumeKey,
+            SettingsPanel::PauseOnFocusLossKey,
+            ControlMap::PrefsKey};
 }
 
 std::string Game::SavePath() const { return PrefsFile(SaveDirectory(opts.dataDir)).string(); }
@@ -74,8 +79,7 @@ void Game::Boot() {
         // Each start its own log; the last few starts' logs are kept beside it.
         std::string rotated = ec ? std::string() : LogRotation::Rotate(logFile, LogRotation::Kept);
         // Without a log file the game still runs; the lines still reach --verbose and tests.
-        if (ec || !logLines.OpenFile(logFile.string()))
-            logLines.Warn("cannot write the log file " + logFile.string());
+        if (ec || !logLines.OpenFile(logFile.string())) logLines.Warn("cannot write the log file " + logFile.string());
         if (!rotated.empty()) logLines.Warn(rotated);
     }
     logLines.Info(std::string("haulway ") + HAULWAY_VERSION + " starting");
@@ -125,9 +129,8 @@ void Game::StartEngine() {
         e->SetPhysics(std::make_unique<PhysicsWorld>(*e));
         RegisterTypes(*e);
         ReadAssets(*e);
-        e->scenes().SetTable({{"Splash", "scenes/splash.json"},
-                              {"MainMenu", "scenes/menu.json"},
-                              {"GamePlay", "scenes/gameplay.json"}});
+        e->scenes().SetTable(
+            {{"Splash", "scenes/splash.json"}, {"MainMenu", "scenes/menu.json"}, {"GamePlay", "scenes/gameplay.json"}});
         e->scenes().LoadNow(0);
     } catch (const SceneLoadError& err) {
         e.reset();

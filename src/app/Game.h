@@ -74,9 +74,9 @@ private:
     AppOptions opts;
     Log logLines;
     std::unique_ptr<PrefsStore> prefsStore;
-    SqlitePrefsStore* savedStore = nullptr;       // prefsStore, as the store it is
-    std::unique_ptr<SaveNotices> saveNotices;     // what the player is told about the save
-    std::unique_ptr<Engine> engineInstance;   // declared after the store: it is destroyed first
+    SqlitePrefsStore* savedStore = nullptr;    // prefsStore, as the store it is
+    std::unique_ptr<SaveNotices> saveNotices;  // what the player is told about the save
+    std::unique_ptr<Engine> engineInstance;    // declared after the store: it is destroyed first
 };
 
 }  // namespace hw

@@ -52,12 +52,9 @@ std::string AdNetworks(const nlohmann::json& v) {
 
 const std::vector<KeyRule>& Rules() {
     static const std::vector<KeyRule> rules = {
-        {"applicationId", true, NonEmptyText},
-        {"storeBaseUrl", true, WebAddress},
-        {"developerPageUrl", true, WebAddress},
-        {"privacyPolicyUrl", true, WebAddress},
-        {"fixedStepHz", false, StepRate},
-        {"adNetworks", false, AdNetworks},
+        {"applicationId", true, NonEmptyText},  {"storeBaseUrl", true, WebAddress},
+        {"developerPageUrl", true, WebAddress}, {"privacyPolicyUrl", true, WebAddress},
+        {"fixedStepHz", false, StepRate},       {"adNetworks", false, AdNetworks},
     };
     return rules;
 }

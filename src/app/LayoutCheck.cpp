@@ -80,7 +80,7 @@ bool Overlap(const UiRect& a, const UiRect& b) {
 // each panel every object that starts hidden (a page, a dialog), with the panel around it.
 struct View {
     SceneObject* panel = nullptr;
-    SceneObject* scope = nullptr;   // the panel itself, or the page opened inside it
+    SceneObject* scope = nullptr;  // the panel itself, or the page opened inside it
 };
 
 void HiddenInside(SceneObject& o, SceneObject& panel, std::vector<View>& out) {
@@ -110,7 +110,8 @@ std::vector<SceneObject*> RootCanvases(const Scene& scene) {
 class ActiveFlags {
 public:
     explicit ActiveFlags(const std::vector<SceneObject*>& roots) {
-        for (SceneObject* r : roots) r->Visit([&](SceneObject& o) { flags.emplace_back(Ref<SceneObject>(&o), o.activeSelf()); });
+        for (SceneObject* r : roots)
+            r->Visit([&](SceneObject& o) { flags.emplace_back(Ref<SceneObject>(&o), o.activeSelf()); });
     }
     void Restore() {
         for (auto& [o, on] : flags)
@@ -143,10 +144,10 @@ std::string SafeName(const LayoutCheck::WindowSize& size, bool banner) {
 
 const std::vector<LayoutCheck::WindowSize>& LayoutCheck::Sizes() {
     static const std::vector<WindowSize> sizes{
-        {800, 600},   {1024, 768},  {1600, 1200},                 // 4:3
-        {1280, 800},  {1680, 1050}, {1920, 1200},                 // 16:10
-        {1280, 720},  {1920, 1080}, {2560, 1440},                 // 16:9
-        {1920, 810},  {2560, 1080},                               // 21:9
+        {800, 600},  {1024, 768},  {1600, 1200},  // 4:3
+        {1280, 800}, {1680, 1050}, {1920, 1200},  // 16:10
+        {1280, 720}, {1920, 1080}, {2560, 1440},  // 16:9
+        {1920, 810}, {2560, 1080},                // 21:9
     };
     return sizes;
 }
@@ -179,7 +180,8 @@ std::vector<LayoutCheck::Fault> LayoutCheck::CheckView(const Engine& engine, con
         if (c.rect.min.x < window.min.x - Slack) faults.push_back({who, "is cut off by the window's left edge"});
         if (c.rect.max.x > window.max.x + Slack) faults.push_back({who, "is cut off by the window's right edge"});
         if (c.rect.max.y > window.max.y + Slack) faults.push_back({who, "is cut off by the window's top edge"});
-        if (c.rect.min.y < window.min.y - Slack) faults.push_back({who, "is cut off by the window's bottom edge"});
+        if (c.rect.min.y < window.min.y - Slack)
+            faults.push_back({who, "is cut off by the window's bottom edge"});
         else if (s.bottom > 0 && c.rect.min.y < window.max.y * s.bottom - Slack)
             faults.push_back({who, "is under the banner strip"});
         if (s.top > 0 && c.rect.max.y > window.max.y * (1 - s.top) + Slack && c.rect.max.y <= window.max.y + Slack)
@@ -204,7 +206,8 @@ std::vector<LayoutCheck::Fault> LayoutCheck::CheckView(const Engine& engine, con
         std::vector<std::string> lines = text.WrapLines(t->text, font, item.rect.width(), bold);
         float widest = 0;
         for (const auto& l : lines) widest = std::max(widest, text.TextWidth(l, font, bold));
-        const float tall = font * (UiDrawBuilder::LineSpacing * static_cast<float>(lines.size()) - (UiDrawBuilder::LineSpacing - 1));
+        const float tall =
+            font * (UiDrawBuilder::LineSpacing * static_cast<float>(lines.size()) - (UiDrawBuilder::LineSpacing - 1));
         if (widest > item.rect.width() + 1 || tall > item.rect.height() + 1) {
             std::string shown = t->text.size() > 40 ? t->text.substr(0, 37) + "..." : t->text;
             faults.push_back({PathOf(*t->gameObject()), "text \"" + shown + "\" does not fit its box at font size " +
@@ -237,8 +240,9 @@ void LayoutCheck::CheckLoadedScene(Game& game, const UiDrawBuilder& text, Result
             for (const WindowSize& size : Sizes())
                 for (bool banner : {false, true}) {
                     UiSafeArea safe = banner ? BannerStrip() : UiSafeArea{};
-                    for (const Fault& f : CheckView(e, *v.scope, {static_cast<float>(size.width), static_cast<float>(size.height)},
-                                                    safe, text)) {
+                    for (const Fault& f :
+                         CheckView(e, *v.scope, {static_cast<float>(size.width), static_cast<float>(size.height)}, safe,
+                                   text)) {
                         auto key = std::make_tuple(panelName, f.widget, f.what);
                         auto it = seen.find(key);
                         if (it == seen.end()) {

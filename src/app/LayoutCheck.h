@@ -33,13 +33,13 @@ public:
     // One fault, with the window sizes it shows at.
     struct Finding {
         std::string scene, panel, widget, what;
-        std::vector<std::string> sizes;   // "800x600", "800x600 with banner"
+        std::vector<std::string> sizes;  // "800x600", "800x600 with banner"
         std::string Line() const;
     };
     struct Result {
         std::vector<Finding> findings;
-        int views = 0;           // panels (and pages inside them) opened
-        std::string error;       // the game could not be booted or a scene not loaded
+        int views = 0;      // panels (and pages inside them) opened
+        std::string error;  // the game could not be booted or a scene not loaded
         bool ok() const { return findings.empty() && error.empty(); }
     };
 
@@ -50,8 +50,8 @@ public:
     };
     // Checks the controls and texts under `scope` as the engine's UI lays out now for a window
     // of `size` with `safe` kept clear; texts are measured by `text`.
-    static std::vector<Fault> CheckView(const Engine& engine, const SceneObject& scope, Vec2 size, const UiSafeArea& safe,
-                                        const UiDrawBuilder& text);
+    static std::vector<Fault> CheckView(const Engine& engine, const SceneObject& scope, Vec2 size,
+                                        const UiSafeArea& safe, const UiDrawBuilder& text);
 
     // Boots the game headless on a scratch save and checks every panel of every scene; texts
     // are measured with `measure` (the game's font), or estimated without one.

@@ -52,7 +52,8 @@ std::string KindList() {
     return s;
 }
 
-template <class T> std::vector<T*> AllIn(const SceneObject& root) {
+template <class T>
+std::vector<T*> AllIn(const SceneObject& root) {
     // Level holders are inactive until their level is played, so inactive objects count.
     std::vector<T*> out;
     const_cast<SceneObject&>(root).Visit([&](SceneObject& o) {
@@ -125,15 +126,18 @@ void CheckRoute(const LevelRoute& route, const SceneObject* startPose, const Sce
                 const SceneObject* delivery, const std::vector<FinishLine*>& finishes,
                 const std::function<void(const std::string&)>& problem) {
     std::vector<Vec3> at;
-    for (const auto& p : route.points) at.push_back(p.target.Get() ? p.target.Get()->transform().position() : p.position);
+    for (const auto& p : route.points)
+        at.push_back(p.target.Get() ? p.target.Get()->transform().position() : p.position);
     if (at.size() < 2) {
-        problem("route (LevelRoute) has " + std::to_string(at.size()) + " point(s); it must lead from the start to beyond the finish line");
+        problem("route (LevelRoute) has " + std::to_string(at.size()) +
+                " point(s); it must lead from the start to beyond the finish line");
         return;
     }
     if (startPose) {
         float d = Distance(startPose->transform().position(), at[0]);
         if (d > 40.0f)
-            problem("route (LevelRoute) starts " + std::to_string(static_cast<int>(d)) + " m from the start pose, more than 40 m");
+            problem("route (LevelRoute) starts " + std::to_string(static_cast<int>(d)) +
+                    " m from the start pose, more than 40 m");
     }
     auto stopsInside = [&](const SceneObject& o, float from) {
         for (size_t i = static_cast<size_t>(std::max(0.0f, std::floor(from))); i < route.points.size(); ++i)
@@ -180,8 +184,7 @@ constexpr float DuskSunElevation = 15.0f;
 // level's own objects, low on a dusk level.
 void CheckLook(const SceneObject& holder, const std::vector<LevelLook*>& looks,
                const std::function<void(const std::string&)>& problem) {
-    if (looks.size() > 1)
-        problem("has " + std::to_string(looks.size()) + " looks (LevelLook), needs one at most");
+    if (looks.size() > 1) problem("has " + std::to_string(looks.size()) + " looks (LevelLook), needs one at most");
     for (auto* look : looks) {
         const std::string where = look->gameObject()->Path() + " (LevelLook)";
         if (!look->skybox) problem(where + " has no skybox");
@@ -216,13 +219,16 @@ std::string Number(float v) {
 void CheckNumbers(const Value& v, const std::string& where, const TypeRegistry& types, int depth,
                   const std::function<void(const std::string&)>& problem) {
     auto one = [&](float x, const std::string& at) {
-        if (!std::isfinite(x)) problem(at + " is " + Number(x) + "; it must be a finite number");
+        if (!std::isfinite(x))
+            problem(at + " is " + Number(x) + "; it must be a finite number");
         else if (std::fabs(x) > LevelCheck::MaxValue)
             problem(at + " is " + Number(x) + ", beyond " + Number(LevelCheck::MaxValue));
     };
     if (depth > 16) return;
-    if (v.Is<float>()) one(v.As<float>(), where);
-    else if (v.Is<int>()) one(static_cast<float>(v.As<int>()), where);
+    if (v.Is<float>())
+        one(v.As<float>(), where);
+    else if (v.Is<int>())
+        one(static_cast<float>(v.As<int>()), where);
     else if (v.Is<Vec3>()) {
         Vec3 x = v.As<Vec3>();
         one(x.x, where + ".x");
@@ -250,8 +256,8 @@ void CheckTransform(const SceneObject& o, const std::function<void(const std::st
     const Vec3 p = t.localPosition, s = t.localScale;
     for (float x : {p.x, p.y, p.z})
         if (!std::isfinite(x) || std::fabs(x) > LevelCheck::MaxPosition) {
-            problem(o.Path() + " position (" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) +
-                    ") is beyond " + Number(LevelCheck::MaxPosition) + " m");
+            problem(o.Path() + " position (" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) + ") is beyond " +
+                    Number(LevelCheck::MaxPosition) + " m");
             break;
         }
     for (float x : {s.x, s.y, s.z})
@@ -331,8 +337,8 @@ void CheckGround(const SceneObject& holder, const std::vector<Terrain*>& terrain
         });
     }
     if (nearest < LevelCheck::MinGroundReach)
-        problem("the terrain ends " + Number(std::round(nearest)) + " m from road " + nearestRoad + "; the land must reach " +
-                Number(LevelCheck::MinGroundReach) + " m past every road");
+        problem("the terrain ends " + Number(std::round(nearest)) + " m from road " + nearestRoad +
+                "; the land must reach " + Number(LevelCheck::MinGroundReach) + " m past every road");
     if (offTerrain) return;
 
     // Then each road's edges on the ground: the first place a road floats or is buried.
@@ -348,8 +354,8 @@ void CheckGround(const SceneObject& holder, const std::vector<Terrain*>& terrain
                 Vec3 q = p + right * (edge * side);
                 float gap = p.y - (o.y + t->terrainData.HeightAt(q.x - o.x, q.z - o.z));
                 if (gap < LevelCheck::MinRoadBed || gap > deepest) {
-                    problem(name + (gap < LevelCheck::MinRoadBed ? " is buried" : " floats") + " at (" + Number(q.x) + ", " +
-                            Number(q.z) + "): its edge lies " + Number(gap) + " m above the ground, " +
+                    problem(name + (gap < LevelCheck::MinRoadBed ? " is buried" : " floats") + " at (" + Number(q.x) +
+                            ", " + Number(q.z) + "): its edge lies " + Number(gap) + " m above the ground, " +
                             Number(LevelCheck::MinRoadBed) + " to " + Number(deepest) + " m expected");
                     return false;
                 }
@@ -379,17 +385,19 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
                 if (f.get) CheckNumbers(f.get(raw), o.Path() + " " + t->name + "." + f.name, types, 0, problem);
         }
     });
-    if (auto* route = holder.GetComponent<LevelRoute>(); route && !(route->cruiseKmh > 0 && route->cruiseKmh <= MaxCruiseKmh))
-        problem("route (LevelRoute) cruiseKmh is " + Number(route->cruiseKmh) + "; it must be more than 0 and at most " +
-                Number(MaxCruiseKmh));
+    if (auto* route = holder.GetComponent<LevelRoute>();
+        route && !(route->cruiseKmh > 0 && route->cruiseKmh <= MaxCruiseKmh))
+        problem("route (LevelRoute) cruiseKmh is " + Number(route->cruiseKmh) +
+                "; it must be more than 0 and at most " + Number(MaxCruiseKmh));
     auto terrains = AllIn<Terrain>(holder);
     bool terrainSizes = true;
     for (auto* terrain : terrains) {
         Vec3 size = terrain->terrainData.size;
         if (!(size.x > 0 && size.y > 0 && size.z > 0 && size.x <= MaxPosition && size.y <= MaxPosition &&
               size.z <= MaxPosition))
-            problem(terrain->gameObject()->Path() + " (Terrain) size (" + Number(size.x) + ", " + Number(size.y) + ", " +
-                    Number(size.z) + ") must be more than 0 and at most " + Number(MaxPosition) + " m on each axis");
+            problem(terrain->gameObject()->Path() + " (Terrain) size (" + Number(size.x) + ", " + Number(size.y) +
+                    ", " + Number(size.z) + ") must be more than 0 and at most " + Number(MaxPosition) +
+                    " m on each axis");
         if (!(size.x > 0 && size.y > 0 && size.z > 0)) terrainSizes = false;
     }
     if (terrainSizes) CheckGround(holder, terrains, problem);
@@ -478,8 +486,9 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
     for (auto* road : AllIn<RoadMesh>(holder)) built.push_back(road->gameObject()->Path() + ": ");
     for (auto* ground : AllIn<GroundMesh>(holder)) built.push_back(ground->gameObject()->Path() + ": ");
     for (const auto& p : PhysicsCheck::Validate(holder)) {
-        bool fromRoad = p.find("the mesh has no triangles") != std::string::npos &&
-                        std::any_of(built.begin(), built.end(), [&](const std::string& b) { return p.rfind(b, 0) == 0; });
+        bool fromRoad =
+            p.find("the mesh has no triangles") != std::string::npos &&
+            std::any_of(built.begin(), built.end(), [&](const std::string& b) { return p.rfind(b, 0) == 0; });
         if (!fromRoad) problem("physics: " + p);
     }
     return problems;
@@ -496,7 +505,7 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
     // The game's boot registers every type and reads the templates, as a real run has them.
     Game game(options);
     std::unique_ptr<Scene> scene;
-    std::vector<std::string> standIns;   // assets the levels name but the game lacks
+    std::vector<std::string> standIns;  // assets the levels name but the game lacks
     try {
         game.Boot();
         Engine& e = game.engine();

@@ -16,11 +16,10 @@ class TypeRegistry;
 // trigger volumes on every trigger and physics data the world accepts.
 class LevelCheck {
 public:
-
     struct Result {
-        std::vector<std::string> problems;   // "level N: what is wrong", or a problem of the whole scene
-        int broken = 0;                      // levels with at least one problem
-        bool checked = true;                 // false: the scene could not be read, no level was checked
+        std::vector<std::string> problems;  // "level N: what is wrong", or a problem of the whole scene
+        int broken = 0;                     // levels with at least one problem
+        bool checked = true;                // false: the scene could not be read, no level was checked
         bool ok() const { return problems.empty(); }
     };
 
@@ -35,9 +34,9 @@ public:
 
     // Limits on the numbers of a level: no place, size or speed of a level comes near them,
     // and past them the physics world and the renderer lose all precision.
-    static constexpr float MaxValue = 1e6f;       // any number of a component
-    static constexpr float MaxPosition = 1e5f;    // metres from the origin, and sizes
-    static constexpr float MinScale = 1e-4f;      // a scale closer to 0 collapses the object
+    static constexpr float MaxValue = 1e6f;     // any number of a component
+    static constexpr float MaxPosition = 1e5f;  // metres from the origin, and sizes
+    static constexpr float MinScale = 1e-4f;    // a scale closer to 0 collapses the object
     static constexpr float MaxScale = 1e4f;
     static constexpr float MaxCruiseKmh = 200.0f;
     // The ground round the roads: it reaches past the farthest far plane, and a road's edges

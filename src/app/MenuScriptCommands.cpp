@@ -24,7 +24,7 @@ void Pad(ScriptRunner& r, const ScriptLine& line) {
     Engine& e = r.engine();
     Input& input = e.input;
     input.lastDevice = InputDevice::Gamepad;
-    if (input.Capture(true, button)) {   // the settings panel is waiting for a button
+    if (input.Capture(true, button)) {  // the settings panel is waiting for a button
         r.Frames(1);
         return;
     }
@@ -49,7 +49,8 @@ void ExpectFocus(ScriptRunner& r, const ScriptLine& line) {
     SceneObject* o = r.paths().FindObject(path);
     if (!o) throw ScriptError("no object '" + path + "'");
     if (!focused || focused->gameObject() != o)
-        throw ScriptError("expected: focus on " + path + "\nactual:   " + (focused ? "focus on " + actual : "no control in focus"));
+        throw ScriptError("expected: focus on " + path +
+                          "\nactual:   " + (focused ? "focus on " + actual : "no control in focus"));
 }
 
 }  // namespace

@@ -160,10 +160,13 @@ Value PathResolver::ReadRoot(const std::vector<std::string>& steps, size_t& next
         return Value(o);
     }
     if (BuiltinRoots::Has(root)) {
-        if (steps.size() < 2) throw ScriptError(root + " needs a field, as in " + root + "." + (root == "Settings" ? "applicationId" : BuiltinRoots::Fields(root).front()));
+        if (steps.size() < 2)
+            throw ScriptError(root + " needs a field, as in " + root + "." +
+                              (root == "Settings" ? "applicationId" : BuiltinRoots::Fields(root).front()));
         next = 2;
         if (!BuiltinRoots::Serves(root, steps[1]))
-            if (Value record = BuiltinRoots::Record(engine, root); !record.IsNull()) return Step(record, steps[1], root);
+            if (Value record = BuiltinRoots::Record(engine, root); !record.IsNull())
+                return Step(record, steps[1], root);
         return BuiltinRoots::Read(engine, root, steps[1]);
     }
     if (!engine.types.Find(root)) {
@@ -200,7 +203,8 @@ Value PathResolver::Step(const Value& from, const std::string& step, const std::
         if (step == "activeInHierarchy") return Value(o->activeInHierarchy());
         // Beyond its name and flags an object not built yet (a level not played) is read as
         // if it had always been built.
-        if (step != "name" && step != "active" && step != "activeSelf" && step != "activeInHierarchy" && step != "parent")
+        if (step != "name" && step != "active" && step != "activeSelf" && step != "activeInHierarchy" &&
+            step != "parent")
             o->EnsureContent();
         if (step == "childCount") return Value(o->childCount());
         if (step == "parent") return o->parent() ? Value(o->parent()) : Value{};
@@ -244,9 +248,10 @@ Value PathResolver::Step(const Value& from, const std::string& step, const std::
         const TypeInfo* type = engine.types.Find(std::type_index(typeid(*a)));
         // Record fields take the asset's most derived object.
         if (type)
-            if (const FieldInfo* f = type->FindField(step)) return f->get(const_cast<void*>(dynamic_cast<const void*>(a)));
-        throw ScriptError(where + " is the asset '" + a->name + "'; it has no field '" + step + "' (fields: name, displayName" +
-                          (type ? ", " + FieldList(*type) : std::string()) + ")");
+            if (const FieldInfo* f = type->FindField(step))
+                return f->get(const_cast<void*>(dynamic_cast<const void*>(a)));
+        throw ScriptError(where + " is the asset '" + a->name + "'; it has no field '" + step +
+                          "' (fields: name, displayName" + (type ? ", " + FieldList(*type) : std::string()) + ")");
     }
 
     if (from.Is<std::shared_ptr<Value::List>>()) {
@@ -254,9 +259,11 @@ Value PathResolver::Step(const Value& from, const std::string& step, const std::
         int size = list ? static_cast<int>(list->size()) : 0;
         if (step == "count" || step == "length") return Value(size);
         int index = 0;
-        if (!ParseIndex(step, index)) throw ScriptError(where + " is a list; '" + step + "' is not an index (or count)");
+        if (!ParseIndex(step, index))
+            throw ScriptError(where + " is a list; '" + step + "' is not an index (or count)");
         if (index >= size)
-            throw ScriptError(where + " has " + std::to_string(size) + " element(s); index " + step + " is out of range");
+            throw ScriptError(where + " has " + std::to_string(size) + " element(s); index " + step +
+                              " is out of range");
         return (*list)[static_cast<size_t>(index)];
     }
 
@@ -302,22 +309,27 @@ void PathResolver::WriteStep(const Value& target, const std::string& step, const
             o->SetActive(value.As<bool>());
         } else if (step == "name" || step == "tag") {
             if (!value.Is<std::string>()) refuse();
-            if (step == "name") o->name = value.As<std::string>();
-            else o->SetTag(value.As<std::string>());
+            if (step == "name")
+                o->name = value.As<std::string>();
+            else
+                o->SetTag(value.As<std::string>());
         } else if (step == "layer") {
             if (!value.Is<int>()) refuse();
             o->layer = value.As<int>();
         } else if (step == "position" || step == "localPosition") {
             if (!value.Is<Vec3>()) refuse();
-            if (step == "position") o->transform().SetPosition(value.As<Vec3>());
-            else o->transform().SetLocalPosition(value.As<Vec3>());
+            if (step == "position")
+                o->transform().SetPosition(value.As<Vec3>());
+            else
+                o->transform().SetLocalPosition(value.As<Vec3>());
         } else if (step == "eulerAngles") {
             // A body in the physics world is carried to the new rotation at the next step.
             if (!value.Is<Vec3>()) refuse();
             o->transform().SetEulerAngles(value.As<Vec3>());
         } else {
-            throw ScriptError(name + " cannot be set (an object takes active, name, tag, layer, position, localPosition, "
-                                     "eulerAngles)");
+            throw ScriptError(name +
+                              " cannot be set (an object takes active, name, tag, layer, position, localPosition, "
+                              "eulerAngles)");
         }
         return;
     }
@@ -335,8 +347,8 @@ void PathResolver::WriteStep(const Value& target, const std::string& step, const
             c->SetEnabled(value.As<bool>());
             return;
         }
-        throw ScriptError((type ? type->name : std::string("component")) + " has no field '" + step + "' (fields: " +
-                          (type ? FieldList(*type) : "none") + ", enabled)");
+        throw ScriptError((type ? type->name : std::string("component")) + " has no field '" + step +
+                          "' (fields: " + (type ? FieldList(*type) : "none") + ", enabled)");
     }
 
     const TypeInfo* type = nullptr;
@@ -350,10 +362,12 @@ void PathResolver::WriteStep(const Value& target, const std::string& step, const
         type = engine.types.Find(std::type_index(typeid(*a)));
         raw = const_cast<void*>(dynamic_cast<const void*>(a));
     } else {
-        throw ScriptError(name + " cannot be set: " + where + " is a " + KindOf(target) + ", not an object, component, record or asset");
+        throw ScriptError(name + " cannot be set: " + where + " is a " + KindOf(target) +
+                          ", not an object, component, record or asset");
     }
     const FieldInfo* f = type ? type->FindField(step) : nullptr;
-    if (!f) throw ScriptError(where + " has no field '" + step + "'" + (type ? " (fields: " + FieldList(*type) + ")" : ""));
+    if (!f)
+        throw ScriptError(where + " has no field '" + step + "'" + (type ? " (fields: " + FieldList(*type) + ")" : ""));
     if (!f->set || !f->set(raw, value)) refuse();
 }
 
@@ -362,13 +376,16 @@ void PathResolver::Write(std::string_view path, const Value& value) const {
     if (BuiltinRoots::Has(steps[0])) {
         if (steps.size() == 2) {
             Value record = BuiltinRoots::Serves(steps[0], steps[1]) ? Value{} : BuiltinRoots::Record(engine, steps[0]);
-            if (!record.IsNull()) WriteStep(record, steps[1], value, steps[0]);
-            else BuiltinRoots::Write(engine, steps[0], steps[1], value);
+            if (!record.IsNull())
+                WriteStep(record, steps[1], value, steps[0]);
+            else
+                BuiltinRoots::Write(engine, steps[0], steps[1], value);
             return;
         }
         if (steps.size() < 2) throw ScriptError(steps[0] + " needs a field to set");
     }
-    if (steps.size() < 2) throw ScriptError("cannot set '" + steps[0] + "' itself: name a field, as in " + steps[0] + ".FIELD");
+    if (steps.size() < 2)
+        throw ScriptError("cannot set '" + steps[0] + "' itself: name a field, as in " + steps[0] + ".FIELD");
     size_t next = 0;
     Value v = ReadRoot(steps, next);
     std::string where = steps[0];

@@ -34,7 +34,8 @@ SceneObject* Object(ScriptRunner& r, const ScriptWord& w) {
 
 // The truck a line names, or by default the one tagged "Player" when it has a T, else the
 // first active T: the usual test scene has one truck and nothing else that drives.
-template <class T> T* TruckPart(ScriptRunner& r, const ScriptLine& line, size_t arg, const char* typeName) {
+template <class T>
+T* TruckPart(ScriptRunner& r, const ScriptLine& line, size_t arg, const char* typeName) {
     if (line.argCount() > arg) {
         SceneObject* o = Object(r, line.arg(arg));
         T* part = o->GetComponent<T>();
@@ -57,7 +58,8 @@ Collider* ColliderOf(ScriptRunner& r, const ScriptWord& w) {
 }
 
 // Contact handlers may add or remove components of their own object, so they run over a copy.
-template <class Fn> void TellComponents(SceneObject& o, Fn fn) {
+template <class Fn>
+void TellComponents(SceneObject& o, Fn fn) {
     std::vector<std::shared_ptr<Component>> all = o.Components();
     for (const auto& c : all)
         if (!c->IsDestroyed()) fn(*c);
@@ -120,7 +122,8 @@ void Drive(ScriptRunner& r, const ScriptLine& line) {
     VehicleController* vehicle = TruckPart<VehicleController>(r, line, 3, "VehicleController");
     // The autopilot writes the controls every step; holding them too would only fight it.
     if (auto* pilot = vehicle->GetComponent<Autopilot>(); pilot && pilot->active && pilot->IsActiveAndEnabled())
-        throw ScriptError("the autopilot drives '" + vehicle->gameObject()->Path() + "'; switch it off first (autopilot off)");
+        throw ScriptError("the autopilot drives '" + vehicle->gameObject()->Path() +
+                          "'; switch it off first (autopilot off)");
 
     Ref<VehicleController> held(vehicle);
     vehicle->SetInputOverride(c);
@@ -142,8 +145,10 @@ void Contact(ScriptRunner& r, const ScriptLine& line) {
     Collider* other = ColliderOf(r, line.arg(2));
     bool enter = how == "enter";
     TellComponents(*trigger, [&](Component& c) {
-        if (enter) c.OnTriggerEnter(*other);
-        else c.OnTriggerExit(*other);
+        if (enter)
+            c.OnTriggerEnter(*other);
+        else
+            c.OnTriggerExit(*other);
     });
 }
 
@@ -172,7 +177,8 @@ void Collide(ScriptRunner& r, const ScriptLine& line) {
 void ExpectCargo(ScriptRunner& r, const ScriptLine& line) {
     SceneObject* truck = Object(r, line.arg(1));
     auto op = ScriptValue::ParseOp(line.arg(2).text);
-    if (!op || line.arg(2).quoted) throw ScriptError("'" + line.arg(2).text + "' is not a comparison (==, !=, <, <=, >, >=)");
+    if (!op || line.arg(2).quoted)
+        throw ScriptError("'" + line.arg(2).text + "' is not a comparison (==, !=, <, <=, >, >=)");
     Value want = r.Operand(line.arg(3));
     SceneObject* holder = truck->GetChild(0);
     if (!holder) throw ScriptError("object '" + line.arg(1).text + "' has no cargo holder (child 0)");
@@ -185,18 +191,21 @@ void ExpectCargo(ScriptRunner& r, const ScriptLine& line) {
         // A truck's own load knows where it lies on the bed; a loose box goes by the test build's rule.
         auto* load = piece->GetComponent<TruckLoadScript>();
         if (!load && !r.looseCargoOnBed)
-            throw ScriptError("piece '" + piece->name + "' of '" + line.arg(1).text +
-                              "' is not a truck load (no TruckLoadScript); loose cargo is counted by the test build only");
+            throw ScriptError(
+                "piece '" + piece->name + "' of '" + line.arg(1).text +
+                "' is not a truck load (no TruckLoadScript); loose cargo is counted by the test build only");
         if (load ? load->OnBed() : r.looseCargoOnBed(*truck, *piece)) {
             ++onBed;
             continue;
         }
         Vec3 at = truck->transform().InverseTransformPoint(piece->transform().position());
-        off << "\n  off the bed: " << piece->name << " at (" << at.x << ", " << at.y << ", " << at.z << ") of the truck";
+        off << "\n  off the bed: " << piece->name << " at (" << at.x << ", " << at.y << ", " << at.z
+            << ") of the truck";
     }
     if (ScriptValue::Holds(Value(onBed), *op, want)) return;
-    throw ScriptError("expected: cargo on " + line.arg(1).text + " " + ScriptValue::OpText(*op) + " " + line.arg(3).text +
-                      "\nactual:   " + std::to_string(onBed) + " of " + std::to_string(pieces) + off.str());
+    throw ScriptError("expected: cargo on " + line.arg(1).text + " " + ScriptValue::OpText(*op) + " " +
+                      line.arg(3).text + "\nactual:   " + std::to_string(onBed) + " of " + std::to_string(pieces) +
+                      off.str());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ void SaveNotices::Tick() {
     for (SaveNotice& notice : store.TakeNotices()) waiting.push_back(std::move(notice));
     if (waiting.empty()) return;
     GenericPopup* popup = GenericPopup::instance.Get();
-    if (!popup) return;   // the start-up scene has not made it yet
+    if (!popup) return;  // the start-up scene has not made it yet
     // A message the player has not closed yet is not covered by the next one.
     const bool busy = std::any_of(popup->popups.begin(), popup->popups.end(), [](const GenericPopup::Popup& p) {
         const SceneObject* panel = p.panel.Get();

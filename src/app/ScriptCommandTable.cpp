@@ -11,12 +11,14 @@ void ScriptCommandTable::Add(std::string word, ScriptCommand command) {
 
 void ScriptCommandTable::Replace(std::string_view word, ScriptCommand command) {
     auto it = commands.find(word);
-    if (it == commands.end()) throw std::logic_error("script command replaced before it was added: " + std::string(word));
+    if (it == commands.end())
+        throw std::logic_error("script command replaced before it was added: " + std::string(word));
     it->second = std::move(command);
 }
 
 void ScriptCommandTable::AddForm(std::string_view command, std::string word, ScriptCommand form) {
-    if (!Find(command)) throw std::logic_error("script form of an unknown command: " + std::string(command) + " " + word);
+    if (!Find(command))
+        throw std::logic_error("script form of an unknown command: " + std::string(command) + " " + word);
     auto& own = forms[std::string(command)];
     if (own.count(word)) throw std::logic_error("script form added twice: " + std::string(command) + " " + word);
     own.emplace(std::move(word), std::move(form));

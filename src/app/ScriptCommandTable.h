@@ -16,8 +16,8 @@ class ScriptRunner;
 // One command of the scenario language. `run` throws ScriptError when the line fails.
 struct ScriptCommand {
     static constexpr size_t AnyCount = std::numeric_limits<size_t>::max();
-    std::string usage;      // how the line is written, for messages: "wait SECONDS"
-    size_t minArgs = 0;     // checked for every line before the script starts
+    std::string usage;   // how the line is written, for messages: "wait SECONDS"
+    size_t minArgs = 0;  // checked for every line before the script starts
     size_t maxArgs = 0;
     std::function<void(ScriptRunner&, const ScriptLine&)> run;
 };

@@ -91,7 +91,8 @@ int ScriptRunner::Run(const std::string& script, const std::string& name) {
             problem = "wrong number of arguments, expected: " + cmd->usage;
             std::string forms;
             if (cmd == table.Find(line.command()))
-                for (const auto& w : table.FormWords(line.command())) forms += " | " + line.command() + " " + w + " ...";
+                for (const auto& w : table.FormWords(line.command()))
+                    forms += " | " + line.command() + " " + w + " ...";
             problem += forms;
         }
         if (!problem.empty()) {

@@ -73,16 +73,25 @@ std::string Describe(const Value& v) {
 }
 
 // Ordering result for ordered kinds: negative, zero or positive.
-template <class T> int Order(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+template <class T>
+int Order(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 bool Apply(ScriptValue::Op op, int order) {
     switch (op) {
-        case ScriptValue::Op::Eq: return order == 0;
-        case ScriptValue::Op::Ne: return order != 0;
-        case ScriptValue::Op::Lt: return order < 0;
-        case ScriptValue::Op::Le: return order <= 0;
-        case ScriptValue::Op::Gt: return order > 0;
-        case ScriptValue::Op::Ge: return order >= 0;
+        case ScriptValue::Op::Eq:
+            return order == 0;
+        case ScriptValue::Op::Ne:
+            return order != 0;
+        case ScriptValue::Op::Lt:
+            return order < 0;
+        case ScriptValue::Op::Le:
+            return order <= 0;
+        case ScriptValue::Op::Gt:
+            return order > 0;
+        case ScriptValue::Op::Ge:
+            return order >= 0;
     }
     return false;
 }
@@ -158,12 +167,18 @@ std::optional<ScriptValue::Op> ScriptValue::ParseOp(std::string_view t) {
 
 const char* ScriptValue::OpText(Op op) {
     switch (op) {
-        case Op::Eq: return "==";
-        case Op::Ne: return "!=";
-        case Op::Lt: return "<";
-        case Op::Le: return "<=";
-        case Op::Gt: return ">";
-        case Op::Ge: return ">=";
+        case Op::Eq:
+            return "==";
+        case Op::Ne:
+            return "!=";
+        case Op::Lt:
+            return "<";
+        case Op::Le:
+            return "<=";
+        case Op::Gt:
+            return ">";
+        case Op::Ge:
+            return ">=";
     }
     return "?";
 }

@@ -49,22 +49,29 @@ public:
 void HashValue(Fnv& f, const Value& v, const TypeRegistry& types, int depth) {
     f.Int(static_cast<std::int64_t>(v.v.index()));
     if (depth > 8) return;
-    if (v.Is<bool>()) f.Int(v.As<bool>());
-    else if (v.Is<int>()) f.Int(v.As<int>());
-    else if (v.Is<float>()) f.Float(v.As<float>());
-    else if (v.Is<std::string>()) f.Text(v.As<std::string>());
-    else if (v.Is<Vec3>()) f.Vec(v.As<Vec3>());
+    if (v.Is<bool>())
+        f.Int(v.As<bool>());
+    else if (v.Is<int>())
+        f.Int(v.As<int>());
+    else if (v.Is<float>())
+        f.Float(v.As<float>());
+    else if (v.Is<std::string>())
+        f.Text(v.As<std::string>());
+    else if (v.Is<Vec3>())
+        f.Vec(v.As<Vec3>());
     else if (v.Is<Color>()) {
         Color c = v.As<Color>();
         for (float x : {c.r, c.g, c.b, c.a}) f.Float(x);
     }
     // References by what they name, never by address.
-    else if (v.Is<SceneObject*>()) f.Text(v.As<SceneObject*>() ? v.As<SceneObject*>()->Path() : "");
+    else if (v.Is<SceneObject*>())
+        f.Text(v.As<SceneObject*>() ? v.As<SceneObject*>()->Path() : "");
     else if (v.Is<Component*>()) {
         Component* c = v.As<Component*>();
         f.Text(c && c->gameObject() ? c->gameObject()->Path() : "");
         if (c && c->ReflectedType()) f.Text(c->ReflectedType()->name);
-    } else if (v.Is<const Asset*>()) f.Text(v.As<const Asset*>() ? v.As<const Asset*>()->name : "");
+    } else if (v.Is<const Asset*>())
+        f.Text(v.As<const Asset*>() ? v.As<const Asset*>()->name : "");
     else if (v.Is<std::shared_ptr<Value::List>>()) {
         const auto& list = v.As<std::shared_ptr<Value::List>>();
         f.Int(list ? static_cast<std::int64_t>(list->size()) : -1);
@@ -113,8 +120,10 @@ std::uint64_t StateHash::Of(const Engine& engine) {
     std::sort(prefs.begin(), prefs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, value] : prefs) {
         f.Text(key);
-        if (std::holds_alternative<int>(value)) f.Int(std::get<int>(value));
-        else f.Text(std::get<std::string>(value));
+        if (std::holds_alternative<int>(value))
+            f.Int(std::get<int>(value));
+        else
+            f.Text(std::get<std::string>(value));
     }
     const SceneManager& scenes = const_cast<Engine&>(engine).scenes();
     for (const Scene* s : {static_cast<const Scene*>(scenes.ActiveScene()), &scenes.Persistent()}) {

@@ -37,9 +37,7 @@ Routine CamMovement::Settle() {
     x = newXValue;
 }
 
-bool CamMovement::HasCamera() const {
-    return GetComponent<Camera>() != nullptr;
-}
+bool CamMovement::HasCamera() const { return GetComponent<Camera>() != nullptr; }
 
 void CamMovement::Update() {
     SceneObject* t = target.Get();
@@ -65,8 +63,10 @@ void CamMovement::Update() {
         const Touch& b = in.GetTouch(1);
         curDist = (a.position - b.position).Length();
         float d = (a.deltaPosition - b.deltaPosition).Length();
-        if (curDist > lastDist) distance += d * pinchSpeed / 10.0f;
-        else distance -= d * pinchSpeed / 10.0f;
+        if (curDist > lastDist)
+            distance += d * pinchSpeed / 10.0f;
+        else
+            distance -= d * pinchSpeed / 10.0f;
         lastDist = curDist;
     }
 

@@ -15,11 +15,11 @@ class CamMovement : public Component {
 public:
     Ref<SceneObject> target;
     float distance = 1.5f;
-    int cameraSpeed = 5;   // position step factor, clamped to [0, 1]: 1 or more lands on the goal
+    int cameraSpeed = 5;  // position step factor, clamped to [0, 1]: 1 or more lands on the goal
     float xSpeed = 175;
     float ySpeed = 75;
     float pinchSpeed = 0;
-    float lastDist = 0;    // finger separation at the last pinch step, kept between pinches
+    float lastDist = 0;  // finger separation at the last pinch step, kept between pinches
     float curDist = 0;
     int yMinLimit = 10;
     int yMaxLimit = 80;
@@ -27,9 +27,9 @@ public:
     int xLimMax = 140;
     float minDistance = 0.5f;
     float maxDistance = 1.5f;
-    float x = 0;           // yaw, degrees, unbounded
-    float y = 0;           // pitch, degrees, clamped every frame
-    Touch touch;           // the last one-finger touch that turned the camera
+    float x = 0;  // yaw, degrees, unbounded
+    float y = 0;  // pitch, degrees, clamped every frame
+    Touch touch;  // the last one-finger touch that turned the camera
     bool canDrag = false;
     bool isGarage = false;
     float newXValue = -15;

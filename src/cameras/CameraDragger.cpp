@@ -55,9 +55,12 @@ void CameraDragger::Reflect(TypeRegistry& types) {
     };
     enableDrag.invoke = [](Component& c, std::span<const Value> args) {
         auto& self = static_cast<CameraDragger&>(c);
-        if (args.empty()) self.EnableDrag();
-        else if (args.size() == 1 && args[0].Is<bool>()) self.EnableDrag(args[0].As<bool>());
-        else throw ReflectError("EnableDrag takes no argument or one bool");
+        if (args.empty())
+            self.EnableDrag();
+        else if (args.size() == 1 && args[0].Is<bool>())
+            self.EnableDrag(args[0].As<bool>());
+        else
+            throw ReflectError("EnableDrag takes no argument or one bool");
         return Value{};
     };
     overloads.ops.push_back(std::move(enableDrag));

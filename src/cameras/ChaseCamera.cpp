@@ -135,7 +135,7 @@ void ChaseCamera::LateUpdate() {
     Engine& e = engine();
     if (!switchKey.empty() && e.input.GetKeyDown(switchKey)) NextView();
     bool back = !lookBackKey.empty() && e.input.GetKey(lookBackKey);
-    if (back != lookBack) snap = true;   // a glance over the shoulder is a cut
+    if (back != lookBack) snap = true;  // a glance over the shoulder is a cut
     lookBack = back;
     Orbit(e);
     SceneObject* truck = FindTarget();

@@ -25,13 +25,13 @@ public:
     Ref<SceneObject> target;  // the truck followed; found by its tag when empty
     View view = View::Behind;
     std::string switchKey = "C";
-    std::string lookBackKey = "Q";       // held: the view turned to the road behind
-    int orbitMouseButton = 1;            // 0 left, 1 right, 2 middle; held while dragging turns the view
-    float orbitSpeed = 3.5f;             // degrees per unit of "Mouse X" / "Mouse Y" while dragging
-    float stickSpeed = 140;              // degrees per second at full right stick
-    float returnDelay = 1.0f;            // seconds after letting go before the view turns back
-    float returnSharpness = 3;           // 1/s: how quickly it then comes round behind
-    float minElevation = 4;              // degrees the turned view stays above the truck
+    std::string lookBackKey = "Q";  // held: the view turned to the road behind
+    int orbitMouseButton = 1;       // 0 left, 1 right, 2 middle; held while dragging turns the view
+    float orbitSpeed = 3.5f;        // degrees per unit of "Mouse X" / "Mouse Y" while dragging
+    float stickSpeed = 140;         // degrees per second at full right stick
+    float returnDelay = 1.0f;       // seconds after letting go before the view turns back
+    float returnSharpness = 3;      // 1/s: how quickly it then comes round behind
+    float minElevation = 4;         // degrees the turned view stays above the truck
     float maxElevation = 75;
     float behindDistance = 10;  // metres behind the truck's origin
     float behindHeight = 3.8f;  // metres above it
@@ -72,9 +72,9 @@ private:
     Vec3 KeepClear(const SceneObject& truck, Vec3 from, Vec3 position) const;
 
     bool snap = true;
-    Vec3 followed;  // where the truck was at the last frame
-    float yaw = 0, pitch = 0;   // the player's turn of the chase views
-    float idle = 0;             // seconds since the player last turned the view
+    Vec3 followed;             // where the truck was at the last frame
+    float yaw = 0, pitch = 0;  // the player's turn of the chase views
+    float idle = 0;            // seconds since the player last turned the view
     bool lookBack = false;
 };
 

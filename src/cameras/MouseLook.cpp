@@ -20,21 +20,21 @@ void MouseLook::Update() {
     const Input& in = engine().input;
     Transform& t = transform();
     switch (axes) {
-    case RotationAxes::MouseXAndY: {
-        float yaw = t.localEulerAngles().y + in.GetAxis("Mouse X") * sensitivityX;
-        rotationY = Mathf::Clamp(rotationY + in.GetAxis("Mouse Y") * sensitivityY, minimumY, maximumY);
-        t.SetLocalEulerAngles({-rotationY, yaw, 0});
-        break;
-    }
-    case RotationAxes::MouseX:
-        t.Rotate({0, in.GetAxis("Mouse X") * sensitivityX, 0});
-        break;
-    case RotationAxes::MouseY: {
-        float yaw = t.localEulerAngles().y;
-        rotationY = Mathf::Clamp(rotationY + in.GetAxis("Mouse Y") * sensitivityY, minimumY, maximumY);
-        t.SetLocalEulerAngles({-rotationY, yaw, 0});
-        break;
-    }
+        case RotationAxes::MouseXAndY: {
+            float yaw = t.localEulerAngles().y + in.GetAxis("Mouse X") * sensitivityX;
+            rotationY = Mathf::Clamp(rotationY + in.GetAxis("Mouse Y") * sensitivityY, minimumY, maximumY);
+            t.SetLocalEulerAngles({-rotationY, yaw, 0});
+            break;
+        }
+        case RotationAxes::MouseX:
+            t.Rotate({0, in.GetAxis("Mouse X") * sensitivityX, 0});
+            break;
+        case RotationAxes::MouseY: {
+            float yaw = t.localEulerAngles().y;
+            rotationY = Mathf::Clamp(rotationY + in.GetAxis("Mouse Y") * sensitivityY, minimumY, maximumY);
+            t.SetLocalEulerAngles({-rotationY, yaw, 0});
+            break;
+        }
     }
 }
 

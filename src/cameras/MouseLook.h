@@ -18,7 +18,7 @@ public:
     float maximumX = 360;
     float minimumY = -60;
     float maximumY = 60;
-    float rotationY = 0;   // accumulated pitch, degrees; the local pitch is its negative
+    float rotationY = 0;  // accumulated pitch, degrees; the local pitch is its negative
 
     void Start() override;
     void Update() override;

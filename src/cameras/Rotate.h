@@ -12,8 +12,8 @@ class Rotate : public Component {
 public:
     Ref<SceneObject> target;
     float distance = 10;
-    float x = 0;   // yaw, degrees
-    float y = 0;   // pitch, degrees
+    float x = 0;  // yaw, degrees
+    float y = 0;  // pitch, degrees
 
     void Start() override;
     void LateUpdate() override;

@@ -10,12 +10,12 @@ class TypeRegistry;
 // and lets one finger turn it instead (to the stored angle `x`, within the limits).
 class RotateObject : public Component {
 public:
-    float speed = 0;   // idle spin, degrees per second
+    float speed = 0;  // idle spin, degrees per second
     Vec2 FirstTouchPos;
     Vec2 LastTouchPos;
     float xMinLimit = -360;
     float xMaxLimit = 360;
-    float x = 0;       // turn angle set by the finger, degrees
+    float x = 0;  // turn angle set by the finger, degrees
 
     void Update() override;
 

@@ -28,8 +28,8 @@ std::vector<std::string> BuyCoins::CheckSceneData() const {
     if (videoPrice.size() != reward.size() || videoPrice.size() != countDisplayer.size())
         problems.push_back("videoPrice, reward and countDisplayer differ in length (" +
                            std::to_string(videoPrice.size()) + ", " + std::to_string(reward.size()) + ", " +
-                           std::to_string(countDisplayer.size()) + "); only the first " +
-                           std::to_string(PackCount()) + " pack(s) are sold");
+                           std::to_string(countDisplayer.size()) + "); only the first " + std::to_string(PackCount()) +
+                           " pack(s) are sold");
     for (size_t i = 0; i < videoPrice.size(); ++i)
         if (videoPrice[i] < 1)
             problems.push_back("pack " + std::to_string(i) + " costs " + std::to_string(videoPrice[i]) +
@@ -51,7 +51,8 @@ void BuyCoins::Start() {
 
 void BuyCoins::ShowCount(int pack) {
     if (Text* label = countDisplayer[static_cast<size_t>(pack)].Get())
-        label->text = std::to_string(SaturatingSub(videoPrice[static_cast<size_t>(pack)], engine().prefs.GetInt(CountKey(pack), 0)));
+        label->text = std::to_string(
+            SaturatingSub(videoPrice[static_cast<size_t>(pack)], engine().prefs.GetInt(CountKey(pack), 0)));
 }
 
 void BuyCoins::OnClickInApp(int index) {
@@ -84,10 +85,10 @@ void BuyCoins::RewardVideo() {
         CoinBalance::Add(e, 100, reward[static_cast<size_t>(p)]);
         if (StoreManager* store = StoreManager::instance.Get()) store->UpdateCash();
         Value shown;
-        if (!ServiceLink::Call(e, "GenericPopup", "ShowPopup",
-                               {Value("complete"), Value("CONGRATULATIONS"), Value("Pack Purchased Successfully"),
-                                Value(false)},
-                               &shown))
+        if (!ServiceLink::Call(
+                e, "GenericPopup", "ShowPopup",
+                {Value("complete"), Value("CONGRATULATIONS"), Value("Pack Purchased Successfully"), Value(false)},
+                &shown))
             e.log.Info("coin pack paid; no popup to tell the player");
     }
     ShowCount(p);

@@ -17,10 +17,10 @@ class BuyCoins : public Component {
 public:
     static inline Ref<BuyCoins> instance;
 
-    std::vector<int> videoPrice;   // per pack: videos needed
-    std::vector<int> reward;       // per pack: coins paid out
+    std::vector<int> videoPrice;  // per pack: videos needed
+    std::vector<int> reward;      // per pack: coins paid out
     Ref<SceneObject> confirmationPanel;
-    std::vector<Ref<Text>> countDisplayer;   // per pack: videos still needed
+    std::vector<Ref<Text>> countDisplayer;  // per pack: videos still needed
     int currentClicked = 0;
 
     void Awake() override;

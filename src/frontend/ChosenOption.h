@@ -15,9 +15,9 @@ class TypeRegistry;
 // chosen one's picture takes `chosenColor`, the others `otherColor`, every frame.
 class ChosenOption : public Component {
 public:
-    std::string key;                 // the saved int the options choose
-    int defaultValue = 0;            // what the key reads when it is absent
-    std::vector<int> values;         // each option's value, in the order of `options`
+    std::string key;          // the saved int the options choose
+    int defaultValue = 0;     // what the key reads when it is absent
+    std::vector<int> values;  // each option's value, in the order of `options`
     std::vector<Ref<Image>> options;
     Color chosenColor{0.95f, 0.65f, 0.12f, 1};
     Color otherColor{0.18f, 0.50f, 0.85f, 1};

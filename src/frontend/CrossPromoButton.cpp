@@ -26,7 +26,8 @@ void CrossPromoButton::Start() {
     std::string words, pictureName;
     if (app && app->is_object()) {
         if (app->contains("label") && (*app)["label"].is_string()) words = (*app)["label"].get<std::string>();
-        if (app->contains("picture") && (*app)["picture"].is_string()) pictureName = (*app)["picture"].get<std::string>();
+        if (app->contains("picture") && (*app)["picture"].is_string())
+            pictureName = (*app)["picture"].get<std::string>();
     }
     if (!link || !link->is_string() || words.empty()) {
         // Nothing to promote here: no blank tile on the menu.

@@ -16,7 +16,7 @@ class Text;
 class LevelSelection : public Component {
 public:
     Ref<Button> LoadLevelBtn;
-    std::vector<Sprite*> LevelImages;   // entry n-1: the picture of level n
+    std::vector<Sprite*> LevelImages;  // entry n-1: the picture of level n
     Ref<SceneObject> LockImage;
     Ref<Text> LevelName;
 

@@ -21,15 +21,15 @@ class LevelTiles : public Component {
 public:
     enum class TileState { Locked, Open, Completed, Next };
 
-    Ref<SceneObject> tiles;              // the page's buttons: child i is level `firstLevel` + i
-    int firstLevel = 1;                  // 1 for summer, 16 for winter
+    Ref<SceneObject> tiles;                      // the page's buttons: child i is level `firstLevel` + i
+    int firstLevel = 1;                          // 1 for summer, 16 for winter
     std::string progressKey = SaveKeys::Levels;  // saved number of the last completed level of the season
     Color lockedColor{0.33f, 0.36f, 0.40f, 1};
     Color openColor{0.18f, 0.50f, 0.85f, 1};
     Color completedColor{0.16f, 0.56f, 0.30f, 1};
     Color nextColor{0.93f, 0.62f, 0.10f, 1};
-    Ref<Text> winterHint;                // the winter card's hint, if this is the winter page
-    Ref<SceneObject> winterLock;         // the winter card's lock: active while winter is locked
+    Ref<Text> winterHint;         // the winter card's hint, if this is the winter page
+    Ref<SceneObject> winterLock;  // the winter card's lock: active while winter is locked
 
     // A button's state from whether it is open, whether its level was completed and whether it
     // is the first open level not yet completed.

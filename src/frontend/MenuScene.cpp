@@ -65,8 +65,10 @@ void MenuScene::Start() {
 
     if (!prefs.HasKey(SaveKeys::Music)) prefs.SetInt(SaveKeys::Music, 0);
     int m = prefs.GetInt(SaveKeys::Music, 0);
-    if (m == 0) ShowSound(true);
-    else if (m == 1) ShowSound(false);
+    if (m == 0)
+        ShowSound(true);
+    else if (m == 1)
+        ShowSound(false);
     isMusic = m != 1;
 
     if (prefs.GetString(SaveKeys::AllLevels) == "true") MenuUi::SetInteractable(allLevelsButton, false);
@@ -89,8 +91,10 @@ void MenuScene::RefreshDailyReward(int today) {
 
 void MenuScene::ApplyDailyRewardState() {
     std::string state = engine().prefs.GetString(SaveKeys::DailyReward);
-    if (state == "false") SetDailyButton(DailyRewardButton, false);
-    else if (state == "true") SetDailyButton(DailyRewardButton, true);
+    if (state == "false")
+        SetDailyButton(DailyRewardButton, false);
+    else if (state == "true")
+        SetDailyButton(DailyRewardButton, true);
 }
 
 void MenuScene::Update() {

@@ -25,7 +25,7 @@ public:
     Ref<SceneObject> LoadingPanel;
     Ref<SceneObject> StorePanel;
     Ref<SceneObject> SettingPanel;
-    Ref<SceneObject> ShopPanel;   // children 0-3: the four offer buttons
+    Ref<SceneObject> ShopPanel;  // children 0-3: the four offer buttons
     Ref<SceneObject> NotEnoughCoins;
     Ref<SceneObject> congratsPanel;
     Ref<SceneObject> PurchasePanel;
@@ -35,7 +35,7 @@ public:
     Ref<SceneObject> allLevelsButton;
     Ref<SceneObject> DailyRewardButton;
     Ref<Image> Musicbtn;
-    std::vector<Sprite*> MusicSoundOnOff;   // 0 = sound on, 1 = sound off
+    std::vector<Sprite*> MusicSoundOnOff;  // 0 = sound on, 1 = sound off
     Ref<SceneObject> StoreElements;
     std::shared_ptr<AsyncOperation> asyncLoader;
     Ref<SceneObject> MainCam;

@@ -11,8 +11,8 @@
 namespace hw {
 
 namespace {
-constexpr int LastSummerOpener = LevelFacts::LastSummer - 1;   // "levels" at 14 opens level 15
-constexpr int LastWinterOpener = LevelFacts::Count - 1;   // "levels2" at 29 opens level 30
+constexpr int LastSummerOpener = LevelFacts::LastSummer - 1;  // "levels" at 14 opens level 15
+constexpr int LastWinterOpener = LevelFacts::Count - 1;       // "levels2" at 29 opens level 30
 
 bool Flag(const PrefsStore& prefs, const char* key, const char* word) { return prefs.GetString(key) == word; }
 

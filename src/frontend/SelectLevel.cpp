@@ -85,7 +85,7 @@ void SelectLevel::levelStatus() {
 }
 
 void SelectLevel::OnClickFirstMode() {
-    if (!gameObject()) return;   // the menu scene is gone; only the level number lives on
+    if (!gameObject()) return;  // the menu scene is gone; only the level number lives on
     MenuUi::SetActive(firstMode, true);
     MenuUi::SetActive(ModeSlection, false);
     MenuUi::SetActive(levelsButton, true);
@@ -93,7 +93,7 @@ void SelectLevel::OnClickFirstMode() {
 }
 
 void SelectLevel::OnClickSecondMode() {
-    if (!gameObject()) return;   // the menu scene is gone; only the level number lives on
+    if (!gameObject()) return;  // the menu scene is gone; only the level number lives on
     MenuUi::SetActive(ModeSlection, false);
     MenuUi::SetActive(levelsButton, true);
     MenuUi::SetActive(SecondMode, true);
@@ -101,7 +101,7 @@ void SelectLevel::OnClickSecondMode() {
 }
 
 void SelectLevel::OnClickLevel(int level) {
-    if (!gameObject()) return;   // the menu scene is gone; only the level number lives on
+    if (!gameObject()) return;  // the menu scene is gone; only the level number lives on
     Engine& e = engine();
     if (level < 1 || level > 30) {
         e.log.Error("SelectLevel on " + gameObject()->Path() + ": level button passes " + std::to_string(level) +
@@ -112,13 +112,15 @@ void SelectLevel::OnClickLevel(int level) {
     e.log.Info("CurrentLevel = " + std::to_string(level));
     MenuUi::SetActive(LoadingPanel, true);
     if (MenuScene* menu = MenuScene::instance.Get()) MenuUi::SetActive(menu->LevelSelectionPanel, false);
-    if (MenuScene* menu = GetComponent<MenuScene>()) menu->LoadGamePlay();
-    else e.log.Error("SelectLevel on " + gameObject()->Path() + ": no MenuScene on the same object to load the level");
+    if (MenuScene* menu = GetComponent<MenuScene>())
+        menu->LoadGamePlay();
+    else
+        e.log.Error("SelectLevel on " + gameObject()->Path() + ": no MenuScene on the same object to load the level");
     Invoke("AddCall2", 2.0f);
 }
 
 void SelectLevel::AddCall2() {
-    if (!gameObject()) return;   // the menu scene is gone; only the level number lives on
+    if (!gameObject()) return;  // the menu scene is gone; only the level number lives on
     ServiceLink::Call(engine(), "AdsManager", "ShowKorvaInterstetial");
     engine().log.Info("interstitial while loading");
 }

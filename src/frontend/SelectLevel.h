@@ -24,8 +24,8 @@ public:
     Ref<SceneObject> SecondMode;
     Ref<SceneObject> ModeSlection;
     Ref<SceneObject> levelsButton;
-    Ref<SceneObject> levelspanel;    // child i: summer level i+1
-    Ref<SceneObject> levelspanel2;   // child i: winter level i+16
+    Ref<SceneObject> levelspanel;   // child i: summer level i+1
+    Ref<SceneObject> levelspanel2;  // child i: winter level i+16
     Ref<SceneObject> LoadingPanel;
     Ref<SceneObject> LoadingPanel1;
     Ref<SceneObject> WinterMode;

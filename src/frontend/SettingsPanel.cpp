@@ -38,10 +38,14 @@ int Percent(float volume) { return static_cast<int>(std::lround(std::clamp(volum
 
 std::string QualityName(int level) {
     switch (level) {
-        case 0: return "LOW";
-        case 2: return "MEDIUM";
-        case 4: return "HIGH";
-        default: return "LEVEL " + std::to_string(level);
+        case 0:
+            return "LOW";
+        case 2:
+            return "MEDIUM";
+        case 4:
+            return "HIGH";
+        default:
+            return "LEVEL " + std::to_string(level);
     }
 }
 
@@ -158,7 +162,8 @@ void SettingsPanel::ShowControls() {
     }
     ControlAction action = actions[static_cast<size_t>(waiting)];
     const auto& back = map.Binding(ControlAction::Back).buttons;
-    std::string cancel = "Escape" + (back.empty() ? std::string() : "/" + ControlMap::PadName(back.front())) + " cancels.";
+    std::string cancel =
+        "Escape" + (back.empty() ? std::string() : "/" + ControlMap::PadName(back.front())) + " cancels.";
     if (conflict.name.empty()) {
         prompt->text = "Press a key or gamepad button. " + cancel;
         return;
@@ -276,7 +281,7 @@ void SettingsPanel::ResetControls() {
 void SettingsPanel::Update() {
     if (waiting < 0) return;
     Input& in = engine().input;
-    if (!in.capturing()) in.OpenCapture();   // someone else closed it: the remap still waits
+    if (!in.capturing()) in.OpenCapture();  // someone else closed it: the remap still waits
     std::optional<Input::CapturedPress> press = in.captured();
     if (!press) return;
     in.CloseCapture();
@@ -285,14 +290,15 @@ void SettingsPanel::Update() {
 
 void SettingsPanel::TakePress(const Input::CapturedPress& press) {
     // Escape, and the gamepad's back button, stay the way out: never taken as a binding.
-    if ((!press.gamepad && press.name == "Escape") || (press.gamepad && map.HasButton(ControlAction::Back, press.name))) {
+    if ((!press.gamepad && press.name == "Escape") ||
+        (press.gamepad && map.HasButton(ControlAction::Back, press.name))) {
         CancelRemap();
         return;
     }
     ControlAction action = ControlMap::Actions()[static_cast<size_t>(waiting)];
     bool known = press.gamepad ? ControlMap::IsButtonName(press.name) : ControlMap::IsKeyName(press.name);
     if (!known) {
-        engine().input.OpenCapture();   // a key the controls cannot hold: wait for another
+        engine().input.OpenCapture();  // a key the controls cannot hold: wait for another
         return;
     }
     if (!conflict.name.empty() && conflict.gamepad == press.gamepad && conflict.name == press.name) {
@@ -312,13 +318,16 @@ void SettingsPanel::TakePress(const Input::CapturedPress& press) {
 
 void SettingsPanel::Bind(ControlAction action, const Input::CapturedPress& press, bool trade) {
     std::string given;
-    if (press.gamepad) given = trade ? map.SwapButton(action, press.name) : (map.RemapButton(action, press.name), "");
-    else given = trade ? map.SwapKey(action, press.name) : (map.Remap(action, press.name), "");
+    if (press.gamepad)
+        given = trade ? map.SwapButton(action, press.name) : (map.RemapButton(action, press.name), "");
+    else
+        given = trade ? map.SwapKey(action, press.name) : (map.Remap(action, press.name), "");
     map.Save(engine().prefs);
     std::string line = "SettingsPanel: " + std::string(ControlMap::ActionName(action)) + " is now " + press.name;
     if (trade)
-        line += given.empty() ? ", taken from " + std::string(ControlMap::ActionName(conflict.owner))
-                              : ", " + std::string(ControlMap::ActionName(conflict.owner)) + " has " + given + " in its place";
+        line += given.empty()
+                    ? ", taken from " + std::string(ControlMap::ActionName(conflict.owner))
+                    : ", " + std::string(ControlMap::ActionName(conflict.owner)) + " has " + given + " in its place";
     engine().log.Info(line);
     EndRemap();
     ShowControls();

@@ -42,13 +42,13 @@ public:
 
     Ref<Text> resolutionLabel;
     Ref<Toggle> fullscreenToggle;
-    Ref<Toggle> vsyncToggle;     // frames in step with the display, or as fast as they come (optional)
+    Ref<Toggle> vsyncToggle;  // frames in step with the display, or as fast as they come (optional)
     Ref<Text> qualityLabel;
-    Ref<Slider> musicSlider;     // 0 to 1
-    Ref<Slider> effectsSlider;   // 0 to 1
+    Ref<Slider> musicSlider;    // 0 to 1
+    Ref<Slider> effectsSlider;  // 0 to 1
     Ref<Toggle> pauseToggle;
-    std::vector<Ref<Text>> actionLabels;   // one per action, in the control map's order
-    Ref<Text> remapPrompt;                 // what a remap waits for, and a trade it offers (optional)
+    std::vector<Ref<Text>> actionLabels;  // one per action, in the control map's order
+    Ref<Text> remapPrompt;                // what a remap waits for, and a trade it offers (optional)
     Ref<Text> savePathLabel;
     Ref<Text> logPathLabel;
     Ref<Text> settingsPathLabel;

@@ -17,9 +17,9 @@ class TypeRegistry;
 // its labels for the frame.
 class StoreCard : public Component {
 public:
-    Ref<Text> priceLabel;                   // the store's price label
-    Ref<Text> continueLabel;                // the buy button's continue face
-    std::vector<Ref<SceneObject>> swatchMarks;   // one per colour, in colour order: shown on the chosen one
+    Ref<Text> priceLabel;                       // the store's price label
+    Ref<Text> continueLabel;                    // the buy button's continue face
+    std::vector<Ref<SceneObject>> swatchMarks;  // one per colour, in colour order: shown on the chosen one
 
     // The card's word for truck `index`: "SELECTED", "OWNED" or empty (a price is shown).
     static std::string OwnedWord(bool owned, bool selected);

@@ -19,7 +19,7 @@ class Texture;
 struct _StoreElementProperties {
     std::string _Name;
     float _Price = 0;
-    Ref<SceneObject> _Element;   // the truck's display model; only the one on show is active
+    Ref<SceneObject> _Element;  // the truck's display model; only the one on show is active
 };
 
 // The truck store of the menu: shows one truck at a time with its name and price, pages
@@ -33,21 +33,21 @@ public:
     // The chosen body colour of the first truck; back to 0 whenever a store starts.
     static inline int truckcolor = 0;
 
-    float _TotalCash = 0;   // follows the saved "TotalCash"
+    float _TotalCash = 0;  // follows the saved "TotalCash"
     int Index = 0;
     int OldIndex = 0;
     bool isBuy = false;
     std::vector<Ref<Text>> TotalCash;
     Ref<Text> _NameText;
     Ref<Text> _PriceText;
-    Ref<Button> btnBuy;   // child 0: buy face, child 1: continue face
+    Ref<Button> btnBuy;  // child 0: buy face, child 1: continue face
     Ref<Image> LockImage;
     Sprite* BuyImage = nullptr;
     Sprite* NextImage = nullptr;
     Ref<SceneObject> _DialoguePanel;
     std::vector<_StoreElementProperties> StoreElements;
     Ref<SceneObject> CostmizationPannel;
-    Ref<SceneObject> Cam;   // the showroom's orbit camera object, pointed at the truck on show
+    Ref<SceneObject> Cam;  // the showroom's orbit camera object, pointed at the truck on show
     Material* truckmaterial = nullptr;
     std::vector<Texture*> trucktextures;
     Ref<SceneObject> truck1;

@@ -83,8 +83,9 @@ std::string Constants::RewardDescription(Engine& engine, const std::string& rewa
         if (!coins || pack < 0 || pack >= coins->PackCount()) return "";
         const int needed = coins->videoPrice[static_cast<size_t>(pack)];
         const int watched = std::max(0, engine.prefs.GetInt("AdCount" + std::to_string(pack), 0));
-        return "video " + std::to_string(std::min(SaturatingAdd(watched, 1), needed)) + " of " + std::to_string(needed) +
-               " towards " + std::to_string(coins->reward[static_cast<size_t>(pack)]) + " coins";
+        return "video " + std::to_string(std::min(SaturatingAdd(watched, 1), needed)) + " of " +
+               std::to_string(needed) + " towards " + std::to_string(coins->reward[static_cast<size_t>(pack)]) +
+               " coins";
     }
     // "level" and "truck" are counted when the video starts; the rest pay nothing.
     return "";
@@ -113,13 +114,16 @@ void Constants::Reflect(TypeRegistry& types) {
     });
     auto prefsOf = [](const Constants& c) -> PrefsStore& { return c.engine().prefs; };
     types.Component<Constants>("Constants")
-        .Property<int>("Coins", [prefsOf](const Constants& c) { return Coins(prefsOf(c)); },
-                       [prefsOf](Constants& c, const int& v) { SetCoins(prefsOf(c), v); })
-        .Property<bool>("IsSound", [prefsOf](const Constants& c) { return IsSound(prefsOf(c)); },
-                        [prefsOf](Constants& c, const bool& v) { SetIsSound(prefsOf(c), v); })
+        .Property<int>(
+            "Coins", [prefsOf](const Constants& c) { return Coins(prefsOf(c)); },
+            [prefsOf](Constants& c, const int& v) { SetCoins(prefsOf(c), v); })
+        .Property<bool>(
+            "IsSound", [prefsOf](const Constants& c) { return IsSound(prefsOf(c)); },
+            [prefsOf](Constants& c, const bool& v) { SetIsSound(prefsOf(c), v); })
         .Property<int>("playerLevel", [prefsOf](const Constants& c) { return playerLevel(prefsOf(c)); })
-        .Property<int>("playerXP", [prefsOf](const Constants& c) { return playerXP(prefsOf(c)); },
-                       [prefsOf](Constants& c, const int& v) { AddPlayerXP(prefsOf(c), v); })
+        .Property<int>(
+            "playerXP", [prefsOf](const Constants& c) { return playerXP(prefsOf(c)); },
+            [prefsOf](Constants& c, const int& v) { AddPlayerXP(prefsOf(c), v); })
         .Op("GetLevelStars", static_cast<int (Constants::*)(int) const>(&Constants::GetLevelStars))
         .Op("setLevelStars", static_cast<int (Constants::*)(int, int) const>(&Constants::setLevelStars));
 }

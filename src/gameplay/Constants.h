@@ -27,13 +27,13 @@ public:
     static constexpr const char* levelStarPrefs = "star";
 
     // Experience needed for player levels 0 to 11.
-    static constexpr std::array<int, 12> playerLevelExperience = {0,    10,    110,   310,   500,   1000,
-                                                                  2000, 5000,  10000, 15000, 20000, 5000000};
+    static constexpr std::array<int, 12> playerLevelExperience = {0,    10,   110,   310,   500,   1000,
+                                                                  2000, 5000, 10000, 15000, 20000, 5000000};
     static inline bool ShowFleshEffect = true;
     static inline int selectedLevel = 0;
 
     static int Coins(const PrefsStore& prefs);
-    static void SetCoins(PrefsStore& prefs, int value);   // negative values store 0
+    static void SetCoins(PrefsStore& prefs, int value);  // negative values store 0
 
     static bool IsSound(const PrefsStore& prefs);
     static void SetIsSound(PrefsStore& prefs, bool on);

@@ -34,7 +34,9 @@ void FinishLine::levelPass() {
 }
 
 void FinishLine::Reflect(TypeRegistry& types) {
-    types.Component<FinishLine>("FinishLine").Field("passed", &FinishLine::passed).Op("levelPass", &FinishLine::levelPass);
+    types.Component<FinishLine>("FinishLine")
+        .Field("passed", &FinishLine::passed)
+        .Op("levelPass", &FinishLine::levelPass);
 }
 
 }  // namespace hw

@@ -11,7 +11,7 @@ class TypeRegistry;
 // the level is complete a second later. Later crossings only log.
 class FinishLine : public Component, public LevelGoal {
 public:
-    bool passed = false;   // the truck has crossed the line
+    bool passed = false;  // the truck has crossed the line
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

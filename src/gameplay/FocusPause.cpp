@@ -45,8 +45,10 @@ void FocusPause::Update() {
         return;
     }
     if (e.input.GetKeyDown("Pause")) {
-        if (Driving(*m)) m->OnClickPause();
-        else if (m->isPause) m->OnClickResume();
+        if (Driving(*m))
+            m->OnClickPause();
+        else if (m->isPause)
+            m->OnClickResume();
     }
 }
 

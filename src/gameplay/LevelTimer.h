@@ -15,10 +15,10 @@ class TypeRegistry;
 class LevelTimer : public Component {
 public:
     Ref<Text> TimeText;
-    float t = 0;               // game time at which the countdown started
-    float coverdTime = 0;      // game seconds since then
-    float remainingtime = 0;   // seconds left; 0 once the time is up
-    float gametime = 0;        // the level's limit; levels outside 1 to 30 keep the scene's value
+    float t = 0;              // game time at which the countdown started
+    float coverdTime = 0;     // game seconds since then
+    float remainingtime = 0;  // seconds left; 0 once the time is up
+    float gametime = 0;       // the level's limit; levels outside 1 to 30 keep the scene's value
 
     void Start() override;
     void Update() override;

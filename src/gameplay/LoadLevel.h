@@ -9,7 +9,7 @@ class TypeRegistry;
 // A leftover of the start-up screen: it waits five seconds and then does nothing.
 class LoadLevel : public Component {
 public:
-    Ref<SceneObject> loadingPanelForSpalash;   // not used
+    Ref<SceneObject> loadingPanelForSpalash;  // not used
 
     void Start() override;
     void LoadNextScene();

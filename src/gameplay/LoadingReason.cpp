@@ -28,13 +28,15 @@ void LoadingReason::Refresh() {
         t->text = "LEVEL " + std::to_string(m->failedLevel) + " DID NOT LOAD";
         return;
     }
-    t->text = m ? Words(m->IsInvoking("OnclickComplete"), m->IsInvoking("OnClickFailed"), m->IsInvoking("FailedDueToTime"),
-                        m->IsInvoking("LoadinForHome"))
+    t->text = m ? Words(m->IsInvoking("OnclickComplete"), m->IsInvoking("OnClickFailed"),
+                        m->IsInvoking("FailedDueToTime"), m->IsInvoking("LoadinForHome"))
                 : Words(false, false, false, false);
 }
 
 void LoadingReason::Reflect(TypeRegistry& types) {
-    types.Component<LoadingReason>("LoadingReason").Field("label", &LoadingReason::label).Field("detail", &LoadingReason::detail);
+    types.Component<LoadingReason>("LoadingReason")
+        .Field("label", &LoadingReason::label)
+        .Field("detail", &LoadingReason::detail);
 }
 
 }  // namespace hw

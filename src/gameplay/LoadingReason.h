@@ -15,7 +15,7 @@ class TypeRegistry;
 class LoadingReason : public Component {
 public:
     Ref<Text> label;
-    Ref<Text> detail;   // the file and the error of a level that could not be read; empty otherwise
+    Ref<Text> detail;  // the file and the error of a level that could not be read; empty otherwise
 
     // The overlay's words for the result the level controller has on its way.
     static std::string Words(bool completing, bool failing, bool timeUp, bool goingHome);

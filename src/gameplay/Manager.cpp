@@ -144,7 +144,7 @@ void Manager::ChangeMusic() {
     if (!prefs.HasKey("Index")) prefs.SetInt("Index", 0);
     int n = static_cast<int>(MusicGroup.size());
     int i = prefs.GetInt("Index", 0);
-    if (i < 0 || i >= n) return;   // no tracks, or a stored index out of range: silence
+    if (i < 0 || i >= n) return;  // no tracks, or a stored index out of range: silence
     int next = i + 1 == n ? 0 : i + 1;
     prefs.SetInt("Index", next);
     if (AudioSource* source = PlayAudio.Get()) {
@@ -267,7 +267,7 @@ void Manager::showGameplay() {
 void Manager::showLoading() { SetActivePanel(false, false, false, false, false, true, false); }
 
 void Manager::TimeScale(float value) {
-    if (!(value >= 0)) {   // negative or NaN would run the world backwards or stop it for good
+    if (!(value >= 0)) {  // negative or NaN would run the world backwards or stop it for good
         report.Warn(*this, "TimeScale takes a scale of 0 or more");
         return;
     }
@@ -402,7 +402,7 @@ void Manager::FailedAdd() {
 
 void Manager::OnClickFailed() {
     SetPanel(loadingPanel, "loadingPanel", false);
-    if (CargoMessageShown()) return;   // the cargo sequence owns the screen
+    if (CargoMessageShown()) return;  // the cargo sequence owns the screen
     SetActivePanel(false, false, false, false, true, false, false);
 }
 
@@ -425,8 +425,11 @@ void Manager::Respawnplayer() {
     e.time.timeScale = 1.0f;
     Invoke("Failfall", 1.0f);
     // A fresh truck at the last parking spot reached: the level's spots place it.
-    if (TruckRespawn* spots = FindInterface<TruckRespawn>(e)) spots->RespawnTruck();
-    else e.log.Warn("Manager.Respawnplayer: the level has no parking spot (SpotPoint) to place a fresh truck; no truck placed");
+    if (TruckRespawn* spots = FindInterface<TruckRespawn>(e))
+        spots->RespawnTruck();
+    else
+        e.log.Warn(
+            "Manager.Respawnplayer: the level has no parking spot (SpotPoint) to place a fresh truck; no truck placed");
     ResumeAudio();
     SetReviveButton(false);
     Invoke("watchVideoTrue", 5.0f);
@@ -489,7 +492,9 @@ void Manager::OnclickLatter() {
     showGameplay();
 }
 
-void Manager::OpenCrossPromo(int index) { SharedServices::Call(engine(), AdsManagerType, "OpenCrossPromoLink", {index}); }
+void Manager::OpenCrossPromo(int index) {
+    SharedServices::Call(engine(), AdsManagerType, "OpenCrossPromoLink", {index});
+}
 
 void Manager::Reflect(TypeRegistry& types) {
     types.Component<Manager>("Manager")

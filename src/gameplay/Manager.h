@@ -40,7 +40,7 @@ public:
     Ref<SceneObject> RateUsPannel;
     Ref<SceneObject> LevelsData;
     Ref<SceneObject> playerpositions;
-    Ref<SceneObject> Player;   // the truck in play, found by its tag
+    Ref<SceneObject> Player;  // the truck in play, found by its tag
     Ref<SceneObject> PlayerCars;
     std::vector<Ref<SceneObject>> truckColors;
     std::vector<Ref<SceneObject>> env;
@@ -55,7 +55,7 @@ public:
     bool isLevelComplete = false;
     bool islevelFailed = false;
     bool isLoading = false;
-    float ZeroTime = 0.000001f;   // the time scale that holds the game still behind a panel
+    float ZeroTime = 0.000001f;  // the time scale that holds the game still behind a panel
     std::vector<AudioClip*> MusicGroup;
     Ref<AudioSource> PlayAudio;
     Ref<SceneObject> RainSound;
@@ -74,8 +74,8 @@ public:
 
     // --- Panels ---
     // Shows exactly the panels whose argument is true; the first three also set the flags.
-    void SetActivePanel(bool isgamply, bool ispause, bool islevelDescription, bool islevelcomplete,
-                        bool islevelfailed, bool isloading, bool iswatchvideo);
+    void SetActivePanel(bool isgamply, bool ispause, bool islevelDescription, bool islevelcomplete, bool islevelfailed,
+                        bool isloading, bool iswatchvideo);
     // A second after a panel switch: counts a showing of the complete panel for the rate prompt.
     void TestLevelPanel();
     void showGameplay();
@@ -85,14 +85,14 @@ public:
     // --- Pause ---
     void showPause();
     void OnClickPause();
-    void OnclickPause();   // a second after the pause button: the pause panel itself
+    void OnclickPause();  // a second after the pause button: the pause panel itself
     void pauseAdd();
     void OnClickResume();
 
     // --- Completion ---
     void showlevelComplete();
     void CompleteAdd();
-    void OnclickComplete();   // five seconds after completion: the panel and the rewards
+    void OnclickComplete();  // five seconds after completion: the panel and the rewards
 
     // --- Leaving the level ---
     void OnClickNext();
@@ -143,7 +143,7 @@ private:
     // A cargo message or the unloading overlay is up: failure panels are held back.
     bool CargoMessageShown() const;
     void PauseAudio();
-    void ResumeAudio();   // only with the sound switched on ("music" 0)
+    void ResumeAudio();  // only with the sound switched on ("music" 0)
     // Holds (true) or releases the truck tagged "Player".
     void HoldTruck(bool hold);
     // The revive button: the button on the first child of the failed panel.
@@ -152,7 +152,7 @@ private:
     void DisableBoughtTruckButtons();
 
     ReportOnce report;
-    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
+    TagLookup truckInPlay{"Player"};  // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

@@ -21,8 +21,7 @@ bool ReportOnce::Reported(std::string_view message) const {
     return std::find(seen.begin(), seen.end(), message) != seen.end();
 }
 
-void ReportOnce::SetActive(const Component& who, const Ref<SceneObject>& target, std::string_view fieldName,
-                           bool on) {
+void ReportOnce::SetActive(const Component& who, const Ref<SceneObject>& target, std::string_view fieldName, bool on) {
     if (SceneObject* o = target.Get()) {
         o->SetActive(on);
         return;

@@ -22,7 +22,7 @@ public:
     void SetActive(const Component& who, const Ref<SceneObject>& target, std::string_view fieldName, bool on);
 
 private:
-    std::vector<std::string> seen;   // a handful at most
+    std::vector<std::string> seen;  // a handful at most
 };
 
 }  // namespace hw

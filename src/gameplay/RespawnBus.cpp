@@ -27,7 +27,7 @@ void RespawnBus::OnTriggerEnter(Collider& other) {
     PrefsStore& prefs = engine().prefs;
     int count = SaturatingAdd(prefs.GetInt("counter", 0), 1);
     prefs.SetInt("counter", count);
-    prefs.Flush();   // an entry is written at once, not at the end of the frame
+    prefs.Flush();  // an entry is written at once, not at the end of the frame
     engine().log.Info("RespawnBus: the truck entered " + gameObject()->name + ", counter = " + std::to_string(count));
 }
 

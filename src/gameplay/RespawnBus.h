@@ -13,7 +13,7 @@ class TypeRegistry;
 // changes, not every frame, so a long drive does not fill the log with the same line.
 class RespawnBus : public Component {
 public:
-    static inline int Counter = 0;   // kept for the scene data; the count lives in the save
+    static inline int Counter = 0;  // kept for the scene data; the count lives in the save
     static inline Ref<RespawnBus> instance;
 
     void Awake() override;
@@ -23,7 +23,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    std::optional<int> logged;   // the count last written to the log
+    std::optional<int> logged;  // the count last written to the log
 };
 
 }  // namespace hw

@@ -23,8 +23,8 @@ bool SharedServices::CallOn(Engine& engine, Component& target, std::string_view 
     const OpInfo* info = type ? type->FindOp(op) : nullptr;
     std::vector<Value> list(args);
     if (!info || !info->accepts(std::span<const Value>(list))) {
-        engine.log.Error(typeName + " has no operation " + std::string(op) + " taking " +
-                         std::to_string(list.size()) + " argument(s)");
+        engine.log.Error(typeName + " has no operation " + std::string(op) + " taking " + std::to_string(list.size()) +
+                         " argument(s)");
         return false;
     }
     try {
@@ -37,7 +37,7 @@ bool SharedServices::CallOn(Engine& engine, Component& target, std::string_view 
 }
 
 bool SharedServices::Call(Engine& engine, std::string_view typeName, std::string_view op,
-                       std::initializer_list<Value> args) {
+                          std::initializer_list<Value> args) {
     Component* c = Instance(engine, typeName);
     if (!c) return false;
     return CallOn(engine, *c, op, args);

@@ -29,9 +29,13 @@ void Unlocker::Start() {
     Show(truck, "truck", TruckCount - prefs.GetInt("TruckCount", 0));
 }
 
-void Unlocker::UnlockLevel() { SharedServices::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("level"), Value(0)}); }
+void Unlocker::UnlockLevel() {
+    SharedServices::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("level"), Value(0)});
+}
 
-void Unlocker::UnlockVehicle() { SharedServices::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("truck"), Value(0)}); }
+void Unlocker::UnlockVehicle() {
+    SharedServices::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("truck"), Value(0)});
+}
 
 void Unlocker::Count(const char* key, int target, std::string_view storeOp) {
     Engine& e = engine();
@@ -43,7 +47,8 @@ void Unlocker::Count(const char* key, int target, std::string_view storeOp) {
     Component* store = nullptr;
     if (ref) {
         const TypeInfo* type = ref->ReflectedType();
-        store = type && type->name == StoreManagerType ? ref : ref->gameObject()->GetComponentByTypeName(StoreManagerType);
+        store =
+            type && type->name == StoreManagerType ? ref : ref->gameObject()->GetComponentByTypeName(StoreManagerType);
     }
     if (!store) {
         report.Warn(*this, "unlock does not refer to a StoreManager; the unlock cannot run");

@@ -18,10 +18,10 @@ public:
 
     // The truck store whose unlocks run; "@id" of its object in the scene data.
     Ref<Component> unlock;
-    int levelCount = 0;   // videos needed for all levels
-    int TruckCount = 0;   // videos needed for all trucks
-    Ref<Text> level;      // videos still needed for all levels
-    Ref<Text> truck;      // videos still needed for all trucks
+    int levelCount = 0;  // videos needed for all levels
+    int TruckCount = 0;  // videos needed for all trucks
+    Ref<Text> level;     // videos still needed for all levels
+    Ref<Text> truck;     // videos still needed for all trucks
 
     void Awake() override;
     void Start() override;

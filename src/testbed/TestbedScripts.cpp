@@ -13,7 +13,7 @@ void ExtendTestbedScripts(ScriptRunner& runner) {
     if (!scene) return;
     ScriptCommand withZones = *scene;
     withZones.run = [load = scene->run](ScriptRunner& r, const ScriptLine& line) {
-        HoldZone::Reflect(r.engine().types);   // registered once, before the first scene that uses it
+        HoldZone::Reflect(r.engine().types);  // registered once, before the first scene that uses it
         load(r, line);
     };
     table.Replace("scene", std::move(withZones));

@@ -40,20 +40,19 @@ SceneObject* HoldZone::OwnerOf(const Collider& c) {
 bool HoldZone::Counts(const SceneObject& owner) const { return tag.empty() || owner.CompareTag(tag); }
 
 bool HoldZone::OwnerInside(const SceneObject& owner) const {
-    return std::any_of(inside.begin(), inside.end(), [&](const Ref<Collider>& c) {
-        return c.Get() && OwnerOf(*c.Get()) == &owner;
-    });
+    return std::any_of(inside.begin(), inside.end(),
+                       [&](const Ref<Collider>& c) { return c.Get() && OwnerOf(*c.Get()) == &owner; });
 }
 
 void HoldZone::OnTriggerEnter(Collider& other) {
     SceneObject* owner = OwnerOf(other);
     if (!owner || !Counts(*owner)) return;
-    if (std::find(inside.begin(), inside.end(), &other) != inside.end()) return;   // told twice
+    if (std::find(inside.begin(), inside.end(), &other) != inside.end()) return;  // told twice
     bool first = !OwnerInside(*owner);
     inside.erase(std::remove_if(inside.begin(), inside.end(), [](const Ref<Collider>& c) { return !c.Get(); }),
                  inside.end());
     inside.emplace_back(&other);
-    if (!first) return;   // the cab after the chassis: the same truck
+    if (!first) return;  // the cab after the chassis: the same truck
     ++enters;
     lastOther = owner;
     Rigidbody* body = other.attachedRigidbody();
@@ -66,7 +65,7 @@ void HoldZone::OnTriggerEnter(Collider& other) {
 
 void HoldZone::OnTriggerExit(Collider& other) {
     auto it = std::find(inside.begin(), inside.end(), &other);
-    if (it == inside.end()) return;   // never counted in
+    if (it == inside.end()) return;  // never counted in
     inside.erase(it);
     SceneObject* owner = OwnerOf(other);
     if (!owner || OwnerInside(*owner)) return;
@@ -75,7 +74,7 @@ void HoldZone::OnTriggerExit(Collider& other) {
 }
 
 void HoldZone::Reflect(TypeRegistry& types) {
-    if (types.Find<HoldZone>()) return;   // registered already
+    if (types.Find<HoldZone>()) return;  // registered already
     types.Component<HoldZone>("HoldZone")
         .Field("tag", &HoldZone::tag)
         .Field("holdSeconds", &HoldZone::holdSeconds)

@@ -21,11 +21,11 @@ public:
     // A copy has the settings, not the counts or the body being held.
     HoldZone(const HoldZone& other) : Component(other), tag(other.tag), holdSeconds(other.holdSeconds) {}
 
-    std::string tag = "Player";   // "" counts every body
-    float holdSeconds = 10.0f;    // 0 only counts
+    std::string tag = "Player";  // "" counts every body
+    float holdSeconds = 10.0f;   // 0 only counts
     int enters = 0;
     int exits = 0;
-    Ref<SceneObject> lastOther;   // the object of the body that last came in or went out
+    Ref<SceneObject> lastOther;  // the object of the body that last came in or went out
 
     bool Holding() const;
     float HoldLeft() const { return Holding() ? holdLeft : 0.0f; }

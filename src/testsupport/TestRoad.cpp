@@ -45,7 +45,7 @@ float TestRoad::HillProfile(float x) {
 TestRoad TestRoad::Build(Engine& engine, float half) {
     TestRoad r;
     r.root = engine.CreateObject("TestRoad");
-    r.root->SetActive(false);   // built in one go below, then woken
+    r.root->SetActive(false);  // built in one go below, then woken
 
     SceneObject* ground = engine.CreateObject("Ground", r.root);
     ground->SetTag("ground");
@@ -60,7 +60,7 @@ TestRoad TestRoad::Build(Engine& engine, float half) {
     }
     r.curveEntry = centre.back();
     Vec3 pivot{CurveRadius, 0, StraightLength};
-    const int curveSteps = 18;   // 5 degrees each
+    const int curveSteps = 18;  // 5 degrees each
     for (int i = 1; i <= curveSteps; ++i) {
         float a = (90.0f * i / curveSteps) * Mathf::Deg2Rad;
         Vec3 p = pivot + Vec3{-std::cos(a), 0, std::sin(a)} * CurveRadius;

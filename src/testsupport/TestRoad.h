@@ -16,11 +16,11 @@ public:
     static constexpr float StraightLength = 200.0f;
     static constexpr float CurveRadius = 30.0f;
     static constexpr float HillHeight = 4.0f;
-    static constexpr float HillStart = 60.0f;   // metres along the east straight where the climb begins
+    static constexpr float HillStart = 60.0f;  // metres along the east straight where the climb begins
 
-    SceneObject* root = nullptr;     // "TestRoad"; its children are "Ground" and "Road"
-    std::vector<Vec3> centreLine;    // every 5 m from the start to the end, on the surface
-    Vec3 start{0, 0, 5};             // where a truck starts, facing +z
+    SceneObject* root = nullptr;   // "TestRoad"; its children are "Ground" and "Road"
+    std::vector<Vec3> centreLine;  // every 5 m from the start to the end, on the surface
+    Vec3 start{0, 0, 5};           // where a truck starts, facing +z
     Vec3 curveEntry, curveExit, hillTop, end;
 
     // Builds the road as objects of the engine's active scene.

@@ -17,7 +17,7 @@ constexpr float CargoFriction = 0.6f;
 
 SceneObject* TestTruck::Build(Engine& engine, Vec3 position, Quat rotation, int wheelCount, const std::string& name) {
     SceneObject* truck = engine.CreateObject(name);
-    truck->SetActive(false);   // assembled first, woken once complete
+    truck->SetActive(false);  // assembled first, woken once complete
     truck->SetTag("Player");
     truck->transform().SetLocalPosition(position);
     truck->transform().SetLocalRotation(rotation);
@@ -28,7 +28,7 @@ SceneObject* TestTruck::Build(Engine& engine, Vec3 position, Quat rotation, int 
     rb->centerOfMass = {0, 0.55f, 0};
     rb->angularDrag = 0.1f;
 
-    auto* chassis = truck->AddComponent<BoxCollider>();   // frame and bed floor
+    auto* chassis = truck->AddComponent<BoxCollider>();  // frame and bed floor
     chassis->size = {2.4f, 0.5f, 8.0f};
     chassis->center = {0, BedHeight - 0.25f, 0};
     chassis->friction = BedFriction;

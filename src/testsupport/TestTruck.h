@@ -14,8 +14,8 @@ class SceneObject;
 // that sit on the bed and are carried by friction.
 class TestTruck {
 public:
-    static constexpr float BedHeight = 1.3f;   // top of the bed above the truck's origin
-    static constexpr float BedFront = 1.9f;    // the bed runs from BedBack to here along z
+    static constexpr float BedHeight = 1.3f;  // top of the bed above the truck's origin
+    static constexpr float BedFront = 1.9f;   // the bed runs from BedBack to here along z
     static constexpr float BedBack = -4.0f;
 
     static SceneObject* Build(Engine& engine, Vec3 position, Quat rotation = {}, int wheelCount = 4,

@@ -28,6 +28,7 @@ public:
 };
 
 // Written like any event list.
-template <> struct FieldCodec<AnimationEvents::AnimEvent> : FieldCodec<EventList> {};
+template <>
+struct FieldCodec<AnimationEvents::AnimEvent> : FieldCodec<EventList> {};
 
 }  // namespace hw

@@ -14,7 +14,7 @@ class AudioSource;
 class AudioController : public Component {
 public:
     Ref<AudioSource> BackGroundMusic;
-    std::vector<Ref<AudioSource>> Audios;   // refilled on each mute pass
+    std::vector<Ref<AudioSource>> Audios;  // refilled on each mute pass
 
     void Start() override;
     void Update() override;

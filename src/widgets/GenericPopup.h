@@ -20,7 +20,7 @@ class GenericPopup : public Component {
 public:
     // One prepared popup, filled in scene data.
     struct Popup {
-        std::string popupName = "null";   // "null" never matches: it marks an unnamed entry
+        std::string popupName = "null";  // "null" never matches: it marks an unnamed entry
         Ref<SceneObject> panel;
         Ref<Text> heading;
         Ref<Text> description;

@@ -17,11 +17,12 @@ namespace {
 
 float GroundDistance(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);   // the route's few metres need no overflow guard
+    return std::sqrt(dx * dx + dz * dz);  // the route's few metres need no overflow guard
 }
 
 // The first active component that is an I and passes `pick`, kept in `cached` between frames.
-template <class I, class Pick> I* Cached(Engine& e, Ref<Component>& cached, Pick pick) {
+template <class I, class Pick>
+I* Cached(Engine& e, Ref<Component>& cached, Pick pick) {
     Component* c = cached.Get();
     if (!c || !c->IsActiveAndEnabled()) {
         c = dynamic_cast<Component*>(FindInterface<I>(e, pick));
@@ -97,8 +98,10 @@ std::string GuideArrow::Describe(GuideGoal goal, float metres) {
 }
 
 void GuideArrow::Describe(GuideGoal goal, float metres, std::string& out) {
-    const char* what = goal == GuideGoal::Loading ? "LOADING POINT" : goal == GuideGoal::Delivery ? "DELIVERY POINT"
-                       : goal == GuideGoal::Finish ? "FINISH" : "";
+    const char* what = goal == GuideGoal::Loading    ? "LOADING POINT"
+                       : goal == GuideGoal::Delivery ? "DELIVERY POINT"
+                       : goal == GuideGoal::Finish   ? "FINISH"
+                                                     : "";
     out.clear();
     if (goal == GuideGoal::Done) return;
     char line[64];
@@ -136,7 +139,7 @@ void GuideArrow::LateUpdate() {
     }
     Vec3 at = truck->transform().position();
     Vec3 goalAt = target->transform().position();
-    std::vector<Vec3>& route = routeBuffer;   // kept between frames: no allocation while driving
+    std::vector<Vec3>& route = routeBuffer;  // kept between frames: no allocation while driving
     route.clear();
     if (GuideRoute* r = Route()) r->RoutePositions(route);
     angle = Bearing(at, truck->transform().forward(), AimPoint(route, at, goalAt, lookAhead));
@@ -172,7 +175,8 @@ void GuideArrow::Paint(UiDrawList& out, const PixelRect& r, float scale) const {
     const float rad = angle * Mathf::Deg2Rad;
     const Vec2 dir{std::sin(rad), -std::cos(rad)};
     const float line = std::max(0.0f, needleWidth * scale * 0.5f);
-    const float reach = std::clamp(dialRadius * scale, 0.0f, std::max(0.0f, radius - line));   // the tip's round end stays on the dial
+    const float reach =
+        std::clamp(dialRadius * scale, 0.0f, std::max(0.0f, radius - line));  // the tip's round end stays on the dial
     const float head = std::clamp(headLength * scale, 0.0f, reach);
     const float halfWidth = headWidth * scale * 0.5f;
     const Vec2 tip{centre.x + dir.x * reach, centre.y + dir.y * reach};
@@ -182,7 +186,7 @@ void GuideArrow::Paint(UiDrawList& out, const PixelRect& r, float scale) const {
     AddLine(out, centre, tip, line * 2, arrowColor, this);
     AddLine(out, tip, {back.x + side.x, back.y + side.y}, line * 2, arrowColor, this);
     AddLine(out, tip, {back.x - side.x, back.y - side.y}, line * 2, arrowColor, this);
-    out.push_back(CircleCommand(centre, line * 1.8f, arrowColor, this));   // the hub it turns on
+    out.push_back(CircleCommand(centre, line * 1.8f, arrowColor, this));  // the hub it turns on
 }
 
 void GuideArrow::Reflect(TypeRegistry& types) {

@@ -36,10 +36,10 @@ public:
     float rimWidth = 4;
     Color arrowColor{1, 0.82f, 0.25f, 1};
     float needleWidth = 8;
-    float headLength = 26;   // how far back the barbs reach from the tip
-    float headWidth = 44;    // how far apart their ends are
+    float headLength = 26;  // how far back the barbs reach from the tip
+    float headWidth = 44;   // how far apart their ends are
 
-    GuideArrow() { raycastTarget = false; }   // the dial does not catch taps meant for the road
+    GuideArrow() { raycastTarget = false; }  // the dial does not catch taps meant for the road
 
     GuideGoal goal() const { return current; }
     // Degrees from the truck's heading to the aim point, -180 to 180, positive to the right.
@@ -66,7 +66,7 @@ private:
     GuideGoal current = GuideGoal::Loading;
     float angle = 0;
     float metres = 0;
-    bool aiming = false;   // a truck and a goal were found this frame
+    bool aiming = false;  // a truck and a goal were found this frame
     // What the label holds: it is rewritten only when the goal or the whole metres change.
     GuideGoal writtenGoal = GuideGoal::Done;
     long writtenMetres = -1;
@@ -77,7 +77,7 @@ private:
     Ref<Component> levelRoute;
     LevelGoal* Goal(GuideGoal kind);
     GuideRoute* Route();
-    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
+    TagLookup truckInPlay{"Player"};  // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

@@ -39,12 +39,23 @@ void HoldButton::Drive(float amount) {
     if (!a || !gameObject() || !gameObject()->engine()) return;
     DrivingControls& d = engine().input.driving;
     switch (*a) {
-        case ControlAction::Throttle: d.throttle = amount; break;
-        case ControlAction::Brake: d.throttle = -amount; break;   // brakes while rolling, then reverses
-        case ControlAction::SteerLeft: d.steer = -amount; break;
-        case ControlAction::SteerRight: d.steer = amount; break;
-        case ControlAction::Handbrake: d.handbrake = amount; break;
-        default: break;
+        case ControlAction::Throttle:
+            d.throttle = amount;
+            break;
+        case ControlAction::Brake:
+            d.throttle = -amount;
+            break;  // brakes while rolling, then reverses
+        case ControlAction::SteerLeft:
+            d.steer = -amount;
+            break;
+        case ControlAction::SteerRight:
+            d.steer = amount;
+            break;
+        case ControlAction::Handbrake:
+            d.handbrake = amount;
+            break;
+        default:
+            break;
     }
 }
 

@@ -25,7 +25,8 @@ void LoadingSpinner::Paint(UiDrawList& out, const PixelRect& rect, float) const 
         const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
         Color c = color;
         c.a *= DotAlpha(i, n, seconds, turnsPerSecond);
-        out.push_back(CircleCommand({centre.x + std::sin(a) * (radius - dot), centre.y - std::cos(a) * (radius - dot)}, dot, c, this));
+        out.push_back(CircleCommand({centre.x + std::sin(a) * (radius - dot), centre.y - std::cos(a) * (radius - dot)},
+                                    dot, c, this));
     }
 }
 

@@ -21,6 +21,8 @@ void PanelCover::OnDisable() {
     hidden.clear();
 }
 
-void PanelCover::Reflect(TypeRegistry& types) { types.Component<PanelCover>("PanelCover").Field("hides", &PanelCover::hides); }
+void PanelCover::Reflect(TypeRegistry& types) {
+    types.Component<PanelCover>("PanelCover").Field("hides", &PanelCover::hides);
+}
 
 }  // namespace hw

@@ -21,7 +21,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    std::vector<Ref<SceneObject>> hidden;   // what this panel switched off, to switch on again
+    std::vector<Ref<SceneObject>> hidden;  // what this panel switched off, to switch on again
 };
 
 }  // namespace hw

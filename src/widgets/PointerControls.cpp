@@ -22,8 +22,9 @@ void PointerControls::Show(bool on) {
 }
 
 void PointerControls::Reflect(TypeRegistry& types) {
-    types.Component<PointerControls>("PointerControls")
-        .Property<bool>("showing", [](const PointerControls& p) { return p.showing(); });
+    types.Component<PointerControls>("PointerControls").Property<bool>("showing", [](const PointerControls& p) {
+        return p.showing();
+    });
 }
 
 }  // namespace hw

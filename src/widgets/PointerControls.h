@@ -24,7 +24,7 @@ public:
 private:
     void Show(bool on);
 
-    std::vector<Ref<SceneObject>> controls;   // the objects of the HoldButtons below, found once
+    std::vector<Ref<SceneObject>> controls;  // the objects of the HoldButtons below, found once
     bool shown = true;
 };
 

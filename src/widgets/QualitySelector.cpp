@@ -17,13 +17,11 @@ struct Preset {
     bool sun;
     LightShadows shadows;
     float farClip;
-    bool fullDrawDistances;   // the scene's prop and wall distances, else 0 (the far plane)
+    bool fullDrawDistances;  // the scene's prop and wall distances, else 0 (the far plane)
 };
 }  // namespace
 
-int QualitySelector::QualityLevel(const Engine& engine) {
-    return engine.prefs.GetInt(QualityKey, defualtQualityLevel);
-}
+int QualitySelector::QualityLevel(const Engine& engine) { return engine.prefs.GetInt(QualityKey, defualtQualityLevel); }
 
 void QualitySelector::QualityLevel(Engine& engine, int level) {
     engine.prefs.SetInt(QualityKey, level);
@@ -42,8 +40,8 @@ void QualitySelector::Awake() {
 
 void QualitySelector::SetQualityLevel(int qualityLevel) {
     if (qualityLevel < 0 || qualityLevel >= RenderSettings::QualityLevelCount) {
-        engine().log.Warn("QualitySelector: there is no quality level " + std::to_string(qualityLevel) +
-                          " (0 to " + std::to_string(RenderSettings::QualityLevelCount - 1) + "), nothing changed");
+        engine().log.Warn("QualitySelector: there is no quality level " + std::to_string(qualityLevel) + " (0 to " +
+                          std::to_string(RenderSettings::QualityLevelCount - 1) + "), nothing changed");
         if (SceneObject* dialog = QuaitySettingDB.Get()) dialog->SetActive(false);
         return;
     }
@@ -51,9 +49,12 @@ void QualitySelector::SetQualityLevel(int qualityLevel) {
     static constexpr Preset High{true, LightShadows::Soft, 250, true};
     static constexpr Preset Medium{false, LightShadows::None, 100, false};
     static constexpr Preset Low{false, LightShadows::None, 80, false};
-    if (qualityLevel == 4) preset = &High;
-    else if (qualityLevel == 2) preset = &Medium;
-    else if (qualityLevel == 0) preset = &Low;
+    if (qualityLevel == 4)
+        preset = &High;
+    else if (qualityLevel == 2)
+        preset = &Medium;
+    else if (qualityLevel == 0)
+        preset = &Low;
     // The other levels only switch the platform's level; the scene keeps its look.
     if (preset) {
         if (Light* sun = directionalLight.Get()) {
@@ -61,8 +62,10 @@ void QualitySelector::SetQualityLevel(int qualityLevel) {
             sun->shadows = preset->shadows;
         }
         if (Camera* c = cam.Get()) c->farClipPlane = preset->farClip;
-        if (preset->fullDrawDistances) SetDrawDistances(propDis, wallDis);
-        else SetDrawDistances(0, 0);
+        if (preset->fullDrawDistances)
+            SetDrawDistances(propDis, wallDis);
+        else
+            SetDrawDistances(0, 0);
     }
     if (SceneObject* dialog = QuaitySettingDB.Get()) dialog->SetActive(false);
     QualityLevel(engine(), qualityLevel);

@@ -22,9 +22,9 @@ public:
     Ref<Image> button2;
     Ref<Image> button3;
     Ref<Light> directionalLight;
-    Ref<SceneObject> QuaitySettingDB;   // the first-run dialog, optional
-    float propDis = 50;                 // prop draw distance at high quality
-    float wallDis = 150;                // wall draw distance at high quality
+    Ref<SceneObject> QuaitySettingDB;  // the first-run dialog, optional
+    float propDis = 50;                // prop draw distance at high quality
+    float wallDis = 150;               // wall draw distance at high quality
 
     // The stored level ("qualityLevel", default defualtQualityLevel).
     static int QualityLevel(const Engine& engine);

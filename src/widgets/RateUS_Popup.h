@@ -20,13 +20,13 @@ public:
     // The saved key that records that the player has rated.
     static constexpr std::string_view isRated = "isRated";
 
-    std::vector<Ref<Image>> stars;   // the star buttons, left to right
-    Sprite* star = nullptr;          // a filled star
-    int displayPopupAfter = 3;       // checks let pass before the popup shows
-    int starsCount = 4;              // lowest rating that opens the store page
-    Ref<SceneObject> later;          // the postpone button, held back for 2 s
+    std::vector<Ref<Image>> stars;  // the star buttons, left to right
+    Sprite* star = nullptr;         // a filled star
+    int displayPopupAfter = 3;      // checks let pass before the popup shows
+    int starsCount = 4;             // lowest rating that opens the store page
+    Ref<SceneObject> later;         // the postpone button, held back for 2 s
     Ref<SceneObject> popUp;
-    int rateUScount = 0;             // checks since the popup was last shown; per run only
+    int rateUScount = 0;  // checks since the popup was last shown; per run only
 
     void Awake() override;
 

@@ -17,7 +17,7 @@ class Speedometer : public Component {
 public:
     Ref<Text> label;
     Ref<Image> bar;
-    float maxKmh = 0;   // full bar; 0 takes the truck's own top speed
+    float maxKmh = 0;  // full bar; 0 takes the truck's own top speed
 
     // The speed shown, in whole km/h (forward or in reverse alike).
     int shownKmh() const { return shown; }
@@ -31,8 +31,8 @@ public:
 
 private:
     int shown = 0;
-    int written = -1;   // the speed the label holds: it is rewritten only when that changes
-    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
+    int written = -1;                 // the speed the label holds: it is rewritten only when that changes
+    TagLookup truckInPlay{"Player"};  // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

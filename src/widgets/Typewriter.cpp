@@ -45,12 +45,16 @@ Routine Typewriter::AutoType() {
             if (Text* t = text1.Get()) t->text.append(line, at, step.bytes);
             at += step.bytes;
             const float wait = CharacterSeconds * static_cast<float>(step.units16);
-            if (realtime) co_await WaitForSecondsRealtime{wait};
-            else co_await WaitForSeconds{wait};
+            if (realtime)
+                co_await WaitForSecondsRealtime{wait};
+            else
+                co_await WaitForSeconds{wait};
         }
         engine().log.Info("Typewriter: text " + std::to_string(i) + " typed");
-        if (realtime) co_await WaitForSecondsRealtime{HoldSeconds};
-        else co_await WaitForSeconds{HoldSeconds};
+        if (realtime)
+            co_await WaitForSecondsRealtime{HoldSeconds};
+        else
+            co_await WaitForSeconds{HoldSeconds};
     }
     engine().log.Info("Typewriter: all texts typed");
 }

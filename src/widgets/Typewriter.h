@@ -16,7 +16,7 @@ class Typewriter : public Component {
 public:
     std::vector<std::string> S;
     Ref<Text> text1;
-    int Max = 0;   // number of texts, taken from S when typing starts
+    int Max = 0;  // number of texts, taken from S when typing starts
     // Types in real seconds rather than game time: for a panel that holds the game still (its
     // time scale near 0), where game-time waits would leave the label all but empty.
     bool realtime = false;

@@ -11,8 +11,8 @@ class TypeRegistry;
 // Scrolls the main texture of this object's own material sideways with game time.
 class AdjustOffset : public Component {
 public:
-    float scrollingSpeed = 0.5f;   // texture widths per second
-    Ref<MeshRenderer> rend;        // the renderer on this object, found at start
+    float scrollingSpeed = 0.5f;  // texture widths per second
+    Ref<MeshRenderer> rend;       // the renderer on this object, found at start
 
     void Start() override;
     void Update() override;

@@ -15,7 +15,7 @@ bool AdjustTerrain::UpdateTerrainTexture(TerrainData& terrainData, int textureNu
     int layers = terrainData.alphamapLayers();
     if (textureNumberFrom < 0 || textureNumberFrom >= layers || textureNumberTo < 0 || textureNumberTo >= layers)
         return false;
-    if (textureNumberFrom == textureNumberTo) return true;   // nothing to move
+    if (textureNumberFrom == textureNumberTo) return true;  // nothing to move
     AlphaMap map = terrainData.GetAlphamaps(0, 0, terrainData.alphamapWidth(), terrainData.alphamapHeight());
     for (int x = 0; x < map.width(); ++x)
         for (int y = 0; y < map.height(); ++y) {

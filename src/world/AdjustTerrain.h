@@ -16,7 +16,7 @@ public:
     Ref<Terrain> EnvTerrain;
 
     void Start() override;
-    void Update() override;   // the space key moves layer 0's paint into layer 1
+    void Update() override;  // the space key moves layer 0's paint into layer 1
 
     // Moves the paint of layer `textureNumberFrom` into layer `textureNumberTo` over the
     // whole alpha map: each cell keeps the larger of the two weights in `to` and none in

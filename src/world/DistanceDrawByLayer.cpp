@@ -19,8 +19,8 @@ void DistanceDrawByLayer::Update() {
     if (!usable(roomPropsDis) || !usable(roomWallDis)) {
         // Checked here so a bad setting is reported once, not refused by the camera every frame.
         once.Warn(*this, "DistanceDrawByLayer",
-                  "cull distances must be 0 or more (roomPropsDis " + std::to_string(roomPropsDis) +
-                      ", roomWallDis " + std::to_string(roomWallDis) + "); the camera keeps its table");
+                  "cull distances must be 0 or more (roomPropsDis " + std::to_string(roomPropsDis) + ", roomWallDis " +
+                      std::to_string(roomWallDis) + "); the camera keeps its table");
         return;
     }
     std::array<float, Camera::LayerCount> distances{};

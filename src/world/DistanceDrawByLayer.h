@@ -11,7 +11,7 @@ class TypeRegistry;
 // the two distances; the camera's table is rewritten every frame.
 class DistanceDrawByLayer : public Component {
 public:
-    float roomPropsDis = 50;   // world units; 0 = up to the far plane
+    float roomPropsDis = 50;  // world units; 0 = up to the far plane
     float roomWallDis = 150;
 
     static constexpr int PropsLayer = 10;

@@ -64,7 +64,7 @@ void EndTrigger::ActivePlayer() {
 
 void EndTrigger::CarGoDeActive() {
     SceneObject* truck = player.Get();
-    if (!truck) return;   // no truck has entered (or it is gone)
+    if (!truck) return;  // no truck has entered (or it is gone)
     std::string problem;
     if (!CargoHold::ShowCargo(*truck, gameObject()->tag(), false, problem)) Report(problem);
 }

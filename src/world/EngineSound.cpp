@@ -57,7 +57,8 @@ void EngineSound::Update() {
     }
     const float load = top > 0 ? std::clamp(speed / top, 0.0f, 1.0f) : 0.0f;
     const float wantPitch = idlePitch + (topPitch - idlePitch) * load + 0.08f * throttle;
-    const float wantVolume = Held() ? 0.0f : std::clamp(idleVolume + (topVolume - idleVolume) * load + 0.1f * throttle, 0.0f, 1.0f);
+    const float wantVolume =
+        Held() ? 0.0f : std::clamp(idleVolume + (topVolume - idleVolume) * load + 0.1f * throttle, 0.0f, 1.0f);
     // Follows in real time, so a held game falls silent at once and picks up smoothly.
     const float dt = std::max(0.0f, engine().time.unscaledDeltaTime);
     const float k = 1.0f - std::exp(-response * dt);

@@ -13,13 +13,13 @@ class VehicleController;
 // held (the sound switch off, a pause or result panel, a full-screen ad).
 class EngineSound : public Component {
 public:
-    Ref<AudioSource> engineSource;   // unset: the audio source on the truck itself
+    Ref<AudioSource> engineSource;  // unset: the audio source on the truck itself
     float idlePitch = 0.65f;
     float topPitch = 1.8f;
     float idleVolume = 0.35f;
     float topVolume = 0.9f;
-    float topSpeedKmh = 0;           // the speed of the top pitch; 0 takes the truck's top speed
-    float response = 5.0f;           // how fast the sound follows the speed, per second
+    float topSpeedKmh = 0;  // the speed of the top pitch; 0 takes the truck's top speed
+    float response = 5.0f;  // how fast the sound follows the speed, per second
 
     // Pitch and volume the hum plays at now (what the source was last given).
     float pitch() const { return currentPitch; }

@@ -13,7 +13,8 @@ void ExhaustSmoke::Update() {
     ParticleSystem* ps = smoke.Get();
     if (!ps) return;
     float throttle = 0;
-    if (const auto* v = GetComponent<VehicleController>()) throttle = std::clamp(std::fabs(v->appliedControls().throttle), 0.0f, 1.0f);
+    if (const auto* v = GetComponent<VehicleController>())
+        throttle = std::clamp(std::fabs(v->appliedControls().throttle), 0.0f, 1.0f);
     ps->emissionRate = idleRate + (fullRate - idleRate) * throttle;
 }
 

@@ -15,10 +15,10 @@ class TypeRegistry;
 // sun). Put in force when the level comes to life.
 class LevelLook : public Component {
 public:
-    Material* skybox = nullptr;           // the level's sky
-    Color ambient{0.5f, 0.5f, 0.5f, 1};   // light that reaches every surface
-    Ref<Light> sun;                       // the level's sun
-    bool dusk = false;                    // an evening level: vehicles drive with their headlights on
+    Material* skybox = nullptr;          // the level's sky
+    Color ambient{0.5f, 0.5f, 0.5f, 1};  // light that reaches every surface
+    Ref<Light> sun;                      // the level's sun
+    bool dusk = false;                   // an evening level: vehicles drive with their headlights on
 
     void Start() override;
 

@@ -16,7 +16,7 @@ class TypeRegistry;
 class LevelRoute : public Component, public GuideRoute {
 public:
     std::vector<RoutePoint> points;
-    float cruiseKmh = 50.0f;   // the autopilot's speed where a point sets none
+    float cruiseKmh = 50.0f;  // the autopilot's speed where a point sets none
 
     // Hands the route to a truck's autopilot, which starts again from its first point.
     void ApplyTo(Autopilot& pilot) const;

@@ -28,7 +28,7 @@ public:
                    std::string_view fieldName, bool on);
 
 private:
-    std::vector<std::string> seen;   // a handful at most
+    std::vector<std::string> seen;  // a handful at most
 };
 
 }  // namespace hw

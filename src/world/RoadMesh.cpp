@@ -24,22 +24,32 @@ struct Section {
 }  // namespace
 
 RoadMesh::RoadMesh(const RoadMesh& other)
-    : Component(other), points(other.points), width(other.width), shoulder(other.shoulder),
-      railHeight(other.railHeight), skirt(other.skirt), uvLength(other.uvLength), before(other.before),
-      after(other.after), uvStart(other.uvStart) {}
+    : Component(other),
+      points(other.points),
+      width(other.width),
+      shoulder(other.shoulder),
+      railHeight(other.railHeight),
+      skirt(other.skirt),
+      uvLength(other.uvLength),
+      before(other.before),
+      after(other.after),
+      uvStart(other.uvStart) {}
 
 RoadMesh::~RoadMesh() = default;
 
 std::string RoadMesh::Validate() const {
-    if (points.size() < 2) return "the centre line has " + std::to_string(points.size()) + " point(s), needs at least 2";
+    if (points.size() < 2)
+        return "the centre line has " + std::to_string(points.size()) + " point(s), needs at least 2";
     for (size_t i = 0; i < points.size(); ++i)
         if (!Finite(points[i])) return "centre line point " + std::to_string(i) + " is not a finite position";
     for (size_t i = 1; i < points.size(); ++i)
         if (Flat(points[i] - points[i - 1]).Length() < 0.01f)
-            return "centre line points " + std::to_string(i - 1) + " and " + std::to_string(i) + " lie on top of each other";
+            return "centre line points " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                   " lie on top of each other";
     for (const auto* join : {&before, &after}) {
         const char* which = join == &before ? "before" : "after";
-        if (join->size() > 1) return std::string(which) + " holds " + std::to_string(join->size()) + " points, at most 1";
+        if (join->size() > 1)
+            return std::string(which) + " holds " + std::to_string(join->size()) + " points, at most 1";
         if (join->empty()) continue;
         const Vec3& end = join == &before ? points.front() : points.back();
         if (!Finite(join->front())) return std::string(which) + " is not a finite position";
@@ -75,7 +85,7 @@ Mesh RoadMesh::BuildMesh(const RoadMesh& road) {
                         : (prior ? Flat(p[0] - *prior).Normalized() : Flat(p[1] - p[0]).Normalized());
         Vec3 out = i + 1 < n ? Flat(p[i + 1] - p[i]).Normalized() : (next ? Flat(*next - p[i]).Normalized() : in);
         Vec3 dir = (in + out).Normalized();
-        if (dir.SqrLength() < 0.5f) dir = out;   // a hairpin that doubles back: take the way out
+        if (dir.SqrLength() < 0.5f) dir = out;  // a hairpin that doubles back: take the way out
         Vec3 right{dir.z, 0, -dir.x};
         float mitre = std::max(0.5f, Dot(right, Vec3{out.z, 0, -out.x}));
         // The slope across the point, so the end sections of two joined roads tilt alike.
@@ -92,8 +102,8 @@ Mesh RoadMesh::BuildMesh(const RoadMesh& road) {
     const float half = road.width * 0.5f;
     const float edge = half + road.shoulder;
     // The surface: shoulder, carriageway, shoulder (the u coordinate runs 0..1 over the carriageway).
-    std::vector<float> across = road.shoulder > 0 ? std::vector<float>{-edge, -half, half, edge}
-                                                  : std::vector<float>{-half, half};
+    std::vector<float> across =
+        road.shoulder > 0 ? std::vector<float>{-edge, -half, half, edge} : std::vector<float>{-half, half};
     std::vector<int> prevRow;
     Vec3 prevUp;
     for (const Section& s : sections) {

@@ -23,18 +23,18 @@ public:
     RoadMesh(const RoadMesh& other);
     ~RoadMesh() override;
 
-    std::vector<Vec3> points;   // centre line on the surface, in the object's space
-    float width = 9.0f;         // the carriageway, metres
-    float shoulder = 0.0f;      // extra drivable strip each side
-    float railHeight = 0.0f;    // low walls along both edges; 0: none
-    float skirt = 0.0f;         // walls down from the edges by this much; 0: none
-    float uvLength = 10.0f;     // metres of road per repeat of the texture
+    std::vector<Vec3> points;  // centre line on the surface, in the object's space
+    float width = 9.0f;        // the carriageway, metres
+    float shoulder = 0.0f;     // extra drivable strip each side
+    float railHeight = 0.0f;   // low walls along both edges; 0: none
+    float skirt = 0.0f;        // walls down from the edges by this much; 0: none
+    float uvLength = 10.0f;    // metres of road per repeat of the texture
     // Where this road carries on another: the centre-line point just before the first and just
     // after the last (none, or one each). Only their directions are used: the end sections are
     // cut square to the joined line, so two roads that share an end point meet edge to edge.
     std::vector<Vec3> before;
     std::vector<Vec3> after;
-    float uvStart = 0.0f;       // metres of road already run at the first point (the texture carries on)
+    float uvStart = 0.0f;  // metres of road already run at the first point (the texture carries on)
 
     // "" when the description can make a road, else what is wrong with it.
     std::string Validate() const;

@@ -20,8 +20,8 @@ void SetMaterial::Start() {
                            : nullptr;
     // A colour without a texture keeps the body as it is.
     if (!texture) {
-        once.Warn(*this, "SetMaterial", "no body texture for truck colour " + std::to_string(colour) +
-                                            "; the material stays as it is");
+        once.Warn(*this, "SetMaterial",
+                  "no body texture for truck colour " + std::to_string(colour) + "; the material stays as it is");
         return;
     }
     bodymaterial->mainTexture = texture;

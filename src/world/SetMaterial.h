@@ -13,8 +13,8 @@ class TypeRegistry;
 // Gives the truck body the colour chosen in the store when the level starts.
 class SetMaterial : public Component {
 public:
-    Material* bodymaterial = nullptr;      // shared: every body that uses it changes with it
-    std::vector<Texture*> bodytextures;    // one per colour, in the store's order
+    Material* bodymaterial = nullptr;    // shared: every body that uses it changes with it
+    std::vector<Texture*> bodytextures;  // one per colour, in the store's order
 
     void Start() override;
 

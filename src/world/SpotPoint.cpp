@@ -20,7 +20,7 @@ void SpotPoint::Start() {
     int selected = engine().prefs.GetInt(SaveKeys::SelectedPlayer, 0);
     auto templateAt = [&](int i) -> SceneObject* {
         return i >= 0 && i < static_cast<int>(playerPrefabs.size()) ? playerPrefabs[static_cast<size_t>(i)].Get()
-                                                                     : nullptr;
+                                                                    : nullptr;
     };
     SceneObject* chosen = templateAt(selected);
     if (!chosen && selected != 0) {
@@ -91,7 +91,7 @@ void SpotPoint::Reset(Engine& e) {
     }
 
     SceneObject* truck = e.Instantiate(*truckTemplate, position, rotation);
-    if (!truck->activeSelf()) truck->SetActive(true);   // a template kept switched off
+    if (!truck->activeSelf()) truck->SetActive(true);  // a template kept switched off
     e.log.Info("Level No = " + std::to_string(levelNo));
     e.log.Info("enter in respwn");
     e.log.Info("Player Name  = " + truck->name);
@@ -99,8 +99,10 @@ void SpotPoint::Reset(Engine& e) {
     int slot = levelNo == 1 ? 0 : LevelFacts::CargoSlot(SelectLevel::Current());
     if (slot < 0) return;
     std::string problem;
-    if (SceneObject* piece = CargoHold::Slot(*truck, slot, problem)) piece->SetActive(true);
-    else e.log.Warn("SpotPoint.Reset: " + problem);
+    if (SceneObject* piece = CargoHold::Slot(*truck, slot, problem))
+        piece->SetActive(true);
+    else
+        e.log.Warn("SpotPoint.Reset: " + problem);
 }
 
 void SpotPoint::Reflect(TypeRegistry& types) {

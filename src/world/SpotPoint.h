@@ -16,14 +16,14 @@ class TypeRegistry;
 // a fresh truck of the selected model, with the level's cargo on it.
 class SpotPoint : public Component, public TruckRespawn {
 public:
-    std::vector<Ref<SceneObject>> playerPrefabs;   // truck templates, by "SelectedPlayer"
+    std::vector<Ref<SceneObject>> playerPrefabs;  // truck templates, by "SelectedPlayer"
     std::string tagToCheck = "Player";
 
     // Shared by every spot. A spot of an unloaded level reads as empty, so a new level starts
     // without a respawn point until its truck reaches one of its spots.
-    static inline Ref<SceneObject> lastPoint;   // the spot reached most recently
-    static inline Ref<SceneObject> moto;        // template of the selected truck
-    static inline int levelNo = 0;              // the level number when the spots started
+    static inline Ref<SceneObject> lastPoint;  // the spot reached most recently
+    static inline Ref<SceneObject> moto;       // template of the selected truck
+    static inline int levelNo = 0;             // the level number when the spots started
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

@@ -59,7 +59,7 @@ void StartTrigger::OnTriggerExit(Collider& other) {
 void StartTrigger::CarGoActive() {
     engine().log.Info("Tag This == " + gameObject()->tag());
     SceneObject* truck = player.Get();
-    if (!truck) return;   // no truck has entered (or it is gone)
+    if (!truck) return;  // no truck has entered (or it is gone)
     std::string problem;
     if (!CargoHold::ShowCargo(*truck, gameObject()->tag(), true, problem)) Report(problem);
 }
@@ -77,7 +77,9 @@ void StartTrigger::CarGoDeActive() { once.SetActive(*this, Type, ObjectToUnLoad,
 
 void StartTrigger::ParkingElements() { once.SetActive(*this, Type, parkingData, "parkingData", true); }
 
-void StartTrigger::PanelActive() { ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText, "LoadingText", true); }
+void StartTrigger::PanelActive() {
+    ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText, "LoadingText", true);
+}
 
 void StartTrigger::PanelDeActive() {
     ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText, "LoadingText", false);
@@ -98,7 +100,8 @@ void StartTrigger::Reflect(TypeRegistry& types) {
         .Field("woodenCargo", &StartTrigger::woodenCargo)
         .Field("player", &StartTrigger::player)
         .Property<bool>(
-            "isActive", [](const StartTrigger&) { return isActive; }, [](StartTrigger&, const bool& v) { isActive = v; })
+            "isActive", [](const StartTrigger&) { return isActive; },
+            [](StartTrigger&, const bool& v) { isActive = v; })
         .Op("CarGoActive", &StartTrigger::CarGoActive)
         .Op("FadeCam", &StartTrigger::FadeCam)
         .Op("LevelsDataFals", &StartTrigger::LevelsDataFals)

@@ -12,13 +12,13 @@ class TypeRegistry;
 // held for 10 seconds while the cargo goes onto it; the driving controls return at 15.
 class StartTrigger : public Component, public LevelGoal {
 public:
-    Ref<SceneObject> ObjectToLoad;     // not read
-    Ref<SceneObject> ObjectToUnLoad;   // the cargo pile at the loading point
-    Ref<SceneObject> FadeCamera;       // shown from entry until 8 seconds
-    Ref<SceneObject> levelsData;       // hidden at 4 seconds
-    Ref<SceneObject> parkingData;      // shown at 4 seconds
-    Ref<SceneObject> woodenCargo;      // not read
-    Ref<SceneObject> player;           // the truck, remembered at entry
+    Ref<SceneObject> ObjectToLoad;    // not read
+    Ref<SceneObject> ObjectToUnLoad;  // the cargo pile at the loading point
+    Ref<SceneObject> FadeCamera;      // shown from entry until 8 seconds
+    Ref<SceneObject> levelsData;      // hidden at 4 seconds
+    Ref<SceneObject> parkingData;     // shown at 4 seconds
+    Ref<SceneObject> woodenCargo;     // not read
+    Ref<SceneObject> player;          // the truck, remembered at entry
 
     // True from the truck's entry into any loading point until it leaves it.
     static inline bool isActive = false;
@@ -28,15 +28,15 @@ public:
     void OnTriggerExit(Collider& other) override;
 
     // The timeline's steps, scheduled by name at entry.
-    void CarGoActive();       // 2 s: the truck's slot for this point's cargo shown
-    void FadeCam();           // 8 s: fade camera hidden
-    void LevelsDataFals();    // 4 s: levelsData hidden
-    void ActivePlayer();      // 10 s: the truck released
-    void CarGoDeActive();     // 4 s: the pile at the loading point hidden
-    void ParkingElements();   // 4 s: parking elements shown
-    void PanelActive();       // 8 s: loading message shown
-    void PanelDeActive();     // 15 s: loading message hidden
-    void GamePlayActivee();   // 15 s: driving controls shown
+    void CarGoActive();      // 2 s: the truck's slot for this point's cargo shown
+    void FadeCam();          // 8 s: fade camera hidden
+    void LevelsDataFals();   // 4 s: levelsData hidden
+    void ActivePlayer();     // 10 s: the truck released
+    void CarGoDeActive();    // 4 s: the pile at the loading point hidden
+    void ParkingElements();  // 4 s: parking elements shown
+    void PanelActive();      // 8 s: loading message shown
+    void PanelDeActive();    // 15 s: loading message hidden
+    void GamePlayActivee();  // 15 s: driving controls shown
 
     // The HUD's guide: the loading goal, reached once the truck drove in or carries cargo.
     GuideGoal goalKind() const override { return GuideGoal::Loading; }

@@ -12,8 +12,8 @@ class TypeRegistry;
 // harder the faster they met.
 class Traffic : public Component {
 public:
-    Vec3 initRotation;      // world Euler angles; the yaw and roll the car is held to
-    Vec3 currentRotation;   // the car's world Euler angles as last read
+    Vec3 initRotation;     // world Euler angles; the yaw and roll the car is held to
+    Vec3 currentRotation;  // the car's world Euler angles as last read
 
     void Start() override;
     void Update() override;

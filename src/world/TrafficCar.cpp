@@ -14,7 +14,7 @@ bool TrafficCar::Stop(SceneObject& car, std::string& problem) {
         problem = "the car " + car.Path() + " has no PathFollower";
         return false;
     }
-    follower->Pause(0);   // no automatic resume: the car waits for Go
+    follower->Pause(0);  // no automatic resume: the car waits for Go
     SetWheelsTurning(car, false);
     return true;
 }

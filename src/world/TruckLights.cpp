@@ -44,7 +44,7 @@ void TruckLights::Start() {
     take(brakeLights, brakeLit, brakeSet);
     take(reverseLights, reverseLit, reverseSet);
     take(headlights, headLit, headSet);
-    fixedSun = sun.Get() != nullptr;   // scene data chose it
+    fixedSun = sun.Get() != nullptr;  // scene data chose it
     LateUpdate();
 }
 
@@ -56,7 +56,7 @@ Light* TruckLights::FindSun() const {
         if (found && found->gameObject()->activeInHierarchy()) return;
         Light* l = o.GetComponent<Light>();
         if (!l || l->lightType != LightType::Directional) return;
-        if (o.parent() && !o.parent()->activeInHierarchy()) return;   // another level's
+        if (o.parent() && !o.parent()->activeInHierarchy()) return;  // another level's
         if (!found || o.activeInHierarchy()) found = l;
     });
     return found;
@@ -88,7 +88,8 @@ void TruckLights::LateUpdate() {
     if (!fixedSun) {
         const Light* held = sun.Get();
         const LevelLook* heldLook = look.Get();
-        const bool stale = !held || (held->gameObject()->parent() && !held->gameObject()->parent()->activeInHierarchy()) ||
+        const bool stale = !held ||
+                           (held->gameObject()->parent() && !held->gameObject()->parent()->activeInHierarchy()) ||
                            (heldLook && !heldLook->gameObject()->activeInHierarchy());
         if (stale && searchWait-- <= 0) {
             look = engine().FindObjectOfType<LevelLook>();

@@ -25,12 +25,12 @@ public:
     std::vector<Ref<MeshRenderer>> brakeLights;
     std::vector<Ref<MeshRenderer>> reverseLights;
     std::vector<Ref<MeshRenderer>> headlights;
-    Material* brakeLit = nullptr;      // what a lamp wears while on; off it wears its own
+    Material* brakeLit = nullptr;  // what a lamp wears while on; off it wears its own
     Material* reverseLit = nullptr;
     Material* headLit = nullptr;
-    Ref<SceneObject> beams;            // the headlights' light on the road, shown when they are on
-    Ref<Light> sun;                    // unset: the level's own (its look's), else the scene's
-    float duskElevation = 15;          // degrees: a sun lower than this puts the headlights on
+    Ref<SceneObject> beams;    // the headlights' light on the road, shown when they are on
+    Ref<Light> sun;            // unset: the level's own (its look's), else the scene's
+    float duskElevation = 15;  // degrees: a sun lower than this puts the headlights on
 
     // What the driver asks of the lamps, from the controls applied and the signed speed.
     struct Lamps {
@@ -64,7 +64,7 @@ private:
     Lamps lamps;
     bool dusk = false;
     bool fixedSun = false;
-    Ref<LevelLook> look;   // the level in play's own look, once found
+    Ref<LevelLook> look;  // the level in play's own look, once found
     int searchWait = 0;   // frames until the sun is looked for again
 };
 

@@ -46,11 +46,13 @@ void TruckLoadScript::OnEnable() {
 void TruckLoadScript::OnDisable() {
     // Taken off at a delivery point: say so when it had slid or fallen from its place first.
     if (!lost && !OnBed()) {
-        Vec3 at = gameObject()->parent() ? gameObject()->parent()->transform().InverseTransformPoint(transform().position())
-                                         : transform().position();
+        Vec3 at = gameObject()->parent()
+                      ? gameObject()->parent()->transform().InverseTransformPoint(transform().position())
+                      : transform().position();
         Vec3 off = at - restPosition;
-        engine().log.Info("TruckLoadScript: " + gameObject()->Path() + " was taken off away from its place on the bed (" +
-                          std::to_string(off.x) + ", " + std::to_string(off.y) + ", " + std::to_string(off.z) + " m)");
+        engine().log.Info("TruckLoadScript: " + gameObject()->Path() +
+                          " was taken off away from its place on the bed (" + std::to_string(off.x) + ", " +
+                          std::to_string(off.y) + ", " + std::to_string(off.z) + " m)");
     }
 }
 
@@ -90,8 +92,10 @@ void TruckLoadScript::Lose(const SceneObject& other) {
     // Before this piece's first frame the field is still empty.
     SceneObject* truck = Player.Get();
     if (!truck) truck = e.FindWithTag("Player");
-    if (truck) e.Destroy(truck, ReportDelay);
-    else once.Warn(*this, Type, "no object tagged Player to remove");
+    if (truck)
+        e.Destroy(truck, ReportDelay);
+    else
+        once.Warn(*this, Type, "no object tagged Player to remove");
 }
 
 void TruckLoadScript::FailedLevel() {

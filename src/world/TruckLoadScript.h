@@ -17,12 +17,15 @@ class TypeRegistry;
 // lies where it was put on the bed, at rest.
 class TruckLoadScript : public Component {
 public:
-    Ref<SceneObject> Player;   // the truck, kept up to date every frame
+    Ref<SceneObject> Player;  // the truck, kept up to date every frame
 
     TruckLoadScript() = default;
     // A copy carries the references and the resting place, not the reports this piece has pending.
     TruckLoadScript(const TruckLoadScript& other)
-        : Component(other), Player(other.Player), restKnown(other.restKnown), restPosition(other.restPosition),
+        : Component(other),
+          Player(other.Player),
+          restKnown(other.restKnown),
+          restPosition(other.restPosition),
           restRotation(other.restRotation) {}
 
     // Whether the load still lies on the bed: no further from its place than the bed's sides
@@ -48,14 +51,14 @@ public:
 private:
     void Lose(const SceneObject& surface);
 
-    std::vector<double> reportsDue;   // game times of the reports still to go out
+    std::vector<double> reportsDue;  // game times of the reports still to go out
     OnceLog once;
     bool lost = false;
     // Its place on the bed as the truck was built (position and rotation under its parent).
     bool restKnown = false;
     Vec3 restPosition;
     Quat restRotation;
-    TagLookup truckInPlay{"Player"};   // the truck tagged "Player", asked for every frame
+    TagLookup truckInPlay{"Player"};  // the truck tagged "Player", asked for every frame
 };
 
 }  // namespace hw

@@ -12,8 +12,8 @@ class TypeRegistry;
 // load loses it. It reports once; the revived truck is a new one and watches afresh.
 class TurnedOverCheck : public Component {
 public:
-    float maxTiltDeg = 60;   // degrees between the truck's up and the world's up
-    float seconds = 3;       // how long it must lie like that, in game time
+    float maxTiltDeg = 60;  // degrees between the truck's up and the world's up
+    float seconds = 3;      // how long it must lie like that, in game time
 
     // Degrees between the object's up axis and the world's up: 0 upright, 90 on its side, 180 on its roof.
     static float TiltDeg(const Transform& t);
@@ -26,7 +26,7 @@ private:
     // The level's outcome is already on its way (the overlay or a result panel is up).
     bool OutcomeUnderWay() const;
 
-    float tilted = 0;        // seconds it has lain over without a break
+    float tilted = 0;  // seconds it has lain over without a break
     bool reported = false;
     OnceLog once;
 };

@@ -19,13 +19,15 @@ void TyreRotation::Start() {
 }
 
 void TyreRotation::wheelrotate() {
-    if (!IsActiveAndEnabled()) return;   // a stopped car's wheels stay where they are
+    if (!IsActiveAndEnabled()) return;  // a stopped car's wheels stay where they are
     if (engine().time.timeScale == PauseTimeScale) return;
     transform().Rotate({speed * DegreesPerSecondOfStep, 0, 0});
 }
 
 void TyreRotation::Reflect(TypeRegistry& types) {
-    types.Component<TyreRotation>("TyreRotation").Field("speed", &TyreRotation::speed).Op("wheelrotate", &TyreRotation::wheelrotate);
+    types.Component<TyreRotation>("TyreRotation")
+        .Field("speed", &TyreRotation::speed)
+        .Op("wheelrotate", &TyreRotation::wheelrotate);
 }
 
 }  // namespace hw

@@ -9,7 +9,7 @@ class TypeRegistry;
 // stands still only while the game is held behind a panel or the car is stopped.
 class TyreRotation : public Component {
 public:
-    float speed = 0;   // the wheel's step: the length of its first frame, in seconds
+    float speed = 0;  // the wheel's step: the length of its first frame, in seconds
 
     void Start() override;
     void Update() override { wheelrotate(); }

@@ -40,7 +40,7 @@ void WaterDrag::Slow(Held& h, bool on) {
 }
 
 void WaterDrag::Update() {
-    std::erase_if(inside, [](const Held& h) { return !h.body.Get(); });   // bodies destroyed in the water
+    std::erase_if(inside, [](const Held& h) { return !h.body.Get(); });  // bodies destroyed in the water
     for (Held& h : inside) {
         Rigidbody* body = h.body.Get();
         if (body->isKinematic) continue;
@@ -55,8 +55,10 @@ void WaterDrag::OnTriggerEnter(Collider& other) {
     Rigidbody* body = other.attachedRigidbody();
     if (!body) return;
     auto it = std::find_if(inside.begin(), inside.end(), [&](const Held& h) { return h.body.Get() == body; });
-    if (it != inside.end()) ++it->colliders;
-    else inside.push_back({Ref<Rigidbody>(body), 1});
+    if (it != inside.end())
+        ++it->colliders;
+    else
+        inside.push_back({Ref<Rigidbody>(body), 1});
 }
 
 void WaterDrag::OnTriggerExit(Collider& other) {

@@ -15,8 +15,8 @@ class TypeRegistry;
 // out, or when it leaves the volume.
 class WaterDrag : public Component {
 public:
-    float drag = 0.9f;          // linear drag of a body in the water, 0..1 per second
-    float angularDrag = 0.5f;   // its angular drag there
+    float drag = 0.9f;         // linear drag of a body in the water, 0..1 per second
+    float angularDrag = 0.5f;  // its angular drag there
 
     // Bodies touching the volume now, and of those the ones slowed (their centre is in).
     int BodiesInside() const { return static_cast<int>(inside.size()); }
@@ -34,9 +34,9 @@ public:
 private:
     struct Held {
         Ref<Rigidbody> body;
-        int colliders = 0;                  // of its colliders, how many touch the volume
+        int colliders = 0;  // of its colliders, how many touch the volume
         bool slowed = false;
-        float drag = 0, angularDrag = 0;    // what it had before it was slowed
+        float drag = 0, angularDrag = 0;  // what it had before it was slowed
     };
     void Slow(Held& h, bool on);
     std::vector<Held> inside;

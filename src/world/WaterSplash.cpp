@@ -28,7 +28,8 @@ void WaterSplash::OnTriggerEnter(Collider& other) {
     // On the surface where the truck is: the top of the water's box.
     Vec3 at = transform().position();
     float surface = water->transform().position().y;
-    if (auto* box = dynamic_cast<BoxCollider*>(&other)) surface += (box->center.y + box->size.y * 0.5f) * water->transform().lossyScale().y;
+    if (auto* box = dynamic_cast<BoxCollider*>(&other))
+        surface += (box->center.y + box->size.y * 0.5f) * water->transform().lossyScale().y;
     at.y = surface + 0.1f;
     const auto* body = GetComponent<Rigidbody>();
     const Vec3 velocity = body ? body->velocity() : Vec3{};

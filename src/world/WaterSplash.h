@@ -12,9 +12,9 @@ class TypeRegistry;
 // it, the faster it came the higher. One splash for the colliders of one plunge.
 class WaterSplash : public Component {
 public:
-    Ref<ParticleSystem> splash;   // a world-space system of the truck's
-    int least = 30;               // puffs of a splash at walking pace
-    int most = 90;                // and at 50 km/h or more
+    Ref<ParticleSystem> splash;  // a world-space system of the truck's
+    int least = 30;              // puffs of a splash at walking pace
+    int most = 90;               // and at 50 km/h or more
 
     // Splashes so far (the script checks read it).
     int splashes() const { return count; }

@@ -14,20 +14,22 @@ namespace hw {
 
 namespace {
 constexpr int FirstWinterLevel = 16;
-constexpr float HeldTimeScale = 0.01f;   // below it the game is held behind a panel
+constexpr float HeldTimeScale = 0.01f;  // below it the game is held behind a panel
 }  // namespace
 
 float WheelSpray::Strength(float slip, float speedKmh, float from, float fast, float full) {
     const float sliding = slip > from ? std::clamp((slip - from) / std::max(1.0f - from, 0.01f), 0.0f, 1.0f) : 0.0f;
     const float speed = std::fabs(speedKmh);
-    const float rolling = speed > fast ? 0.6f * std::clamp((speed - fast) / std::max(full - fast, 1.0f), 0.0f, 1.0f) : 0.0f;
+    const float rolling =
+        speed > fast ? 0.6f * std::clamp((speed - fast) / std::max(full - fast, 1.0f), 0.0f, 1.0f) : 0.0f;
     // A slide at walking pace throws little: the tyre must also be moving over the ground.
     const float moving = std::clamp(speed / 8.0f, 0.0f, 1.0f);
     return std::max(sliding * (0.3f + 0.7f * moving), rolling);
 }
 
 void WheelSpray::Start() {
-    if (ParticleSystem* ps = spray.Get()) ps->startColor = SelectLevel::Current() >= FirstWinterLevel ? winterColor : summerColor;
+    if (ParticleSystem* ps = spray.Get())
+        ps->startColor = SelectLevel::Current() >= FirstWinterLevel ? winterColor : summerColor;
 }
 
 void WheelSpray::Update() {

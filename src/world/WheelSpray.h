@@ -15,11 +15,11 @@ class TypeRegistry;
 // snow on the winter ones.
 class WheelSpray : public Component {
 public:
-    Ref<ParticleSystem> spray;      // a world-space system of the truck's
-    float slipFrom = 0.1f;          // a tyre's slip below this is grip
-    float fastKmh = 25;             // a rolling wheel throws a little from this speed
-    float fullKmh = 80;             // and its most at this one
-    float perSecond = 48;           // puffs a second from one wheel at full spray
+    Ref<ParticleSystem> spray;  // a world-space system of the truck's
+    float slipFrom = 0.1f;      // a tyre's slip below this is grip
+    float fastKmh = 25;         // a rolling wheel throws a little from this speed
+    float fullKmh = 80;         // and its most at this one
+    float perSecond = 48;       // puffs a second from one wheel at full spray
     Color summerColor{0.72f, 0.62f, 0.46f, 0.6f};
     Color winterColor{0.94f, 0.96f, 1.0f, 0.75f};
 
@@ -35,7 +35,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    std::vector<float> owed;   // puffs carried from frame to frame, per wheel
+    std::vector<float> owed;  // puffs carried from frame to frame, per wheel
     float lastStrength = 0;
 };
 

@@ -17,8 +17,10 @@ void um_EnvirementManager::Start() {
     once.SetActive(*this, Type, SnowFall, "SnowFall", false);
     // The scene opens on the snow sky whatever the chosen look; the forest look brings its
     // own sky in its first frame.
-    if (SnowSkyBox) engine().renderSettings.skybox = SnowSkyBox;
-    else once.Warn(*this, Type, "SnowSkyBox is not set; the sky stays as it is");
+    if (SnowSkyBox)
+        engine().renderSettings.skybox = SnowSkyBox;
+    else
+        once.Warn(*this, Type, "SnowSkyBox is not set; the sky stays as it is");
     skyLook = um_EName::Snow;
 }
 
@@ -39,13 +41,18 @@ void um_EnvirementManager::DressRoad(Texture* roadTexture, const char* roadField
     if (!Road) {
         once.Warn(*this, Type, "Road is not set; the road keeps its look");
     } else {
-        if (roadTexture) Road->mainTexture = roadTexture;
-        else once.Warn(*this, Type, std::string(roadField) + " is not set; the road keeps its texture");
+        if (roadTexture)
+            Road->mainTexture = roadTexture;
+        else
+            once.Warn(*this, Type, std::string(roadField) + " is not set; the road keeps its texture");
         Road->color = {tint, tint, tint, 1};
     }
-    if (!RoadSides) once.Warn(*this, Type, "RoadSides is not set; the verges keep their look");
-    else if (sideTexture) RoadSides->mainTexture = sideTexture;
-    else once.Warn(*this, Type, std::string(sideField) + " is not set; the verges keep their texture");
+    if (!RoadSides)
+        once.Warn(*this, Type, "RoadSides is not set; the verges keep their look");
+    else if (sideTexture)
+        RoadSides->mainTexture = sideTexture;
+    else
+        once.Warn(*this, Type, std::string(sideField) + " is not set; the verges keep their texture");
 }
 
 void um_EnvirementManager::SnowEnvirement() {
@@ -70,8 +77,9 @@ void um_EnvirementManager::SkyFor(um_EName look) {
     if (skyLook == look) return;
     Material* sky = look == um_EName::Forest ? ForestSkyBox : SnowSkyBox;
     if (!sky) {
-        once.Warn(*this, Type, std::string(look == um_EName::Forest ? "ForestSkyBox" : "SnowSkyBox") +
-                                   " is not set; the sky stays as it is");
+        once.Warn(*this, Type,
+                  std::string(look == um_EName::Forest ? "ForestSkyBox" : "SnowSkyBox") +
+                      " is not set; the sky stays as it is");
         return;
     }
     engine().renderSettings.skybox = sky;

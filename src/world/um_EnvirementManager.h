@@ -19,8 +19,8 @@ public:
     um_EName EnvirementName = um_EName::Snow;
     Material* SnowSkyBox = nullptr;
     Material* ForestSkyBox = nullptr;
-    Material* RoadSides = nullptr;   // shared material of the road verges
-    Material* Road = nullptr;        // shared material of the road surface
+    Material* RoadSides = nullptr;  // shared material of the road verges
+    Material* Road = nullptr;       // shared material of the road surface
     Texture* SnowTexture = nullptr;
     Texture* SnowRoadTexture = nullptr;
     Texture* ForestRoadTexture = nullptr;
@@ -33,9 +33,9 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    void SnowEnvirement();       // the snow look, with snowfall
-    void ForestEnvirement();     // the forest look
-    void hideSnowEniverment();   // snowfall and snow scenery hidden
+    void SnowEnvirement();      // the snow look, with snowfall
+    void ForestEnvirement();    // the forest look
+    void hideSnowEniverment();  // snowfall and snow scenery hidden
 
     static void Reflect(TypeRegistry& types);
 

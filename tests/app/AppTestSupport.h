@@ -45,7 +45,7 @@ public:
     std::vector<HubEntry> entries;
     int spaces = 0;
     int updates = 0;
-    int quitAfter = 0;            // asks the game to quit on this update (0: never)
+    int quitAfter = 0;  // asks the game to quit on this update (0: never)
     bool invokeMissingOnUpdate = false;
 
     void Awake() override { instance = this; }
@@ -111,7 +111,8 @@ inline void RegisterFixtureTypes(TypeRegistry& types) {
 class ScratchDir {
 public:
     explicit ScratchDir(const char* what = "app") {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("haulway-" + std::string(what) + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("haulway-" + std::string(what) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path = pattern;
     }
@@ -173,9 +174,7 @@ inline const char* MenuScene() {
       { "name": "MenuRoot", "components": [ { "type": "Marker", "value": 11 } ] } ] })";
 }
 
-inline const char* GameplayScene() {
-    return R"({ "scene": "GamePlay", "objects": [ { "name": "World" } ] })";
-}
+inline const char* GameplayScene() { return R"({ "scene": "GamePlay", "objects": [ { "name": "World" } ] })"; }
 
 // The fixture's asset folder, save folder and a game booted on them.
 class AppFixture : public ::testing::Test {

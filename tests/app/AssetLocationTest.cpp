@@ -18,7 +18,7 @@ TEST(AssetLocationTest, FlagThenInstalledThenBuildTree) {
     root.Write("prefix/bin/haulway", "");
     root.Write("checkout/assets/scenes/gameplay.json", "{}");
     root.Write("empty/bin/haulway", "");
-    root.Write("empty/share/haulway/readme", "");   // a share folder without the game's scenes
+    root.Write("empty/share/haulway/readme", "");  // a share folder without the game's scenes
 
     struct Case {
         const char* what;

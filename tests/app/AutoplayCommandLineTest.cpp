@@ -18,10 +18,10 @@ std::string Shown(const std::vector<std::string>& args) {
 TEST(AutoplayCommandLineTest, RangesAndTestChecks) {
     struct Case {
         std::vector<std::string> args;
-        int first, last;     // 0: no --levels
-        double spare;        // -1: no --spare
-        double swerve;       // -1: no --swerve
-        long frames = -1;    // -1: no --frames (no cap on the run)
+        int first, last;   // 0: no --levels
+        double spare;      // -1: no --spare
+        double swerve;     // -1: no --swerve
+        long frames = -1;  // -1: no --frames (no cap on the run)
         bool careful = false;
     };
     const Case cases[] = {

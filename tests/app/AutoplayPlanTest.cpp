@@ -18,21 +18,21 @@ TEST(AutoplayPlanTest, LockedStartsAreLedIntoAlongTheUnlockOrder) {
     struct Case {
         int first, last;
         AutoplayPlan::Progress progress;
-        const char* plan;   // "*": played only to open the asked levels
+        const char* plan;  // "*": played only to open the asked levels
     };
     const Case cases[] = {
         {1, 1, {0, 0, false}, "1"},
         {1, 3, {0, 0, false}, "1 2 3"},
-        {4, 5, {3, 0, false}, "4 5"},                 // "levels" 3: level 4 is open
-        {4, 4, {1, 0, false}, "2* 3* 4"},             // from the first level not completed
-        {3, 3, {10, 0, false}, "3"},                  // a replay of an open level
+        {4, 5, {3, 0, false}, "4 5"},      // "levels" 3: level 4 is open
+        {4, 4, {1, 0, false}, "2* 3* 4"},  // from the first level not completed
+        {3, 3, {10, 0, false}, "3"},       // a replay of an open level
         {15, 16, {14, 0, false}, "15 16"},
         {16, 16, {0, 0, false}, "1* 2* 3* 4* 5* 6* 7* 8* 9* 10* 11* 12* 13* 14* 16"},
-        {16, 16, {12, 0, false}, "13* 14* 16"},       // 14 completed opens the winter mode; 15 is not needed
-        {20, 21, {14, 0, false}, "16* 17* 18* 19* 20 21"},   // winter levels open one at a time
+        {16, 16, {12, 0, false}, "13* 14* 16"},             // 14 completed opens the winter mode; 15 is not needed
+        {20, 21, {14, 0, false}, "16* 17* 18* 19* 20 21"},  // winter levels open one at a time
         {20, 20, {14, 16, false}, "17* 18* 19* 20"},
         {20, 20, {14, 19, false}, "20"},
-        {17, 17, {3, 0, true}, "16* 17"},             // the winter lock bought, no summer needed
+        {17, 17, {3, 0, true}, "16* 17"},  // the winter lock bought, no summer needed
         {16, 16, {3, 0, true}, "16"},
         {30, 30, {15, 30, false}, "30"},
     };

@@ -43,7 +43,9 @@ TEST(AutoplayReportTest, OneLinePerLevel) {
 
     const std::pair<AutoplayReport::Level, const char*> cases[] = {
         {Complete(1, 112.44, 200, 1500), "level 1: complete in 112.4 s of 200 s (56 %), coins 1500"},
-        {failed, "level 4: failed (stuck: no progress for 30 s, heading for route point 5 of 12) after 83.0 s of 280 s, coins 1600"},
+        {failed,
+         "level 4: failed (stuck: no progress for 30 s, heading for route point 5 of 12) after 83.0 s of 280 s, coins "
+         "1600"},
         {revived, "level 2: complete in 150.3 s of 230 s (65 %), coins 2100, 1 revive (cargo lost at 84.2 s)"},
         {lead, "level 3: complete in 100.0 s of 250 s (40 %), coins 2600 [played to open the asked levels]"},
         {locked, "level 17: not played (locked on this save)"},
@@ -56,7 +58,7 @@ TEST(AutoplayReportTest, ChecksNameEachFault) {
     report.checks.minSpareShare = 0.25;
     report.checks.strict = true;
 
-    AutoplayReport::Level ok = Complete(1, 150, 200, 1500);   // exactly 25 % left
+    AutoplayReport::Level ok = Complete(1, 150, 200, 1500);  // exactly 25 % left
     EXPECT_TRUE(report.Passed(ok)) << report.Line(ok);
 
     AutoplayReport::Level slow = Complete(1, 151, 200, 1500);

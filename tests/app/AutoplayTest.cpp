@@ -90,7 +90,8 @@ protected:
 };
 
 TEST_F(AutoplayTest, FromTheFirstStartThroughTheMenuToACompletedLevel) {
-    auto run = RunWith({"--headless", "--autoplay", "--spare", "25", "--assets", assets.dir.path, "--data-dir", data.path});
+    auto run =
+        RunWith({"--headless", "--autoplay", "--spare", "25", "--assets", assets.dir.path, "--data-dir", data.path});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.rfind("level 1: complete in ", 0), 0u) << run.out;
     // The share of the limit it took, then the coins.
@@ -109,7 +110,7 @@ TEST_F(AutoplayTest, FromTheFirstStartThroughTheMenuToACompletedLevel) {
 
 TEST_F(AutoplayTest, AStuckTruckAndATimeOutEndTheirLevelsAndTheRunGoesOn) {
     Boot();
-    prefs().SetInt("levels", 2);   // a save on which levels 1 and 2 are done: level 3 is open
+    prefs().SetInt("levels", 2);  // a save on which levels 1 and 2 are done: level 3 is open
     prefs().SetInt("TotalCash", 1000);
     AutoplayReport report = Play(2, 3);
     ASSERT_EQ(report.levels.size(), 2u) << lines.str();
@@ -169,9 +170,11 @@ TEST_F(AutoplayTest, ClosingTheWindowOrRunningOutOfFramesEndsTheRunWithALine) {
         long budget;       // -1: no --frames
         const char* line;  // in the report
     } cases[] = {
-        {"closed on the age gate", 3, -1, "level 1: not played (the game did not reach the menu: the game window was closed)"},
+        {"closed on the age gate", 3, -1,
+         "level 1: not played (the game did not reach the menu: the game window was closed)"},
         {"closed in the level", 600, -1, "level 1: failed (the game did not go on: the game window was closed) after "},
-        {"out of frames", -1, 600, "level 1: failed (the game did not go on: the run used up its 600 frames (--frames)) after "},
+        {"out of frames", -1, 600,
+         "level 1: failed (the game did not go on: the run used up its 600 frames (--frames)) after "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

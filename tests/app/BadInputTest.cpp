@@ -18,12 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DeepJson(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string DeepJson(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 struct BadInput {
     const char* what;
-    std::vector<std::string> args;   // after the scratch save's --data-dir; {DIR} is the scratch folder
-    const char* message;             // in stdout or stderr
+    std::vector<std::string> args;  // after the scratch save's --data-dir; {DIR} is the scratch folder
+    const char* message;            // in stdout or stderr
     int status = 1;
 };
 
@@ -67,7 +69,8 @@ TEST_F(BadInputTest, EachIsAClearMessageAndANonZeroExit) {
     const std::string tooFast = Settings("fast.json", "fixedStepHz", "1e308");
     scratch.Write("broken.json", "{ \"applicationId\": ");
     auto script = [&](const std::string& name, const std::string& text) { return scratch.Write(name, text); };
-    const std::string deepLevel = AssetsWithLevel1("deep-level", R"({"name": "L", "children": )" + DeepJson(20000) + "}");
+    const std::string deepLevel =
+        AssetsWithLevel1("deep-level", R"({"name": "L", "children": )" + DeepJson(20000) + "}");
     const std::string numberLevel = AssetsWithLevel1("number-level", R"({"name": "L", "position": [1e400, 0, 0]})");
 
     const BadInput cases[] = {
@@ -75,47 +78,66 @@ TEST_F(BadInputTest, EachIsAClearMessageAndANonZeroExit) {
         {"an unknown flag", {"--frobnicate"}, "unknown option '--frobnicate'", 2},
         {"frames that are not a count", {"--headless", "--frames", "-1"}, "--frames expects a whole number", 2},
         {"frames beyond the limit", {"--headless", "--frames", "1e9"}, "--frames expects a whole number", 2},
-        {"a level that does not exist", {"--headless", "--level", "99"}, "--level expects a level number from 1 to 30", 2},
-        {"an asset folder that does not exist", {"--headless", "--assets", "/nonexistent/assets", "--frames", "1"},
+        {"a level that does not exist",
+         {"--headless", "--level", "99"},
+         "--level expects a level number from 1 to 30",
+         2},
+        {"an asset folder that does not exist",
+         {"--headless", "--assets", "/nonexistent/assets", "--frames", "1"},
          "asset folder /nonexistent/assets: not found"},
         // Settings.
-        {"settings from a device", {"--headless", "--settings", "/dev/zero", "--frames", "1"},
+        {"settings from a device",
+         {"--headless", "--settings", "/dev/zero", "--frames", "1"},
          "settings file /dev/zero: is not a regular file"},
         {"settings that are a folder", {"--headless", "--settings", "{DIR}/folder", "--frames", "1"}, "is a directory"},
-        {"settings that are missing", {"--headless", "--settings", "{DIR}/none.json", "--frames", "1"},
+        {"settings that are missing",
+         {"--headless", "--settings", "{DIR}/none.json", "--frames", "1"},
          "none.json: cannot be opened"},
-        {"settings that are not JSON", {"--headless", "--settings", "{DIR}/broken.json", "--frames", "1"},
+        {"settings that are not JSON",
+         {"--headless", "--settings", "{DIR}/broken.json", "--frames", "1"},
          "broken.json: not valid JSON"},
-        {"settings nested without end", {"--headless", "--settings", nested, "--frames", "1"},
+        {"settings nested without end",
+         {"--headless", "--settings", nested, "--frames", "1"},
          "nested.json: nested deeper than 256"},
-        {"a setting beyond double range", {"--headless", "--settings", huge, "--frames", "1"},
+        {"a setting beyond double range",
+         {"--headless", "--settings", huge, "--frames", "1"},
          "huge.json: cannot be read as JSON: a number beyond the range of a double"},
-        {"a setting of the wrong type", {"--headless", "--settings", wrongType, "--frames", "1"},
+        {"a setting of the wrong type",
+         {"--headless", "--settings", wrongType, "--frames", "1"},
          "type.json: key 'fixedStepHz': expected a number"},
-        {"a setting out of range", {"--headless", "--settings", tooFast, "--frames", "1"},
+        {"a setting out of range",
+         {"--headless", "--settings", tooFast, "--frames", "1"},
          "fast.json: key 'fixedStepHz': expected a number from 30 to 1000"},
         // Scripts.
         {"a script that is a folder", {"--headless", "--script", "{DIR}/folder"}, "is a directory"},
         {"a script from a device", {"--headless", "--script", "/dev/zero"}, "is not a regular file"},
         {"a script that is missing", {"--headless", "--script", "{DIR}/none.hws"}, "cannot be opened"},
-        {"a wait without end", {"--headless", "--script", script("wait.hws", "wait 1e308\n")},
+        {"a wait without end",
+         {"--headless", "--script", script("wait.hws", "wait 1e308\n")},
          "the seconds to wait must be a finite number"},
-        {"a key held for years", {"--headless", "--script", script("hold.hws", "hold W 1e9\n")},
+        {"a key held for years",
+         {"--headless", "--script", script("hold.hws", "hold W 1e9\n")},
          "is at most a day of game time"},
-        {"a drive for years", {"--headless", "--script", script("drive.hws", "drive 1 0 1e9\n")},
+        {"a drive for years",
+         {"--headless", "--script", script("drive.hws", "drive 1 0 1e9\n")},
          "is at most a day of game time"},
-        {"frames without end", {"--headless", "--script", script("frames.hws", "frames 2000000000\n")},
+        {"frames without end",
+         {"--headless", "--script", script("frames.hws", "frames 2000000000\n")},
          "a day of game time"},
-        {"a level beyond int range", {"--headless", "--script", script("level.hws", "load MainMenu\nset SelectLevel.CurrentLevel 1e308\n")},
+        {"a level beyond int range",
+         {"--headless", "--script", script("level.hws", "load MainMenu\nset SelectLevel.CurrentLevel 1e308\n")},
          "SelectLevel.CurrentLevel cannot take the value"},
         {"an unknown command", {"--headless", "--script", script("typo.hws", "wiat 3\n")}, "unknown command 'wiat'"},
         // Level files.
-        {"the level check on a level nested without end", {"--check-levels", "--assets", deepLevel},
+        {"the level check on a level nested without end",
+         {"--check-levels", "--assets", deepLevel},
          "level 1: the level file cannot be read"},
         {"the autoplay on a level nested without end",
-         {"--headless", "--assets", deepLevel, "--autoplay", "--levels", "1"}, "nested deeper than 256"},
+         {"--headless", "--assets", deepLevel, "--autoplay", "--levels", "1"},
+         "nested deeper than 256"},
         {"the autoplay on a level with a number beyond range",
-         {"--headless", "--assets", numberLevel, "--autoplay", "--levels", "1"}, "a number beyond the range of a double"},
+         {"--headless", "--assets", numberLevel, "--autoplay", "--levels", "1"},
+         "a number beyond the range of a double"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,11 +13,11 @@ namespace {
 struct GoodCase {
     std::vector<std::string> args;
     bool headless, verbose;
-    const char* dataDir;   // nullptr: not given
+    const char* dataDir;  // nullptr: not given
     const char* settings;
     const char* script;
-    long frames;           // -1: not given
-    const char* assets;    // nullptr: the default
+    long frames;         // -1: not given
+    const char* assets;  // nullptr: the default
 };
 
 TEST(CommandLineTest, GoodCommandLinesFillTheOptions) {
@@ -27,7 +27,13 @@ TEST(CommandLineTest, GoodCommandLinesFillTheOptions) {
         {{"--headless", "--frames", "120", "--verbose"}, true, true, nullptr, nullptr, nullptr, 120, nullptr},
         {{"--frames=0", "--headless"}, true, false, nullptr, nullptr, nullptr, 0, nullptr},
         {{"--headless", "--data-dir", "/tmp/save", "--settings", "s.json", "--script", "a.hws", "--assets", "/a"},
-         true, false, "/tmp/save", "s.json", "a.hws", -1, "/a"},
+         true,
+         false,
+         "/tmp/save",
+         "s.json",
+         "a.hws",
+         -1,
+         "/a"},
         {{"--data-dir=/d", "--assets=/x"}, false, false, "/d", nullptr, nullptr, -1, "/x"},
         // The last of a repeated flag wins, as with most programs.
         {{"--frames", "5", "--frames", "7"}, false, false, nullptr, nullptr, nullptr, 7, nullptr},
@@ -119,14 +125,14 @@ TEST(CommandLineTest, ScreenshotNamesTheFileAndTheFrame) {
 TEST(CommandLineTest, WindowFlagsAreForThisRun) {
     struct Case {
         std::vector<std::string> args;
-        int width, height;   // -1: not given
-        int fullscreen;      // -1: not given, 0 windowed, 1 full screen
+        int width, height;  // -1: not given
+        int fullscreen;     // -1: not given, 0 windowed, 1 full screen
     };
     const Case cases[] = {
         {{}, -1, -1, -1},
         {{"--size", "800x600"}, 800, 600, -1},
         {{"--size=2560X1080", "--fullscreen"}, 2560, 1080, 1},
-        {{"--fullscreen", "--windowed"}, -1, -1, 0},   // the last one wins
+        {{"--fullscreen", "--windowed"}, -1, -1, 0},  // the last one wins
         {{"--windowed", "--level", "3"}, -1, -1, 0},
     };
     for (const auto& c : cases) {
@@ -141,9 +147,9 @@ TEST(CommandLineTest, WindowFlagsAreForThisRun) {
 TEST(CommandLineTest, ShortHelpAndVersion) {
     EXPECT_TRUE(CommandLine::Parse({"-h"}).options.help);
     EXPECT_TRUE(CommandLine::Parse({"-v"}).options.version);
-    EXPECT_FALSE(CommandLine::Parse({"-hv"}).ok());   // no bundled short flags
-    for (const char* flag : {"-h, --help", "-v, --version", "--fullscreen", "--windowed", "--size WxH", "--level N",
-                             "--check-levels"})
+    EXPECT_FALSE(CommandLine::Parse({"-hv"}).ok());  // no bundled short flags
+    for (const char* flag :
+         {"-h, --help", "-v, --version", "--fullscreen", "--windowed", "--size WxH", "--level N", "--check-levels"})
         EXPECT_NE(CommandLine::Usage().find(flag), std::string::npos) << flag;
 }
 
@@ -152,7 +158,6 @@ TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.help);
 }
-
 
 TEST(CommandLineTest, ProgramExitStatuses) {
     auto help = RunWith({"--help"});

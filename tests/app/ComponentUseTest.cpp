@@ -50,7 +50,8 @@ void CollectTypes(const nlohmann::json& j, std::set<std::string>& out) {
     if (j.is_object()) {
         if (auto it = j.find("components"); it != j.end() && it->is_array())
             for (const auto& c : *it)
-                if (c.is_object() && c.contains("type") && c["type"].is_string()) out.insert(c["type"].get<std::string>());
+                if (c.is_object() && c.contains("type") && c["type"].is_string())
+                    out.insert(c["type"].get<std::string>());
         for (const auto& [k, v] : j.items()) CollectTypes(v, out);
     } else if (j.is_array()) {
         for (const auto& v : j) CollectTypes(v, out);

@@ -17,15 +17,17 @@ namespace {
 // The settings file with `key` replaced by `value` (raw JSON), or removed when value is null.
 std::string SettingsWith(const std::string& key, const char* value) {
     auto doc = nlohmann::json::parse(GoodSettings());
-    if (value) doc[key] = nlohmann::json::parse(value);
-    else doc.erase(key);
+    if (value)
+        doc[key] = nlohmann::json::parse(value);
+    else
+        doc.erase(key);
     return doc.dump();
 }
 
 TEST(GameSettingsTest, BadValuesNameTheFileAndTheKey) {
     struct Case {
         const char* key;
-        const char* value;   // nullptr: key left out
+        const char* value;  // nullptr: key left out
         const char* message;
     };
     const Case cases[] = {
@@ -76,7 +78,7 @@ TEST(GameSettingsTest, GoodFileKeepsEveryKeyAndFillsTheStepRate) {
     Log log;
     auto doc = nlohmann::json::parse(GoodSettings());
     doc.erase("fixedStepHz");
-    doc["bannerUnit"] = "unit-7";   // read by another part later; kept as written
+    doc["bannerUnit"] = "unit-7";  // read by another part later; kept as written
     auto read = GameSettings::Read(dir.Write("s.json", doc.dump()), log);
     EXPECT_EQ(read["fixedStepHz"], GameSettings::DefaultFixedStepHz);
     EXPECT_EQ(read["bannerUnit"], "unit-7");
@@ -89,7 +91,7 @@ TEST_F(GameBootTest, BootAppliesSettingsAndLoadsSceneZero) {
     Boot();
     EXPECT_EQ(engine().system.applicationId, "com.haulway.test");
     EXPECT_FLOAT_EQ(engine().time.fixedDeltaTime, 1.0f / 100.0f);
-    EXPECT_FALSE(engine().system.launchBrowser);   // headless only records links
+    EXPECT_FALSE(engine().system.launchBrowser);  // headless only records links
     ASSERT_NE(engine().scenes().ActiveScene(), nullptr);
     EXPECT_EQ(engine().scenes().ActiveScene()->name, "Splash");
     ASSERT_EQ(engine().scenes().Table().size(), 3u);
@@ -121,9 +123,11 @@ TEST_F(GameBootTest, BrokenBootFilesStopTheBootAndKeepTheSave) {
               "components": [ { "type": "Marker", "valu": 3 } ] } ] } ] })",
          {"splash.json", "Canvas/PlayButton", "valu"}},
         {"scenes/splash.json", R"({ "scene": "Splash", "objects": [ )", {"splash.json"}},
-        {"scenes/splash.json", R"({ "scene": "Splash", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })",
+        {"scenes/splash.json",
+         R"({ "scene": "Splash", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })",
          {"splash.json", "Nope"}},
-        {"templates/Crate.json", R"({ "name": "Crate", "components": [ { "type": "Marker", "value": "x" } ] })",
+        {"templates/Crate.json",
+         R"({ "name": "Crate", "components": [ { "type": "Marker", "value": "x" } ] })",
          {"Crate.json", "value"}},
         {"templates/Truck.json",
          R"({ "name": "Truck", "tag": "Player", "components": [ { "type": "Rigidbody", "mass": 0 },
@@ -147,7 +151,8 @@ TEST_F(GameBootTest, BrokenBootFilesStopTheBootAndKeepTheSave) {
             g->Boot();
             ADD_FAILURE() << "booted";
         } catch (const BootError& e) {
-            for (const char* part : c.message) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+            for (const char* part : c.message)
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
         }
         EXPECT_FALSE(g->IsRunning());
     }
@@ -160,7 +165,7 @@ TEST_F(GameBootTest, BrokenBootFilesStopTheBootAndKeepTheSave) {
 
 TEST_F(GameBootTest, ShutdownFlushesTheSaveAndRestartReadsItBack) {
     Boot();
-    engine().prefs.SetInt("levels", 4);   // not yet committed: no frame has ended
+    engine().prefs.SetInt("levels", 4);  // not yet committed: no frame has ended
     engine().prefs.SetString("SelectedPlayer", "truck2");
     game->Restart();
     EXPECT_EQ(engine().prefs.GetInt("levels"), 4);

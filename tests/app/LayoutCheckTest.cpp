@@ -53,14 +53,15 @@ protected:
     }
 
     SceneObject* root = nullptr;
-    UiDrawBuilder text;   // 0.5 em a character
+    UiDrawBuilder text;  // 0.5 em a character
 };
 
 TEST_F(LayoutCheckTest, NamesEachFaultByWidget) {
     auto faults = Check({1920, 1080});
     EXPECT_TRUE(Has(faults, "Panel/PastTheRight", "cut off by the window's right edge"));
     EXPECT_TRUE(Has(faults, "Panel/OverA", "overlaps Loaded/Canvas/Panel/OverB"));
-    EXPECT_TRUE(Has(faults, "Panel/LongLabel", "does not fit its box at font size 40")) << "one word wider than its box";
+    EXPECT_TRUE(Has(faults, "Panel/LongLabel", "does not fit its box at font size 40"))
+        << "one word wider than its box";
     EXPECT_TRUE(Has(faults, "Panel/TallText", "does not fit its box")) << "wrapped onto more lines than its box holds";
     EXPECT_EQ(CountFor(faults, "Fine"), 0) << "a label inside its button fits";
     EXPECT_EQ(CountFor(faults, "Row"), 0) << "a toggle on its own row is part of it, not an overlap";
@@ -86,13 +87,15 @@ TEST_F(LayoutCheckTest, AWindowOfAnotherShapeMovesNoCornerControlOffScreen) {
 
 TEST(LayoutCheckSizes, CoverEveryShapeFromSmallestToLargest) {
     const auto& sizes = LayoutCheck::Sizes();
-    auto has = [&](int w, int h) { return std::find(sizes.begin(), sizes.end(), LayoutCheck::WindowSize{w, h}) != sizes.end(); };
+    auto has = [&](int w, int h) {
+        return std::find(sizes.begin(), sizes.end(), LayoutCheck::WindowSize{w, h}) != sizes.end();
+    };
     EXPECT_TRUE(has(800, 600));
     EXPECT_TRUE(has(2560, 1440));
     for (double shape : {4.0 / 3, 16.0 / 10, 16.0 / 9, 21.0 / 9})
-        EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(),
-                                [&](const auto& s) { return std::abs(double(s.width) / s.height - shape) < 0.05; }))
-            << shape;
+        EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [&](const auto& s) {
+            return std::abs(double(s.width) / s.height - shape) < 0.05;
+        })) << shape;
 }
 
 }  // namespace

@@ -139,15 +139,14 @@ struct BrokenCase {
     const char* what;
     int level;
     std::function<void(json&)> breakIt;
-    const char* expected;   // part of the problem line after "level N: "
+    const char* expected;  // part of the problem line after "level N: "
 };
 
 TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
     const BrokenCase cases[] = {
         {"no loading point", 4, [](json& l) { ASSERT_TRUE(EraseWith(l, "StartTrigger")); },
          "has 0 loading points (StartTrigger), needs exactly one"},
-        {"two loading points", 9,
-         [](json& l) { l["children"].push_back(*FindWith(l, "StartTrigger")); },
+        {"two loading points", 9, [](json& l) { l["children"].push_back(*FindWith(l, "StartTrigger")); },
          "has 2 loading points (StartTrigger), needs exactly one"},
         {"unknown cargo tag", 12, [](json& l) { (*FindWith(l, "StartTrigger"))["tag"] = "sand"; },
          "loading point tag 'sand' is not a cargo kind"},
@@ -160,8 +159,7 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
              while (CountWith(l, "SpotPoint") > 2) ASSERT_TRUE(EraseWith(l, "SpotPoint"));
          },
          "has 2 parking spots (SpotPoint), needs at least three"},
-        {"no finish line", 30, [](json& l) { ASSERT_TRUE(EraseWith(l, "FinishLine")); },
-         "no finish line (FinishLine)"},
+        {"no finish line", 30, [](json& l) { ASSERT_TRUE(EraseWith(l, "FinishLine")); }, "no finish line (FinishLine)"},
         // The loading point lies before the delivery on every route: a finish there comes too early.
         {"finish line before the delivery", 16,
          [](json& l) { (*FindWith(l, "FinishLine"))["position"] = (*FindWith(l, "StartTrigger"))["position"]; },
@@ -169,8 +167,7 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
         {"no route", 2, [](json& l) { l.erase("components"); }, "no route (LevelRoute) on the level's root object"},
         {"route beside the loading point", 3, [](json& l) { ShiftRoute(l, 40, 0); },
          "route (LevelRoute) does not pass through the loading point LoadingPoint"},
-        {"delivery point off the route", 6,
-         [](json& l) { (*FindNamed(l, "DeliveryPoint"))["position"][0] = 300; },
+        {"delivery point off the route", 6, [](json& l) { (*FindNamed(l, "DeliveryPoint"))["position"][0] = 300; },
          "route (LevelRoute) does not pass through the delivery point DeliveryPoint after the loading point"},
         // The route meets the delivery point first, and no delivery point after the loading.
         {"delivery before loading", 10,
@@ -199,7 +196,9 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
          "no surface tagged \"failed\""},
         // A river the truck would drive across: a solid floor in the water, or water that is no volume.
         {"solid water", 5,
-         [](json& l) { (*FindNamed(l, "River1"))["components"].push_back({{"type", "BoxCollider"}, {"size", {40, 0.1, 20}}}); },
+         [](json& l) {
+             (*FindNamed(l, "River1"))["components"].push_back({{"type", "BoxCollider"}, {"size", {40, 0.1, 20}}});
+         },
          "River1 is tagged \"water\" but has a solid collider; water must be a trigger volume"},
         {"river not tagged water", 11, [](json& l) { (*FindNamed(l, "River2"))["tag"] = "Water"; },
          "/River2 has no water volume (a trigger collider on an object tagged \"water\")"},
@@ -261,18 +260,31 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
                  if (c.value("type", "") == "Terrain") c["terrainData"]["size"] = json::array({1e30, 60, 520});
          },
          "(Terrain) size (1e+30, 60, 520) must be more than 0 and at most 100000 m"},
-        {"a finish line far away", 28, [](json& l) { (*FindWith(l, "FinishLine"))["position"] = json::array({1e30, 0, 0}); },
+        {"a finish line far away", 28,
+         [](json& l) {
+             (*FindWith(l, "FinishLine"))["position"] = json::array({1e30, 0, 0});
+         },
          "FinishLine position (1e+30, 0, 0) is beyond 100000 m"},
-        {"a level scaled to nothing", 29, [](json& l) { l["scale"] = json::array({0, 0, 0}); },
+        {"a level scaled to nothing", 29,
+         [](json& l) {
+             l["scale"] = json::array({0, 0, 0});
+         },
          "scale (0, 0, 0) must be non-zero"},
         {"a parking spot scaled beyond reason", 11,
-         [](json& l) { (*FindWith(l, "SpotPoint"))["scale"] = json::array({1, 1e20, 1}); },
+         [](json& l) {
+             (*FindWith(l, "SpotPoint"))["scale"] = json::array({1, 1e20, 1});
+         },
          "scale (1, 1e+20, 1) must be non-zero and within 10000"},
         {"a route point far away", 12,
-         [](json& l) { (*RouteOf(l))["points"][1]["position"] = json::array({0, 0, 1e30}); },
+         [](json& l) {
+             (*RouteOf(l))["points"][1]["position"] = json::array({0, 0, 1e30});
+         },
          "LevelRoute.points.1.position.z is 1e+30, beyond 1e+06"},
         // The level's own light: a dusk level lit from high up, a look that lights with another's sun.
-        {"a dusk level under a high sun", 2, [](json& l) { (*FindNamed(l, "Sun"))["rotation"] = json::array({50, 0, 0}); },
+        {"a dusk level under a high sun", 2,
+         [](json& l) {
+             (*FindNamed(l, "Sun"))["rotation"] = json::array({50, 0, 0});
+         },
          "(LevelLook) is a dusk level, but its sun stands 50 degrees high"},
         {"a look without its sun", 24, [](json& l) { (*FindWith(l, "LevelLook"))["components"][0].erase("sun"); },
          "(LevelLook) has no sun"},
@@ -381,7 +393,6 @@ TEST(LevelCheckTest, AMissingAssetFolderIsAProblemNotACrash) {
     EXPECT_NE(Joined(r.problems).find("asset folder /nonexistent/haulway-assets: not found"), std::string::npos)
         << Joined(r.problems);
 }
-
 
 TEST(LevelCheckTest, CheckLevelsFlagExitsWithTheResult) {
     auto good = RunWith({"--check-levels"});

@@ -35,13 +35,13 @@ protected:
 TEST_F(PathResolverTest, ObjectsByPathTypeTagAndIndex) {
     const std::pair<const char*, const char*> cases[] = {
         {"Canvas/MenuPanel/PlayButton", "Canvas/MenuPanel/PlayButton"},
-        {"Canvas/MenuPanel/HiddenPanel/HiddenButton", "Canvas/MenuPanel/HiddenPanel/HiddenButton"},   // inactive too
+        {"Canvas/MenuPanel/HiddenPanel/HiddenButton", "Canvas/MenuPanel/HiddenPanel/HiddenButton"},  // inactive too
         {"Canvas/MenuPanel/Nope", "-"},
         {"Nope", "-"},
-        {"Twin/Only", "Twin/Only"},          // only the second root of that name has it
+        {"Twin/Only", "Twin/Only"},  // only the second root of that name has it
         {"@Hub", "GameHub"},
         {"@Marker", "Truck/Holder/Slot0"},
-        {"@Hub/[0]", "-"},                   // the hub has no children
+        {"@Hub/[0]", "-"},  // the hub has no children
         {"#Player", "Truck"},
         {"#Player/[0]/[1]", "Truck/Holder/Slot1"},
         {"#Player/Holder/[5]", "-"},
@@ -57,7 +57,7 @@ TEST_F(PathResolverTest, TypeAndTagLookupsSkipInactiveObjects) {
     EXPECT_EQ(Found("@Marker"), "-");
     paths().FindObject("Truck")->SetActive(false);
     EXPECT_EQ(Found("#Player"), "-");
-    EXPECT_EQ(Found("Truck/Holder"), "Truck/Holder");   // a path still reaches it
+    EXPECT_EQ(Found("Truck/Holder"), "Truck/Holder");  // a path still reaches it
 }
 
 TEST_F(PathResolverTest, MalformedObjectsAndUnknownTypesFail) {
@@ -88,8 +88,8 @@ TEST_F(PathResolverTest, ReadsFieldsThroughReferencesListsAndRecords) {
         {"Hub.entries.1.target", "null"},
         {"Hub.enabled", "true"},
         {"Hub.gameObject.tag", "GameController"},
-        {"Marker.value", "7"},                          // first active one
-        {"#Player/[0]/[0].Marker.value", "7"},          // an object as the root
+        {"Marker.value", "7"},                  // first active one
+        {"#Player/[0]/[0].Marker.value", "7"},  // an object as the root
         {"Canvas/MenuPanel/LockedButton.Button.interactable", "false"},
         {"@Hub.Hub.label", "ready"},
         {"Hub.target.localPosition.y", "0"},
@@ -115,7 +115,7 @@ TEST_F(PathResolverTest, BuiltInRootsReadTheEngine) {
         {"Audio.paused", "false"},
         {"RenderSettings.skybox", "null"},
         {"Settings.fixedStepHz", "100"},
-        {"RenderSettings.fogEndDistance", "300"},   // left to the registered record
+        {"RenderSettings.fogEndDistance", "300"},  // left to the registered record
         {"Settings.storeBaseUrl", "https://store.example.com"},
     };
     for (const auto& [path, value] : cases) EXPECT_EQ(Read(path), value) << path;
@@ -163,7 +163,7 @@ TEST_F(PathResolverTest, TypeWithoutLiveComponentIsReportedAsAbsent) {
 TEST_F(PathResolverTest, WritesFieldsObjectsRecordsAndBuiltIns) {
     PathResolver p = paths();
     p.Write("Hub.count", Value(9));
-    p.Write("Hub.speed", Value(3));   // an int literal into a float field
+    p.Write("Hub.speed", Value(3));  // an int literal into a float field
     p.Write("Hub.label", Value("set"));
     p.Write("Hub.entries.0.count", Value(5));
     p.Write("Hub.items.1.active", Value(true));
@@ -188,10 +188,10 @@ TEST_F(PathResolverTest, WritesFieldsObjectsRecordsAndBuiltIns) {
     const std::pair<const char*, Value> refused[] = {
         {"Hub.count", Value("many")},
         {"Hub.flag", Value(1)},
-        {"Time.frameCount", Value(3)},           // read-only
+        {"Time.frameCount", Value(3)},  // read-only
         {"Time.timeScale", Value(-1)},
         {"RenderSettings.qualityLevel", Value(9)},
-        {"Hub.numbers.0", Value(1)},             // list elements are not written
+        {"Hub.numbers.0", Value(1)},  // list elements are not written
         {"Hub", Value(1)},
         {"Hub.nothing", Value(1)},
     };

@@ -33,8 +33,8 @@ public:
 };
 
 // Everything far apart, Crate and Truck afloat without gravity, so the world itself reports
-// no contacts to the logs: only the script's. Gate holds bodies tagged Player for 2 s and has two logs; Truck is one body of
-// two colliders; Loose is cargo the gate does not count; Sign has no collider at all.
+// no contacts to the logs: only the script's. Gate holds bodies tagged Player for 2 s and has two logs; Truck is one
+// body of two colliders; Loose is cargo the gate does not count; Sign has no collider at all.
 const char* ContactScene() {
     return R"({ "scene": "Contact", "objects": [
       { "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [400, 1, 400] } ] },
@@ -62,7 +62,7 @@ protected:
     ScratchDir scripts{"scripts"};
 
     void SetUp() override {
-        extendScripts = &ExtendTestbedScripts;   // the contact scene holds a HoldZone
+        extendScripts = &ExtendTestbedScripts;  // the contact scene holds a HoldZone
         scripts.Write("scenes/contact.json", ContactScene());
         AppOptions o = Options();
         o.scriptFile = scripts.File("run.hws");
@@ -91,8 +91,9 @@ protected:
 };
 
 TEST_F(PhysicsScriptTest, SceneLoadsAFileBesideTheScriptAndJoinsTheTable) {
-    auto r = Run("scene scenes/contact.json\nexpect scene Contact\nexpect Gate.HoldZone.enters == 0\n"
-                 "load 0\nexpect scene Splash\nscene scenes/../scenes/contact.json\nexpect scene Contact\n");
+    auto r =
+        Run("scene scenes/contact.json\nexpect scene Contact\nexpect Gate.HoldZone.enters == 0\n"
+            "load 0\nexpect scene Splash\nscene scenes/../scenes/contact.json\nexpect scene Contact\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto& table = engine().scenes().Table();
     ASSERT_EQ(table.size(), 4u) << "loaded twice, listed once";
@@ -106,7 +107,8 @@ TEST_F(PhysicsScriptTest, SceneLoadsAFileBesideTheScriptAndJoinsTheTable) {
 }
 
 TEST_F(PhysicsScriptTest, SceneThatCannotLoadFailsItsLineAndKeepsTheCurrentScene) {
-    scripts.Write("scenes/broken.json", R"({ "scene": "Broken", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })");
+    scripts.Write("scenes/broken.json",
+                  R"({ "scene": "Broken", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })");
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"scene scenes/missing.json", {"test.hws:2:", "no scene file " + scripts.File("scenes/missing.json")}},
         {"scene scenes/broken.json", {"test.hws:2:", "the scene did not load", "broken.json", "Nope"}},
@@ -161,7 +163,8 @@ TEST_F(PhysicsScriptTest, ContactLinesThatCannotRunNameTheirFault) {
     for (const auto& [line, message] : cases) ExpectSecondLineFails("scene scenes/contact.json", line, message);
     auto r = Run("contact enter Gate\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "test.hws:1: syntax error: wrong number of arguments, expected: contact enter|exit TRIGGER OBJECT"))
+    EXPECT_TRUE(
+        Has(r.err, "test.hws:1: syntax error: wrong number of arguments, expected: contact enter|exit TRIGGER OBJECT"))
         << r.err;
 }
 
@@ -253,7 +256,8 @@ TEST_F(PhysicsScriptTest, DriveLinesThatCannotRunNameTheirFault) {
     };
     for (const auto& [line, message] : cases) {
         ExpectSecondLineFails("scene " + DriveScene, line, message);
-        EXPECT_FALSE(Find("Truck")->GetComponent<VehicleController>()->HasInputOverride()) << line << ": no controls left behind";
+        EXPECT_FALSE(Find("Truck")->GetComponent<VehicleController>()->HasInputOverride())
+            << line << ": no controls left behind";
     }
     // The autopilot sets the controls every step; a drive on top of it is refused.
     auto r = Run("autopilot on\nframes 2\ndrive 1 0 1\n");

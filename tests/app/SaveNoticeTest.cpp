@@ -78,7 +78,7 @@ TEST_F(SaveNoticeTest, SoundSaveShowsNothing) {
 // A save the disk refuses while the game plays: the player is told once, however many frames
 // keep failing, nothing counts as saved meanwhile, and the retries get it all on disk later.
 TEST_F(SaveNoticeTest, AFailingDiskIsShownOnceAndTheGameRetries) {
-    FaultyDisk disk;   // before the save is opened, so that it writes through it
+    FaultyDisk disk;  // before the save is opened, so that it writes through it
     {
         Game game(Options(true));
         game.CaptureLog(true);
@@ -91,7 +91,7 @@ TEST_F(SaveNoticeTest, AFailingDiskIsShownOnceAndTheGameRetries) {
         game.Frame();
         EXPECT_FALSE(save.WaitUntilSaved());
         EXPECT_EQ(Shown(game).first, "NOT SAVED");
-        GenericPopup::instance.Get()->popups.front().panel.Get()->SetActive(false);   // the player closes it
+        GenericPopup::instance.Get()->popups.front().panel.Get()->SetActive(false);  // the player closes it
         for (int frame = 0; frame < 30; ++frame) {
             game.prefs().SetInt("counter", frame);
             game.Frame();
@@ -131,7 +131,7 @@ TEST_F(SaveNoticeTest, UnusableFolderStopsAHeadlessRunAndTheWindowPlaysOnUnsaved
     const auto [heading, text] = Shown(game);
     EXPECT_EQ(heading, "NOT SAVING");
     EXPECT_NE(text.find("not be saved"), std::string::npos) << text;
-    game.prefs().SetInt("TotalCash", 50);   // the session still plays from memory
+    game.prefs().SetInt("TotalCash", 50);  // the session still plays from memory
     EXPECT_EQ(game.prefs().GetInt("TotalCash"), 50);
 }
 

@@ -72,8 +72,9 @@ expect Scene.name == "Splash"
 }
 
 TEST_F(ScriptRunnerTest, WaitCountsFixedFramesWhateverTheTimeScale) {
-    auto r = Run("set Time.timeScale 0.5\nwait 2\nexpect Time.frameCount == 120\nexpect Time.time == 1\n"
-                 "set Time.timeScale 0\nwait 0.5\nexpect Time.frameCount == 150\nexpect Time.time == 1\n");
+    auto r =
+        Run("set Time.timeScale 0.5\nwait 2\nexpect Time.frameCount == 120\nexpect Time.time == 1\n"
+            "set Time.timeScale 0\nwait 0.5\nexpect Time.frameCount == 150\nexpect Time.time == 1\n");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -93,8 +94,10 @@ TEST_F(ScriptRunnerTest, FailedExpectsOfEveryForm) {
         {"expect active Nowhere true", {"no such object"}},
         {"expect scene GamePlay", {"expected: scene GamePlay", "actual:   scene Splash"}},
         {"expect log \"never written\"", {"never written"}},
-        {"expect Hub.target == Canvas/MenuPanel", {"Hub.target == Canvas/MenuPanel = MenuPanel", "actual:   Hub.target = Truck"}},
-        {"expect Hub.target == Twin", {"expected: Hub.target == Twin", "actual:   Hub.target = Truck"}},   // a root object by its bare name
+        {"expect Hub.target == Canvas/MenuPanel",
+         {"Hub.target == Canvas/MenuPanel = MenuPanel", "actual:   Hub.target = Truck"}},
+        {"expect Hub.target == Twin",
+         {"expected: Hub.target == Twin", "actual:   Hub.target = Truck"}},  // a root object by its bare name
         {"expect Hub.label == 3", {"cannot compare \"ready\" == 3"}},
         {"expect Hub.count => 3", {"'=>' is not a comparison"}},
     };
@@ -272,8 +275,9 @@ TEST_F(ScriptRunnerTest, NewCommandsAndFormsAreOneTableEntry) {
 
 TEST_F(ScriptRunnerTest, HoldKeepsOneKeyPressDownForItsTime) {
     // One press that lasts half a second, then a release: a second press counts again.
-    auto r = Run("frames 1\nhold Space 0.5\nexpect Hub.spaces == 1\nexpect Time.frameCount == 31\n"
-                 "key Space\nexpect Hub.spaces == 2\n");
+    auto r =
+        Run("frames 1\nhold Space 0.5\nexpect Hub.spaces == 1\nexpect Time.frameCount == 31\n"
+            "key Space\nexpect Hub.spaces == 2\n");
     EXPECT_EQ(r.status, 0) << r.err;
 
     auto negative = Run("hold Space -1\n");

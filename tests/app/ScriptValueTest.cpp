@@ -25,7 +25,7 @@ TEST(ScriptValueTest, Literals) {
     EXPECT_EQ(Lit("true").As<bool>(), true);
     EXPECT_TRUE(Lit("null").IsNull());
     EXPECT_TRUE(Lit("absent").IsNull());
-    EXPECT_EQ(Lit("true", true).As<std::string>(), "true");   // quoted: text, not a bool
+    EXPECT_EQ(Lit("true", true).As<std::string>(), "true");  // quoted: text, not a bool
     EXPECT_EQ(Lit("12", true).As<std::string>(), "12");
     EXPECT_EQ(Lit("(1, 2.5, -3)").As<Vec3>().y, 2.5f);
     EXPECT_EQ(Lit("(1,0,0,0.5)").As<Color>().a, 0.5f);
@@ -45,7 +45,7 @@ TEST(ScriptValueTest, Comparisons) {
     };
     const Case cases[] = {
         {Value(3), "==", Value(3), true},
-        {Value(3), "==", Value(3.00005f), true},     // within the tolerance
+        {Value(3), "==", Value(3.00005f), true},  // within the tolerance
         {Value(3), "==", Value(3.01f), false},
         {Value(3), "!=", Value(4), true},
         {Value(0.000001f), "==", Value(0), false},  // the game's "zero time" scale is not a stop
@@ -66,7 +66,7 @@ TEST(ScriptValueTest, Comparisons) {
         {Value(3), "==", Value{}, false},
         {Value(3), "!=", Value{}, true},
         {Value(&truck), "==", Value(&truck), true},
-        {Value(&truck), "==", Value(&other), false},   // same name, other object
+        {Value(&truck), "==", Value(&other), false},  // same name, other object
         {Value(&truck), "==", Value("Truck"), true},
         {Value(static_cast<const Asset*>(&sky)), "==", Value("sky_day"), true},
         {Value("sky_day"), "==", Value(static_cast<const Asset*>(&sky)), true},
@@ -81,11 +81,8 @@ TEST(ScriptValueTest, Comparisons) {
 
 TEST(ScriptValueTest, MismatchedKindsAreAnErrorNotAFalse) {
     const std::tuple<Value, Op, Value> cases[] = {
-        {Value(1), Op::Eq, Value(true)},
-        {Value(1), Op::Eq, Value("1")},
-        {Value(true), Op::Lt, Value(false)},
-        {Value{}, Op::Lt, Value(1)},
-        {Value(Vec3{}), Op::Gt, Value(Vec3{})},
+        {Value(1), Op::Eq, Value(true)}, {Value(1), Op::Eq, Value("1")},         {Value(true), Op::Lt, Value(false)},
+        {Value{}, Op::Lt, Value(1)},     {Value(Vec3{}), Op::Gt, Value(Vec3{})},
     };
     for (const auto& [a, op, b] : cases) EXPECT_THROW(ScriptValue::Holds(a, op, b), ScriptError) << a.ToString();
 }

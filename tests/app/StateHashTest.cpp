@@ -24,7 +24,10 @@ TEST_F(StateHashTest, EveryPartOfTheStateMovesTheFingerprint) {
     } changes[] = {
         {"a saved value", [&] { engine().prefs.SetInt("levels", 3); }, [&] { engine().prefs.DeleteKey("levels"); }},
         {"a position by a hair",
-         [&] { truck->transform().SetLocalPosition({1e-6f, 0, 0}); }, [&] { truck->transform().SetLocalPosition({}); }},
+         [&] {
+             truck->transform().SetLocalPosition({1e-6f, 0, 0});
+         },
+         [&] { truck->transform().SetLocalPosition({}); }},
         {"a field", [&] { Hub::instance->count = 99; }, [&] { Hub::instance->count = 2; }},
         {"an object switched off", [&] { truck->SetActive(false); }, [&] { truck->SetActive(true); }},
     };

@@ -144,7 +144,8 @@ double SoftShare(const Image& img, const Region& r, int& edges) {
     for (int y = std::max(r.y0, 2); y < std::min(r.y1, img.height - 2); ++y)
         for (int x = std::max(r.x0, 2); x < std::min(r.x1, img.width - 2); ++x) {
             const int p = img.Luma(x, y);
-            for (auto [a, b] : {std::pair{img.Luma(x - 2, y), img.Luma(x + 2, y)}, std::pair{img.Luma(x, y - 2), img.Luma(x, y + 2)}}) {
+            for (auto [a, b] : {std::pair{img.Luma(x - 2, y), img.Luma(x + 2, y)},
+                                std::pair{img.Luma(x, y - 2), img.Luma(x, y + 2)}}) {
                 const int lo = std::min(a, b), hi = std::max(a, b);
                 if (hi - lo < 48) continue;
                 ++edges;
@@ -163,10 +164,12 @@ double MeanDifference(const Image& a, const Image& b) {
 }
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "screenshot_check: %s\nusage: screenshot_check FILE.png [--varied] [--color R=RRGGBB[~TOL]] "
-                         "[--drawn R] [--text R[=N]] [--differs OTHER[~D]] [--same OTHER[~D]] [--flat R[~S]] "
-                         "[--apart A/B[~D]] [--soft R[~F]] [--unbroken X,Y0,Y1[~T]] [--road X,Y/X,Y/...[~T]] "
-                         "[--no-band R[~S/N]]\n", why);
+    std::fprintf(stderr,
+                 "screenshot_check: %s\nusage: screenshot_check FILE.png [--varied] [--color R=RRGGBB[~TOL]] "
+                 "[--drawn R] [--text R[=N]] [--differs OTHER[~D]] [--same OTHER[~D]] [--flat R[~S]] "
+                 "[--apart A/B[~D]] [--soft R[~F]] [--unbroken X,Y0,Y1[~T]] [--road X,Y/X,Y/...[~T]] "
+                 "[--no-band R[~S/N]]\n",
+                 why);
     return 2;
 }
 
@@ -219,8 +222,8 @@ int main(int argc, char** argv) {
                 ok = ok && std::abs(got[c] - wanted[c]) <= tolerance;
             }
             char text[160];
-            std::snprintf(text, sizeof text, "color %s: median #%02x%02x%02x, want #%s within %d", where.c_str(), got[0],
-                          got[1], got[2], hex.c_str(), tolerance);
+            std::snprintf(text, sizeof text, "color %s: median #%02x%02x%02x, want #%s within %d", where.c_str(),
+                          got[0], got[1], got[2], hex.c_str(), tolerance);
             report(ok, text);
         } else if (flag == "--drawn") {
             Region r;
@@ -237,8 +240,8 @@ int main(int argc, char** argv) {
             Region r;
             if (!ParseRegion(where, img, r)) return Usage(("bad --text " + value).c_str());
             int edges = TextEdges(img, r), want = std::atoi(count.c_str());
-            report(edges >= want, "text " + where + ": " + std::to_string(edges) + " stroke edges (want >= " +
-                                      std::to_string(want) + ")");
+            report(edges >= want, "text " + where + ": " + std::to_string(edges) +
+                                      " stroke edges (want >= " + std::to_string(want) + ")");
         } else if (flag == "--flat") {
             std::string where, limit = "6";
             Split(value, '~', where, limit);
@@ -248,16 +251,18 @@ int main(int argc, char** argv) {
             double spread = 0;
             Variety(img, r, colours, spread);
             const double want = std::atof(limit.c_str());
-            report(spread < want, "flat " + where + ": brightness spread " + std::to_string(spread) + " (want < " + limit + ")");
+            report(spread < want,
+                   "flat " + where + ": brightness spread " + std::to_string(spread) + " (want < " + limit + ")");
         } else if (flag == "--apart") {
             std::string regions, limit = "20", first, second;
             Split(value, '~', regions, limit);
             Split(regions, '/', first, second);
             Region a, b;
-            if (!ParseRegion(first, img, a) || !ParseRegion(second, img, b)) return Usage(("bad --apart " + value).c_str());
+            if (!ParseRegion(first, img, a) || !ParseRegion(second, img, b))
+                return Usage(("bad --apart " + value).c_str());
             const int la = MedianLuma(img, a), lb = MedianLuma(img, b), want = std::atoi(limit.c_str());
-            report(std::abs(la - lb) >= want, "apart " + regions + ": median brightness " + std::to_string(la) + " and " +
-                                                  std::to_string(lb) + " (want " + limit + " apart or more)");
+            report(std::abs(la - lb) >= want, "apart " + regions + ": median brightness " + std::to_string(la) +
+                                                  " and " + std::to_string(lb) + " (want " + limit + " apart or more)");
         } else if (flag == "--soft") {
             std::string where, limit = "0.05";
             Split(value, '~', where, limit);
@@ -265,15 +270,18 @@ int main(int argc, char** argv) {
             if (!ParseRegion(where, img, r)) return Usage(("bad --soft " + value).c_str());
             int edges = 0;
             const double share = SoftShare(img, r, edges), want = std::atof(limit.c_str());
-            report(edges >= 20 && share >= want, "soft " + where + ": " + std::to_string(share) + " of " + std::to_string(edges) +
+            report(edges >= 20 && share >= want, "soft " + where + ": " + std::to_string(share) + " of " +
+                                                     std::to_string(edges) +
                                                      " edge pixels in between (want >= " + limit + ", of 20 or more)");
         } else if (flag == "--unbroken") {
             std::string where, limit = "40";
             Split(value, '~', where, limit);
             double fx = 0, fy0 = 0, fy1 = 0;
-            if (std::sscanf(where.c_str(), "%lf,%lf,%lf", &fx, &fy0, &fy1) != 3 || fx < 0 || fx > 1 || fy0 < 0 || fy1 > 1 || fy1 <= fy0)
+            if (std::sscanf(where.c_str(), "%lf,%lf,%lf", &fx, &fy0, &fy1) != 3 || fx < 0 || fx > 1 || fy0 < 0 ||
+                fy1 > 1 || fy1 <= fy0)
                 return Usage(("bad --unbroken " + value).c_str());
-            const int x = std::min(static_cast<int>(fx * img.width), img.width - 1), tolerance = std::atoi(limit.c_str());
+            const int x = std::min(static_cast<int>(fx * img.width), img.width - 1),
+                      tolerance = std::atoi(limit.c_str());
             int worst = 0, worstY = 0;
             for (int y = static_cast<int>(fy0 * img.height); y < static_cast<int>(fy1 * img.height); ++y) {
                 const unsigned char* p = img.At(x, y);
@@ -283,8 +291,8 @@ int main(int argc, char** argv) {
                     worstY = y;
                 }
             }
-            report(worst <= tolerance, "unbroken " + where + ": most coloured pixel " + std::to_string(worst) + " at y " +
-                                           std::to_string(worstY) + " (want <= " + limit + ")");
+            report(worst <= tolerance, "unbroken " + where + ": most coloured pixel " + std::to_string(worst) +
+                                           " at y " + std::to_string(worstY) + " (want <= " + limit + ")");
         } else if (flag == "--road") {
             std::string where, limit = "40";
             Split(value, '~', where, limit);
@@ -305,7 +313,8 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k + 1 < points.size(); ++k) {
                 auto [x0, y0] = points[k];
                 auto [x1, y1] = points[k + 1];
-                const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
+                const int steps =
+                    std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
                 for (int j = 0; j <= steps; ++j) {
                     const double t = static_cast<double>(j) / steps;
                     const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * t));
@@ -320,7 +329,8 @@ int main(int argc, char** argv) {
                 }
             }
             report(worst <= tolerance, "road " + where + ": most coloured pixel " + std::to_string(worst) + " at (" +
-                                           std::to_string(worstX) + ", " + std::to_string(worstY) + ") (want <= " + limit + ")");
+                                           std::to_string(worstX) + ", " + std::to_string(worstY) +
+                                           ") (want <= " + limit + ")");
         } else if (flag == "--no-band") {
             std::string where, limits = "5/16", flatText, rowsText;
             Split(value, '~', where, limits);
@@ -343,8 +353,9 @@ int main(int argc, char** argv) {
                     longestEnd = y;
                 }
             }
-            report(longest < want, "no-band " + where + ": " + std::to_string(longest) + " flat rows in a row, ending at y " +
-                                       std::to_string(longestEnd) + " (want fewer than " + std::to_string(want) + ")");
+            report(longest < want, "no-band " + where + ": " + std::to_string(longest) +
+                                       " flat rows in a row, ending at y " + std::to_string(longestEnd) +
+                                       " (want fewer than " + std::to_string(want) + ")");
         } else if (flag == "--differs" || flag == "--same") {
             std::string other, limit = "2.0";
             Split(value, '~', other, limit);

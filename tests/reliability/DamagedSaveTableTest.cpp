@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FillerKeys = 300;   // enough for a save of a dozen pages or more
+constexpr int FillerKeys = 300;  // enough for a save of a dozen pages or more
 constexpr uid_t Nobody = 65534;
 
 std::string RandomBytes(std::size_t count, unsigned seed) {
@@ -72,7 +72,7 @@ void KilledAfterSaving(const std::string& path, const char* key, int value) {
         auto store = SqlitePrefsStore::Open(path, log);
         store->SetInt(key, value);
         if (!store->WaitUntilSaved()) _exit(1);
-        _exit(0);   // no destructor runs: the process is gone
+        _exit(0);  // no destructor runs: the process is gone
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -80,22 +80,28 @@ void KilledAfterSaving(const std::string& path, const char* key, int value) {
 
 // What the game must make of the save.
 enum class Outcome {
-    Restored,    // the values of the last clean start, with a message
-    Kept,        // everything, including what came after the backup; nothing to tell
-    Fresh,       // a new, empty save, with a message
-    ReadOnly,    // everything, played from without saving, with a message; nothing on disk changes
-    NotSaving,   // an empty session in memory, with a message; nothing on disk changes
-    SavesFail,   // everything; the first save that fails is told and the values stay queued
+    Restored,   // the values of the last clean start, with a message
+    Kept,       // everything, including what came after the backup; nothing to tell
+    Fresh,      // a new, empty save, with a message
+    ReadOnly,   // everything, played from without saving, with a message; nothing on disk changes
+    NotSaving,  // an empty session in memory, with a message; nothing on disk changes
+    SavesFail,  // everything; the first save that fails is told and the values stay queued
 };
 
 const char* Name(Outcome o) {
     switch (o) {
-    case Outcome::Restored: return "restored";
-    case Outcome::Kept: return "kept";
-    case Outcome::Fresh: return "fresh";
-    case Outcome::ReadOnly: return "read-only";
-    case Outcome::NotSaving: return "not saving";
-    case Outcome::SavesFail: return "saves fail";
+        case Outcome::Restored:
+            return "restored";
+        case Outcome::Kept:
+            return "kept";
+        case Outcome::Fresh:
+            return "fresh";
+        case Outcome::ReadOnly:
+            return "read-only";
+        case Outcome::NotSaving:
+            return "not saving";
+        case Outcome::SavesFail:
+            return "saves fail";
     }
     return "?";
 }
@@ -107,27 +113,35 @@ struct Case {
     std::function<std::string(const std::string& path)> damage;
     Outcome withBackup;
     Outcome withoutBackup;
-    bool otherUser = false;     // the game runs as a user that does not own the files
-    long fileSizeLimit = 0;     // bytes any file may grow to in the game (ulimit -f); 0: none
-    bool readsFail = false;     // every read from the disk fails
-    const char* journalKey = nullptr;   // a key only the journal a kill left behind holds
+    bool otherUser = false;            // the game runs as a user that does not own the files
+    long fileSizeLimit = 0;            // bytes any file may grow to in the game (ulimit -f); 0: none
+    bool readsFail = false;            // every read from the disk fails
+    const char* journalKey = nullptr;  // a key only the journal a kill left behind holds
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Permission bits set by a case, put back before the test looks at the files.
 void Permit(const std::string& folder) {
     std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::permissions(folder,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    ec);
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file()) fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write |
-                                                                       fs::perms::group_read | fs::perms::others_read, ec);
+        if (entry.is_regular_file())
+            fs::permissions(
+                entry.path(),
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, ec);
 }
 
 void Chmod(const std::string& path, fs::perms perms) { fs::permissions(path, perms); }
 
 const Case Cases[] = {
-    {"EmptyFile", [](const std::string& path) { test::WriteBytes(path, ""); return std::string(); },
+    {"EmptyFile",
+     [](const std::string& path) {
+         test::WriteBytes(path, "");
+         return std::string();
+     },
      Outcome::Restored, Outcome::Fresh},
     {"TruncatedToHalf",
      [](const std::string& path) {
@@ -226,7 +240,8 @@ const Case Cases[] = {
          Chmod(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
                          fs::perms::others_read | fs::perms::others_write);
          Chmod(fs::path(path).parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
          return std::string();
      },
      Outcome::ReadOnly, Outcome::ReadOnly, true},
@@ -237,7 +252,8 @@ const Case Cases[] = {
          KilledAfterSaving(path, "inJournal", 1);
          EXPECT_GT(fs::file_size(path + "-wal"), 0u);
          Chmod(fs::path(path).parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
          return std::string();
      },
      Outcome::ReadOnly, Outcome::ReadOnly, true, 0, false, "inJournal"},
@@ -249,8 +265,8 @@ const Case Cases[] = {
      },
      Outcome::NotSaving, Outcome::NotSaving, true},
     // The disk fails every read (an injected I/O error): nothing is known about the file.
-    {"DiskReadsFail", [](const std::string&) { return std::string(); }, Outcome::NotSaving, Outcome::NotSaving, false, 0,
-     true},
+    {"DiskReadsFail", [](const std::string&) { return std::string(); }, Outcome::NotSaving, Outcome::NotSaving, false,
+     0, true},
     // A full disk, as ulimit -f makes one: nothing may grow past 2 KB.
     {"FullDisk", [](const std::string&) { return std::string(); }, Outcome::SavesFail, Outcome::SavesFail, false, 2048},
 };
@@ -263,7 +279,7 @@ using Report = std::map<std::string, std::string>;
         if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(10);
     }
     if (c.fileSizeLimit > 0) {
-        std::signal(SIGXFSZ, SIG_IGN);   // as the game does: past the limit a write fails
+        std::signal(SIGXFSZ, SIG_IGN);  // as the game does: past the limit a write fails
         rlimit limit{static_cast<rlim_t>(c.fileSizeLimit), static_cast<rlim_t>(c.fileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
     }
@@ -334,7 +350,8 @@ protected:
         close(fds[1]);
         std::string text;
         char buffer[4096];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -358,7 +375,7 @@ protected:
             std::error_code ec;
             const std::string name = entry.path().filename().string();
             files[name] = fs::is_regular_file(fs::symlink_status(entry.path(), ec)) ? test::ReadBytes(entry.path())
-                                                                                      : std::string("<not a file>");
+                                                                                    : std::string("<not a file>");
         }
         return files;
     }
@@ -391,39 +408,39 @@ TEST_P(DamagedSaveTableTest, EachStateHasItsOutcome) {
         EXPECT_EQ(r["afterBackup"], afterBackup ? "1" : "0");
     };
     switch (outcome) {
-    case Outcome::Restored:
-        EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
-        EXPECT_EQ(notice, "SAVE RESTORED");
-        everything(false);
-        break;
-    case Outcome::Kept:
-        EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
-        EXPECT_EQ(notice, "");
-        everything(true);
-        break;
-    case Outcome::Fresh:
-        EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
-        EXPECT_TRUE(notice == "SAVE DAMAGED" || notice == "NEW SAVE") << notice;
-        EXPECT_EQ(r["values"], "0");
-        break;
-    case Outcome::ReadOnly:
-        EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::ReadOnly)));
-        EXPECT_EQ(notice, "NOT SAVING");
-        everything(true);
-        if (c.journalKey) EXPECT_EQ(r["journalKey"], "1") << "the journal a kill left was not read";
-        break;
-    case Outcome::NotSaving:
-        EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::MemoryOnly)));
-        EXPECT_EQ(notice, "NOT SAVING");
-        EXPECT_EQ(r["values"], "0");
-        break;
-    case Outcome::SavesFail:
-        EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
-        EXPECT_EQ(notice, "");
-        everything(true);
-        EXPECT_NE(r["pending"], "0") << "a failed save must stay queued";
-        EXPECT_EQ(r["saveNotice"], "NOT SAVED");
-        break;
+        case Outcome::Restored:
+            EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
+            EXPECT_EQ(notice, "SAVE RESTORED");
+            everything(false);
+            break;
+        case Outcome::Kept:
+            EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
+            EXPECT_EQ(notice, "");
+            everything(true);
+            break;
+        case Outcome::Fresh:
+            EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
+            EXPECT_TRUE(notice == "SAVE DAMAGED" || notice == "NEW SAVE") << notice;
+            EXPECT_EQ(r["values"], "0");
+            break;
+        case Outcome::ReadOnly:
+            EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::ReadOnly)));
+            EXPECT_EQ(notice, "NOT SAVING");
+            everything(true);
+            if (c.journalKey) EXPECT_EQ(r["journalKey"], "1") << "the journal a kill left was not read";
+            break;
+        case Outcome::NotSaving:
+            EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::MemoryOnly)));
+            EXPECT_EQ(notice, "NOT SAVING");
+            EXPECT_EQ(r["values"], "0");
+            break;
+        case Outcome::SavesFail:
+            EXPECT_EQ(mode, std::to_string(static_cast<int>(SaveMode::Saving)));
+            EXPECT_EQ(notice, "");
+            everything(true);
+            EXPECT_NE(r["pending"], "0") << "a failed save must stay queued";
+            EXPECT_EQ(r["saveNotice"], "NOT SAVED");
+            break;
     }
     EXPECT_EQ(r["playsOn"], "1");
     if (outcome != Outcome::Kept && outcome != Outcome::SavesFail) EXPECT_EQ(r["lognamesfile"], "1");
@@ -460,8 +477,8 @@ TEST_P(DamagedSaveTableTest, EachStateHasItsOutcome) {
     EXPECT_EQ(test::IntegrityCheck(path), "ok");
 }
 
-INSTANTIATE_TEST_SUITE_P(States, DamagedSaveTableTest, ::testing::Combine(::testing::ValuesIn(Cases), ::testing::Bool()),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(States, DamagedSaveTableTest,
+                         ::testing::Combine(::testing::ValuesIn(Cases), ::testing::Bool()), [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_WithBackup" : "_NoBackup");
                          });

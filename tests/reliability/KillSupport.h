@@ -28,8 +28,8 @@ inline int KillCount() {
 // What the kills cost, printed in one line that scripts/reliability reads.
 struct KillTally {
     int kills = 0;
-    int lost = 0;      // rounds in which a value the child had committed was gone
-    int corrupt = 0;   // rounds after which the save was damaged or failed its check
+    int lost = 0;     // rounds in which a value the child had committed was gone
+    int corrupt = 0;  // rounds after which the save was damaged or failed its check
     std::vector<std::string> firstProblems;
 
     void Problem(int round, const std::string& what) {

@@ -33,7 +33,7 @@ constexpr int Slots = 16;
         Log log;
         auto store = SqlitePrefsStore::Open(path, log);
         if (!store->IsPersistent()) _exit(2);
-        std::deque<std::pair<std::uint64_t, int>> unsaved;   // batch number -> frame
+        std::deque<std::pair<std::uint64_t, int>> unsaved;  // batch number -> frame
         const int frames = std::uniform_int_distribution<int>(1, 120)(rng);
         for (int i = 0; i < frames; ++i) {
             const int frame = store->GetInt("counter", 0) + 1;
@@ -62,7 +62,7 @@ TEST(SaveKillTest, KilledWhileSavingLosesNoCommittedFrame) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     test::KillTally tally;
-    int reported = 0;   // the highest frame any child reported as committed
+    int reported = 0;  // the highest frame any child reported as committed
 
     for (int round = 0; round < test::KillCount(); ++round) {
         std::vector<int> reports;
@@ -91,8 +91,9 @@ TEST(SaveKillTest, KilledWhileSavingLosesNoCommittedFrame) {
                 lost = true;
                 tally.Problem(round, "counter " + std::to_string(counter) + " < reported " + std::to_string(reported));
             }
-            if (counter > 0 && (store->GetInt("slot" + std::to_string(counter % Slots)) != counter ||
-                                store->GetString("last") != std::to_string(counter) + std::string(counter % 300, '.'))) {
+            if (counter > 0 &&
+                (store->GetInt("slot" + std::to_string(counter % Slots)) != counter ||
+                 store->GetString("last") != std::to_string(counter) + std::string(counter % 300, '.'))) {
                 corrupt = true;
                 tally.Problem(round, "half a frame at counter " + std::to_string(counter));
             }
@@ -136,16 +137,20 @@ bool HoldsAllProgress(const PrefsStore& store) {
             if (entry.path().filename().string().find(".corrupt-") != std::string::npos) fs::remove_all(entry.path());
         std::error_code ec;
         switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-        case 0:   // overwritten whole (renamed over it, so the damage itself is never half done)
-            test::WriteBytes(garbage, std::string(8192, static_cast<char>(round)));
-            fs::rename(garbage, path, ec);
-            break;
-        case 1: fs::remove(path, ec); break;
-        case 2:
-            fs::remove(path, ec);
-            fs::create_symlink(folder + "/gone.db", path, ec);
-            break;
-        case 3: fs::resize_file(path, 3000, ec); break;
+            case 0:  // overwritten whole (renamed over it, so the damage itself is never half done)
+                test::WriteBytes(garbage, std::string(8192, static_cast<char>(round)));
+                fs::rename(garbage, path, ec);
+                break;
+            case 1:
+                fs::remove(path, ec);
+                break;
+            case 2:
+                fs::remove(path, ec);
+                fs::create_symlink(folder + "/gone.db", path, ec);
+                break;
+            case 3:
+                fs::resize_file(path, 3000, ec);
+                break;
         }
         Log log;
         auto store = SqlitePrefsStore::Open(path, log);
@@ -163,7 +168,10 @@ TEST(SaveKillTest, KilledWhileRepairingTheSaveNeverLosesTheBackup) {
         store->SetInt("TotalCash", 4321);
         for (int i = 0; i < ProgressKeys; ++i) store->SetString("p" + std::to_string(i), ProgressValue(i));
     }
-    { Log log; SqlitePrefsStore::Open(path, log); }   // the clean start that takes the backup
+    {
+        Log log;
+        SqlitePrefsStore::Open(path, log);
+    }  // the clean start that takes the backup
     ASSERT_TRUE(fs::exists(path + ".bak"));
 
     const unsigned seed = std::random_device{}();

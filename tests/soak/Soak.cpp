@@ -27,12 +27,14 @@ namespace hw {
 namespace {
 
 // Keys of the save as the game reads them, and values no game would write.
-const char* const SaveKeys[] = {"TotalCash", "levels", "levels2", "mode", "SelectedPlayer", "AdCount0", "AdCount1",
-                                "AdCount2", "PlayerLock1", "PlayerLock4", "Index", "DailyReward", "DailyRewardDay",
-                                "isLevelSelection", "music", "Sound", "lockwinter", "AllLevels", "alltrucks",
-                                "UnlockLevel", "CurrentLevel", "counter", "unlocked", "TruckCount"};
+const char* const SaveKeys[] = {
+    "TotalCash",      "levels",           "levels2",      "mode",        "SelectedPlayer", "AdCount0",
+    "AdCount1",       "AdCount2",         "PlayerLock1",  "PlayerLock4", "Index",          "DailyReward",
+    "DailyRewardDay", "isLevelSelection", "music",        "Sound",       "lockwinter",     "AllLevels",
+    "alltrucks",      "UnlockLevel",      "CurrentLevel", "counter",     "unlocked",       "TruckCount"};
 const int OddInts[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, 2, 15, 16, 29, 30, 31, 500, INT_MAX - 1, INT_MAX};
-const char* const OddTexts[] = {"", "true", "false", "FalsButton", "x", "-1", "99999999999999999999", "{\"a\": [1, 2]}"};
+const char* const OddTexts[] = {
+    "", "true", "false", "FalsButton", "x", "-1", "99999999999999999999", "{\"a\": [1, 2]}"};
 const char* const Keys[] = {"Escape", "Space", "W", "A", "S", "D", "P", "C", "Up", "Down", "Left", "Right", "Return"};
 
 class Monkey {
@@ -47,14 +49,18 @@ public:
             ++actions;
         }
         game.Shutdown();
-        std::printf("soak: %ld actions, %ld frames, %ld clicks, %ld scene loads, %ld restarts, %ld odd save values, no crash\n",
-                    actions, frames, clicks, loads, restarts, oddValues);
+        std::printf(
+            "soak: %ld actions, %ld frames, %ld clicks, %ld scene loads, %ld restarts, %ld odd save values, no crash\n",
+            actions, frames, clicks, loads, restarts, oddValues);
         return 0;
     }
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    template <class T, size_t N> const T& Any(const T (&list)[N]) { return list[static_cast<size_t>(Pick(static_cast<int>(N)))]; }
+    template <class T, size_t N>
+    const T& Any(const T (&list)[N]) {
+        return list[static_cast<size_t>(Pick(static_cast<int>(N)))];
+    }
     float Between(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
 
     void Frames(int n) {
@@ -92,7 +98,7 @@ private:
         } else if (roll < 50) {
             const char* key = Any(Keys);
             e.input.PressKey(key);
-            Frames(roll < 46 ? 1 : 1 + Pick(120));   // a tap, or a key held down
+            Frames(roll < 46 ? 1 : 1 + Pick(120));  // a tap, or a key held down
             e.input.ReleaseKey(key);
         } else if (roll < 62) {
             SceneObject* truck = e.FindWithTag("Player");
@@ -118,8 +124,10 @@ private:
             Frames(1 + Pick(60));
         } else if (roll < 76) {
             const char* key = Any(SaveKeys);
-            if (Pick(4) == 0) e.prefs.SetString(key, Any(OddTexts));
-            else e.prefs.SetInt(key, Any(OddInts));
+            if (Pick(4) == 0)
+                e.prefs.SetString(key, Any(OddTexts));
+            else
+                e.prefs.SetInt(key, Any(OddInts));
             ++oddValues;
             Frames(1 + Pick(30));
         } else if (roll < 82) {
@@ -153,7 +161,9 @@ int main(int argc, char** argv) {
     hw::AppOptions o;
     o.headless = true;
     o.assetsDir = hw::CommandLine::DefaultAssetsDir();
-    std::string data = argc > 3 ? argv[3] : (std::filesystem::temp_directory_path() / ("haulway-soak-" + std::to_string(seed))).string();
+    std::string data =
+        argc > 3 ? argv[3]
+                 : (std::filesystem::temp_directory_path() / ("haulway-soak-" + std::to_string(seed))).string();
     std::filesystem::remove_all(data);
     o.dataDir = data;
     std::printf("soak: %g s, seed %u, save in %s\n", seconds, seed, data.c_str());

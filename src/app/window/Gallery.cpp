@@ -19,7 +19,7 @@ std::string Gallery::Script(const std::string& dir) {
         "click Canvas/ConsentPopup/AcceptButton\n"
         "frames 2\n"
         "expect scene MainMenu\n"
-        "click Canvas/QualityDialog/HighButton\n"   // the first start's quality question
+        "click Canvas/QualityDialog/HighButton\n"  // the first start's quality question
         "wait 0.5\n" +
         shot(0) +
         "click Canvas/MenuPanel/PlayButton\n"
@@ -36,15 +36,19 @@ std::string Gallery::Script(const std::string& dir) {
         shot(3);
     // A level by number, as level selection starts it.
     auto level = [](int n) {
-        return "load MainMenu\npref set mode " + std::to_string(LevelFacts::Mode(n)) + "\nset SelectLevel.CurrentLevel " +
-               std::to_string(n) + "\nload GamePlay\nwait 1\n";
+        return "load MainMenu\npref set mode " + std::to_string(LevelFacts::Mode(n)) +
+               "\nset SelectLevel.CurrentLevel " + std::to_string(n) + "\nload GamePlay\nwait 1\n";
     };
     // Level 7: up the ramp, the bridge and the river ahead.
-    s += level(7) + "set PlayerCars/Truck0.position (326.8, 3.0, 127.8)\nset PlayerCars/Truck0.eulerAngles (0, 61.04, 0)\n"
-                    "wait 1.5\n" + shot(4);
+    s += level(7) +
+         "set PlayerCars/Truck0.position (326.8, 3.0, 127.8)\nset PlayerCars/Truck0.eulerAngles (0, 61.04, 0)\n"
+         "wait 1.5\n" +
+         shot(4);
     // Level 5: beside the crossing road where the route meets it, in the high view.
-    s += level(5) + "set PlayerCars/Truck0.position (212.7, 0.9, 27.4)\nset PlayerCars/Truck0.eulerAngles (0, 72.3, 0)\n"
-                    "wait 1.5\nkey C\nwait 1\n" + shot(5);
+    s += level(5) +
+         "set PlayerCars/Truck0.position (212.7, 0.9, 27.4)\nset PlayerCars/Truck0.eulerAngles (0, 72.3, 0)\n"
+         "wait 1.5\nkey C\nwait 1\n" +
+         shot(5);
     s += level(20) + "wait 0.5\n" + shot(6);
     s += level(2) + "wait 0.5\n" + shot(7);
     // The three views of the level camera, a little way down the road of level 1.

@@ -15,9 +15,9 @@ class Gallery {
 public:
     // The stops' file names, in order.
     static constexpr const char* Shots[] = {"01_menu.png",         "02_store.png",        "03_level_selection.png",
-                                           "04_summer_start.png", "05_bridge_water.png", "06_traffic_crossing.png",
-                                           "07_winter.png",       "08_dusk.png",         "09_view_chase.png",
-                                           "10_view_high.png",    "11_view_driver.png"};
+                                            "04_summer_start.png", "05_bridge_water.png", "06_traffic_crossing.png",
+                                            "07_winter.png",       "08_dusk.png",         "09_view_chase.png",
+                                            "10_view_high.png",    "11_view_driver.png"};
 
     // The tour as a scenario script writing its pictures into `dir`.
     static std::string Script(const std::string& dir);

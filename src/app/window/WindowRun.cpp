@@ -48,9 +48,8 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
     // The game's own gamepad mappings, then the player's (which win for the same pad).
     std::optional<std::string> configDir;
     if (options.dataDir) configDir = (std::filesystem::path(*options.dataDir) / "config").string();
-    hostOptions.controllerMappingFiles = {
-        (std::filesystem::path(options.assetsDir) / "gamecontrollerdb.txt").string(),
-        (ConfigDirectory(configDir) / "gamecontrollerdb.txt").string()};
+    hostOptions.controllerMappingFiles = {(std::filesystem::path(options.assetsDir) / "gamecontrollerdb.txt").string(),
+                                          (ConfigDirectory(configDir) / "gamecontrollerdb.txt").string()};
     std::string error;
     if (!host.Open(hostOptions, error)) {
         std::cerr << "haulway: " << error << "\n";
@@ -108,7 +107,8 @@ int WindowRun::Main(Game& game, const AppOptions& options) {
                     std::cerr << "haulway: " << error << "\n";
                     status = 1;
                 } else {
-                    game.log().Info("screenshot of frame " + std::to_string(frame) + " written to " + *options.screenshotFile);
+                    game.log().Info("screenshot of frame " + std::to_string(frame) + " written to " +
+                                    *options.screenshotFile);
                 }
             }
             host.Present();

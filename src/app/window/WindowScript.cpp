@@ -23,12 +23,13 @@ WindowScript::WindowScript(Game& g, DesktopHost& h, std::ostream& out, std::ostr
     table.Replace("hold", {"hold KEY SECONDS", 2, 2, [this](ScriptRunner&, const ScriptLine& l) { Hold(l); }});
     table.Replace("pad", {"pad BUTTON", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Pad(l); }});
     table.Replace("restart", {"restart", 0, 0, [this](ScriptRunner&, const ScriptLine&) {
-                      // The window lets go of the old engine while it still exists.
-                      host.Detach();
-                      game.Restart();
-                      host.Attach(game.engine());
-                  }});
-    table.Replace("screenshot", {"screenshot FILE", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Screenshot(l); }});
+                                  // The window lets go of the old engine while it still exists.
+                                  host.Detach();
+                                  game.Restart();
+                                  host.Attach(game.engine());
+                              }});
+    table.Replace("screenshot",
+                  {"screenshot FILE", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Screenshot(l); }});
     table.Add("ui", {"ui still FRAMES | ui redrawn", 1, 2, [this](ScriptRunner&, const ScriptLine& l) { UiLayer(l); }});
 }
 
@@ -45,7 +46,8 @@ void WindowScript::UiLayer(const ScriptLine& line) {
                               " frames in which nothing on it changed");
     } else if (how == "redrawn") {
         if (line.argCount() != 1) throw ScriptError("ui redrawn takes nothing more");
-        if (before == seenRedraws) throw ScriptError("the UI layer was not drawn again since the last ui line, though it changed");
+        if (before == seenRedraws)
+            throw ScriptError("the UI layer was not drawn again since the last ui line, though it changed");
     } else {
         throw ScriptError("ui takes still FRAMES or redrawn, got '" + how + "'");
     }
@@ -84,11 +86,15 @@ void WindowScript::Click(const ScriptLine& line) {
     // default); the button itself when it has none.
     std::optional<UiDrawItem> drawn, own;
     for (const UiDrawItem& item : hits.layout.DrawList(e)) {
-        if (item.widget == button) own = item;
-        else if (item.widget->gameObject() == o && item.widget->raycastTarget && !drawn) drawn = item;
+        if (item.widget == button)
+            own = item;
+        else if (item.widget->gameObject() == o && item.widget->raycastTarget && !drawn)
+            drawn = item;
     }
     if (!drawn) drawn = own;
-    if (!drawn) throw ScriptError("'" + path + "' is not on screen (it or a parent is inactive, or it is under no active canvas)");
+    if (!drawn)
+        throw ScriptError("'" + path +
+                          "' is not on screen (it or a parent is inactive, or it is under no active canvas)");
     // The centre as drawn, in window pixels: the UI counts from the bottom, the window from the top.
     float scale = drawn->scale;
     Vec2 ui = drawn->rect.center() * scale;
@@ -104,7 +110,7 @@ void WindowScript::Key(const ScriptLine& line) {
     const std::string& key = line.arg(0).text;
     if (!host.PushKey(key, true)) throw ScriptError("no key on the keyboard is called '" + key + "'");
     scriptRunner.Frames(1);
-    host.PushKey(key, false);   // seen by the next frame, as a player's release would be
+    host.PushKey(key, false);  // seen by the next frame, as a player's release would be
 }
 
 void WindowScript::Pad(const ScriptLine& line) {

@@ -36,7 +36,7 @@ private:
 
     Game& game;
     DesktopHost& host;
-    long seenRedraws = -1;   // the UI layer's drawings at the last ui line
+    long seenRedraws = -1;  // the UI layer's drawings at the last ui line
     ScriptRunner scriptRunner;
 };
 

@@ -147,20 +147,20 @@ std::string NameList(std::initializer_list<E> values, std::string_view (*name)(E
 }
 
 std::string MainLoadErrors() {
-    return NameList({AdErrorCode::Internal, AdErrorCode::InvalidRequest, AdErrorCode::NetworkError,
-                     AdErrorCode::NoFill, AdErrorCode::Timeout},
+    return NameList({AdErrorCode::Internal, AdErrorCode::InvalidRequest, AdErrorCode::NetworkError, AdErrorCode::NoFill,
+                     AdErrorCode::Timeout},
                     AdErrorCodeName);
 }
 
 std::string MainShowErrors() {
-    return NameList({AdErrorCode::Internal, AdErrorCode::NetworkError, AdErrorCode::NotReady,
-                     AdErrorCode::AlreadyShowing},
-                    AdErrorCodeName);
+    return NameList(
+        {AdErrorCode::Internal, AdErrorCode::NetworkError, AdErrorCode::NotReady, AdErrorCode::AlreadyShowing},
+        AdErrorCodeName);
 }
 
 std::string MainErrors() {
-    return NameList({AdErrorCode::Internal, AdErrorCode::InvalidRequest, AdErrorCode::NetworkError,
-                     AdErrorCode::NoFill, AdErrorCode::Timeout, AdErrorCode::NotReady, AdErrorCode::AlreadyShowing},
+    return NameList({AdErrorCode::Internal, AdErrorCode::InvalidRequest, AdErrorCode::NetworkError, AdErrorCode::NoFill,
+                     AdErrorCode::Timeout, AdErrorCode::NotReady, AdErrorCode::AlreadyShowing},
                     AdErrorCodeName);
 }
 
@@ -198,20 +198,20 @@ std::optional<ShowCompletion> ParseEnds(std::string_view name) {
 std::vector<Field> PlacementFields(FallbackPlacementBehaviour& p) {
     return {
         {"fill", Bool(p.fill)},
-        {"error", Named<FallbackLoadError>(p.error, ParseFallbackLoadError,
-                                           NameList({FallbackLoadError::InitializeFailed, FallbackLoadError::InternalError,
-                                                     FallbackLoadError::InvalidArgument, FallbackLoadError::NoFill,
-                                                     FallbackLoadError::Timeout, FallbackLoadError::Unknown},
-                                                    FallbackLoadErrorName))},
+        {"error",
+         Named<FallbackLoadError>(p.error, ParseFallbackLoadError,
+                                  NameList({FallbackLoadError::InitializeFailed, FallbackLoadError::InternalError,
+                                            FallbackLoadError::InvalidArgument, FallbackLoadError::NoFill,
+                                            FallbackLoadError::Timeout, FallbackLoadError::Unknown},
+                                           FallbackLoadErrorName))},
         {"latency", Seconds(p.latency)},
-        {"showError",
-         OptionalNamed<FallbackShowError>(
-             p.showError, ParseFallbackShowError,
-             NameList({FallbackShowError::NotInitialized, FallbackShowError::NotReady,
-                       FallbackShowError::VideoPlayerError, FallbackShowError::InvalidArgument,
-                       FallbackShowError::NoConnection, FallbackShowError::AlreadyShowing,
-                       FallbackShowError::InternalError, FallbackShowError::Unknown},
-                      FallbackShowErrorName))},
+        {"showError", OptionalNamed<FallbackShowError>(
+                          p.showError, ParseFallbackShowError,
+                          NameList({FallbackShowError::NotInitialized, FallbackShowError::NotReady,
+                                    FallbackShowError::VideoPlayerError, FallbackShowError::InvalidArgument,
+                                    FallbackShowError::NoConnection, FallbackShowError::AlreadyShowing,
+                                    FallbackShowError::InternalError, FallbackShowError::Unknown},
+                                   FallbackShowErrorName))},
         {"showSeconds", Seconds(p.showSeconds)},
         {"ends", Named<ShowCompletion>(p.ends, ParseEnds, "\"completed\", \"skipped\", \"unknown\"")},
         {"rewardText", Text(p.rewardText)},
@@ -281,15 +281,12 @@ std::string ReadFallback(const Json& json, const std::string& path, FallbackAdBe
 std::string AdNetworkSettings::FromJson(const nlohmann::json& json, AdNetworkSettings& out) {
     AdNetworkSettings read;
     const std::string path = "adNetworks";
-    std::string error = ReadObject(json, path,
-                                   {
-                                       {"main", [&read](const Json& v, const std::string& p) {
-                                            return ReadMain(v, p, read.main);
-                                        }},
-                                       {"fallback", [&read](const Json& v, const std::string& p) {
-                                            return ReadFallback(v, p, read.fallback);
-                                        }},
-                                   });
+    std::string error = ReadObject(
+        json, path,
+        {
+            {"main", [&read](const Json& v, const std::string& p) { return ReadMain(v, p, read.main); }},
+            {"fallback", [&read](const Json& v, const std::string& p) { return ReadFallback(v, p, read.fallback); }},
+        });
     if (error.empty()) out = std::move(read);
     return error;
 }

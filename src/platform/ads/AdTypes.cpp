@@ -41,9 +41,7 @@ std::optional<AdFormat> ParseAdFormat(std::string_view name) { return ParseNamed
 std::string_view AdErrorCodeName(AdErrorCode code) { return FindNamed(Errors, code).name; }
 std::optional<AdErrorCode> ParseAdErrorCode(std::string_view name) { return ParseNamed(Errors, name); }
 
-bool IsLoadError(AdErrorCode code) {
-    return code != AdErrorCode::NotReady && code != AdErrorCode::AlreadyShowing;
-}
+bool IsLoadError(AdErrorCode code) { return code != AdErrorCode::NotReady && code != AdErrorCode::AlreadyShowing; }
 
 bool IsShowError(AdErrorCode code) {
     return code == AdErrorCode::Internal || code == AdErrorCode::NetworkError || code == AdErrorCode::NotReady ||

@@ -107,7 +107,7 @@ enum class AdShowEnd { Completed, Skipped };
 
 // What a load comes to: a fill, or a failure of one kind.
 struct LoadOutcome {
-    std::optional<AdErrorCode> error;   // none: the ad fills
+    std::optional<AdErrorCode> error;  // none: the ad fills
 
     static LoadOutcome Fill() { return {}; }
     static LoadOutcome Fail(AdErrorCode code) { return {code}; }
@@ -116,11 +116,11 @@ struct LoadOutcome {
 
 // What the desktop test card shows while a full-screen ad covers the game.
 struct AdCard {
-    std::string network;      // "Korva" or "Velto"
-    std::string kind;         // format name, or the placement for the fallback network
-    std::string unitId;       // unit identifier or placement
+    std::string network;  // "Korva" or "Velto"
+    std::string kind;     // format name, or the placement for the fallback network
+    std::string unitId;   // unit identifier or placement
     double secondsRemaining = 0;
-    std::string rewardText;   // empty for formats without a reward
+    std::string rewardText;  // empty for formats without a reward
 };
 
 // Names used in settings and scripts: "banner", "interstitial", "rewarded",

@@ -16,11 +16,16 @@ UiSafeArea BannerSafeArea(const std::vector<BannerState>& banners) {
         switch (b.position) {
             case AdPosition::Top:
             case AdPosition::TopLeft:
-            case AdPosition::TopRight: area.top = std::max(area.top, h); break;
+            case AdPosition::TopRight:
+                area.top = std::max(area.top, h);
+                break;
             case AdPosition::Bottom:
             case AdPosition::BottomLeft:
-            case AdPosition::BottomRight: area.bottom = std::max(area.bottom, h); break;
-            case AdPosition::Center: break;
+            case AdPosition::BottomRight:
+                area.bottom = std::max(area.bottom, h);
+                break;
+            case AdPosition::Center:
+                break;
         }
     }
     return area.Clamped();

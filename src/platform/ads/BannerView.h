@@ -15,13 +15,13 @@ class BannerView {
 public:
     virtual ~BannerView() = default;
 
-    AdEvent<> Loaded;                       // the banner has an ad and is on screen
-    AdEvent<const AdError&> FailedToLoad;   // the load failed; nothing is retried
-    AdEvent<> Opened;                       // the player tapped it and its page opened
-    AdEvent<> Closed;                       // the player came back from its page
-    AdEvent<> Impression;                   // it was seen
-    AdEvent<> Clicked;                      // the player tapped it
-    AdEvent<const AdValue&> Paid;           // revenue for an impression
+    AdEvent<> Loaded;                      // the banner has an ad and is on screen
+    AdEvent<const AdError&> FailedToLoad;  // the load failed; nothing is retried
+    AdEvent<> Opened;                      // the player tapped it and its page opened
+    AdEvent<> Closed;                      // the player came back from its page
+    AdEvent<> Impression;                  // it was seen
+    AdEvent<> Clicked;                     // the player tapped it
+    AdEvent<const AdValue&> Paid;          // revenue for an impression
 
     // Requests an ad for the banner; the answer arrives later as Loaded or FailedToLoad.
     virtual void Load(const AdRequest& request) = 0;

@@ -29,7 +29,7 @@ void CallbackThread::Post(std::function<void()> callback) {
 }
 
 void CallbackThread::WaitIdle() {
-    if (IsCurrent()) return;   // waiting for ourselves would never end
+    if (IsCurrent()) return;  // waiting for ourselves would never end
     std::unique_lock lock(mutex);
     idle.wait(lock, [this] { return done == posted || stopping; });
 }

@@ -31,14 +31,14 @@ public:
 private:
     void Run();
 
-    MainThreadExecutor queue;   // the thread drains it as the main thread drains its own
+    MainThreadExecutor queue;  // the thread drains it as the main thread drains its own
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
     std::uint64_t posted = 0;
     std::uint64_t done = 0;
     bool stopping = false;
-    std::thread thread;   // last: it starts once everything above exists
+    std::thread thread;  // last: it starts once everything above exists
 };
 
 }  // namespace hw

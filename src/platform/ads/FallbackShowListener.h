@@ -11,8 +11,7 @@ class FallbackShowListener : public ListenerLifetime {
 public:
     virtual ~FallbackShowListener() = default;
     // The show did not happen.
-    virtual void OnShowFailure(const std::string& placementId, FallbackShowError error,
-                               const std::string& message) = 0;
+    virtual void OnShowFailure(const std::string& placementId, FallbackShowError error, const std::string& message) = 0;
     // The ad went on screen.
     virtual void OnShowStart(const std::string& placementId) = 0;
     // The player tapped the ad.

@@ -23,15 +23,15 @@ public:
 
     virtual ~FullScreenAd() = default;
 
-    AdEvent<> Loaded;                       // interstitial and rewarded: the ad is ready to show
-    AdEvent<const AdError&> FailedToLoad;   // interstitial and rewarded: the load failed
-    AdEvent<> Opened;                       // the ad went on screen
-    AdEvent<const AdError&> FailedToShow;   // a show did not happen
-    AdEvent<> Impression;                   // the ad was seen
-    AdEvent<> Clicked;                      // the player tapped the ad
-    AdEvent<const AdValue&> Paid;           // revenue for the impression
-    AdEvent<const Reward&> EarnedReward;    // rewarded formats: watched to the end
-    AdEvent<> Closed;                       // the ad left the screen
+    AdEvent<> Loaded;                      // interstitial and rewarded: the ad is ready to show
+    AdEvent<const AdError&> FailedToLoad;  // interstitial and rewarded: the load failed
+    AdEvent<> Opened;                      // the ad went on screen
+    AdEvent<const AdError&> FailedToShow;  // a show did not happen
+    AdEvent<> Impression;                  // the ad was seen
+    AdEvent<> Clicked;                     // the player tapped the ad
+    AdEvent<const AdValue&> Paid;          // revenue for the impression
+    AdEvent<const Reward&> EarnedReward;   // rewarded formats: watched to the end
+    AdEvent<> Closed;                      // the ad left the screen
 
     // Requests an ad (interstitial and rewarded); the answer arrives as Loaded or FailedToLoad.
     virtual void Load(const AdRequest& request) = 0;

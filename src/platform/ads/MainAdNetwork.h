@@ -33,8 +33,7 @@ public:
     virtual void Initialize(InitCallback onComplete) = 0;
 
     // A new banner for a unit, a size and a position; nothing is requested until Load.
-    virtual std::shared_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size,
-                                                     AdPosition position) = 0;
+    virtual std::shared_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size, AdPosition position) = 0;
     // A new interstitial for a unit; nothing is requested until Load.
     virtual std::shared_ptr<FullScreenAd> CreateInterstitial(const std::string& unitId) = 0;
     // A new rewarded ad for a unit; nothing is requested until Load.

@@ -85,7 +85,8 @@ void MainAdSimulation::LoadBanner(const std::shared_ptr<SimulatedBannerView>& ba
                       return;
                   }
                   b->MarkLoaded();
-                  if (FireIfHeld(*b, b->Loaded) && FireIfHeld(*b, b->Impression) && paid) FireIfHeld(*b, b->Paid, *paid);
+                  if (FireIfHeld(*b, b->Loaded) && FireIfHeld(*b, b->Impression) && paid)
+                      FireIfHeld(*b, b->Paid, *paid);
               });
 }
 
@@ -130,7 +131,8 @@ void MainAdSimulation::StartLoad(AdFormat format, std::uint64_t adId, const std:
                                  std::optional<ScreenOrientation> orientation, const AdRequest& request,
                                  std::function<void(const LoadOutcome&)> deliver) {
     // The configuration in force goes with the request, as the network would treat it.
-    const ChildDirectedTag tag = configurations.empty() ? ChildDirectedTag::Unspecified : configurations.back().childDirected;
+    const ChildDirectedTag tag =
+        configurations.empty() ? ChildDirectedTag::Unspecified : configurations.back().childDirected;
     requests.push_back({adId, format, unitId, request, orientation, now, tag});
     double due = now + (behaviour.scripted ? 0 : behaviour.For(format).latency);
     auto& queued = scripted[static_cast<std::size_t>(format)];
@@ -198,7 +200,7 @@ void MainAdSimulation::EndShow(AdShowEnd end) {
     showing.reset();
     bool rewarded = end == AdShowEnd::Completed && IsRewardedFormat(ended.ad->Format());
     schedule.At(now, [ad = std::move(ended.ad), rewarded, reward = std::move(ended.reward),
-                   onReward = std::move(ended.onReward)] {
+                      onReward = std::move(ended.onReward)] {
         if (rewarded) {
             if (!FireIfHeld(*ad, ad->EarnedReward, reward)) return;
             if (onReward && !ad->IsDestroyed()) onReward(reward);
@@ -269,7 +271,8 @@ MainAdBehaviour MainAdSimulation::Behaviour() const {
 
 void MainAdSimulation::Resolve(AdFormat format, LoadOutcome outcome) {
     std::lock_guard lock(mutex);
-    auto it = std::find_if(waiting.begin(), waiting.end(), [format](const WaitingLoad& w) { return w.format == format; });
+    auto it =
+        std::find_if(waiting.begin(), waiting.end(), [format](const WaitingLoad& w) { return w.format == format; });
     if (it == waiting.end()) {
         scripted[static_cast<std::size_t>(format)].push_back(outcome);
         return;
@@ -355,7 +358,7 @@ void MainAdSimulation::BannersOnScreen(std::vector<BannerState>& out) const {
         auto b = weak.lock();
         if (!b || !b->IsOnScreen()) continue;
         if (n == out.size()) out.emplace_back();
-        BannerState& s = out[n++];   // assigned in place: the unit id keeps its buffer
+        BannerState& s = out[n++];  // assigned in place: the unit id keeps its buffer
         s.id = b->Id();
         s.unitId = b->UnitId();
         s.size = b->Size();

@@ -25,9 +25,9 @@ struct RecordedAdRequest {
     AdFormat format = AdFormat::Banner;
     std::string unitId;
     AdRequest request;
-    std::optional<ScreenOrientation> orientation;   // app-open loads only
+    std::optional<ScreenOrientation> orientation;  // app-open loads only
     double time = 0;
-    ChildDirectedTag childDirected = ChildDirectedTag::Unspecified;   // of the configuration then in force
+    ChildDirectedTag childDirected = ChildDirectedTag::Unspecified;  // of the configuration then in force
 };
 
 // A show the main network was asked for, whether or not it happened.
@@ -136,7 +136,7 @@ private:
         AdShowEnd ends = AdShowEnd::Completed;
         Reward reward;
         FullScreenAd::RewardCallback onReward;
-        std::optional<std::string> rewardText;   // what the app pays, when it said so
+        std::optional<std::string> rewardText;  // what the app pays, when it said so
     };
 
     void StartLoad(AdFormat format, std::uint64_t adId, const std::string& unitId,
@@ -154,8 +154,8 @@ private:
     double now = 0;
     std::uint64_t lastAdId = 0;
     AdSchedule schedule;
-    std::vector<WaitingLoad> waiting;                               // oldest first
-    std::array<std::deque<LoadOutcome>, AdFormatCount> scripted;   // for loads not made yet
+    std::vector<WaitingLoad> waiting;                             // oldest first
+    std::array<std::deque<LoadOutcome>, AdFormatCount> scripted;  // for loads not made yet
     std::optional<Showing> showing;
     std::optional<std::string> nextRewardText;
     std::vector<std::weak_ptr<SimulatedBannerView>> banners;

@@ -38,8 +38,8 @@ void SimulatedFallbackAdNetwork::Load(const std::string& placementId, FallbackLo
     loads.push_back({placementId, now});
     Held<FallbackLoadListener> held(listener);
     double due = now + (behaviour.scripted ? 0 : behaviour.For(placementId).latency);
-    auto queued = std::find_if(scripted.begin(), scripted.end(),
-                               [&](const auto& entry) { return entry.first == placementId; });
+    auto queued =
+        std::find_if(scripted.begin(), scripted.end(), [&](const auto& entry) { return entry.first == placementId; });
     if (placementId.empty()) {
         if (log) log->Warn("fallback ad network: load without a placement id");
         Answer(due, placementId, held, FallbackLoadError::InvalidArgument);
@@ -85,7 +85,12 @@ void SimulatedFallbackAdNetwork::Show(const std::string& placementId, FallbackSh
     if (placement.showError) return FailShow(placementId, held, *placement.showError);
 
     loaded.erase(placementId);
-    showing = Showing{placementId, held, now, placement.showSeconds, behaviour.scripted, placement.ends,
+    showing = Showing{placementId,
+                      held,
+                      now,
+                      placement.showSeconds,
+                      behaviour.scripted,
+                      placement.ends,
                       rewardText ? *rewardText : placement.rewardText};
     schedule.At(now, [placementId, held] {
         if (auto* l = held.Get()) l->OnShowStart(placementId);
@@ -95,7 +100,8 @@ void SimulatedFallbackAdNetwork::Show(const std::string& placementId, FallbackSh
 void SimulatedFallbackAdNetwork::FailShow(const std::string& placementId, Held<FallbackShowListener> listener,
                                           FallbackShowError error) {
     schedule.At(now, [placementId, listener, error] {
-        if (auto* l = listener.Get()) l->OnShowFailure(placementId, error, std::string(FallbackShowErrorMessage(error)));
+        if (auto* l = listener.Get())
+            l->OnShowFailure(placementId, error, std::string(FallbackShowErrorMessage(error)));
     });
 }
 

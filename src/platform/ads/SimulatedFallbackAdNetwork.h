@@ -126,8 +126,8 @@ private:
     double now = 0;
     InitState initState = InitState::NotStarted;
     AdSchedule schedule;
-    std::vector<WaitingLoad> waiting;   // oldest first
-    std::vector<std::pair<std::string, std::optional<FallbackLoadError>>> scripted;   // for loads not made yet
+    std::vector<WaitingLoad> waiting;                                                // oldest first
+    std::vector<std::pair<std::string, std::optional<FallbackLoadError>>> scripted;  // for loads not made yet
     std::set<std::string> loaded;
     std::optional<Showing> showing;
     std::optional<std::string> nextRewardText;

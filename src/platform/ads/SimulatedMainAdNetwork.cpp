@@ -46,8 +46,7 @@ void SimulatedMainAdNetwork::LoadAppOpen(const std::string& unitId, ScreenOrient
 
 void SimulatedMainAdNetwork::LoadRewardedInterstitial(const std::string& unitId, const AdRequest& request,
                                                       AdLoadCallback onLoaded) {
-    simulation->LoadWithCallback(AdFormat::RewardedInterstitial, unitId, std::nullopt, request,
-                                 std::move(onLoaded));
+    simulation->LoadWithCallback(AdFormat::RewardedInterstitial, unitId, std::nullopt, request, std::move(onLoaded));
 }
 
 void SimulatedMainAdNetwork::OpenAdInspector(InspectorCallback onClosed) {

@@ -52,7 +52,7 @@ private:
 
     Log* log;
     std::shared_ptr<MainAdSimulation> simulation;
-    std::unique_ptr<CallbackThread> thread;   // after the simulation: it goes first
+    std::unique_ptr<CallbackThread> thread;  // after the simulation: it goes first
 };
 
 }  // namespace hw

@@ -32,9 +32,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShot) {
     if (auto* b = engine().audio.backend) b->PlayOneShot(*this, *oneShot);
 }
 
-bool AudioSource::IsAudible() const {
-    return playing && !mute && gameObject() && !engine().audio.paused;
-}
+bool AudioSource::IsAudible() const { return playing && !mute && gameObject() && !engine().audio.paused; }
 
 void AudioSource::OnDisable() {
     if (playing) Stop();

@@ -11,7 +11,7 @@ public:
     virtual ~AudioBackend() = default;
     virtual void Play(AudioSource& source) = 0;
     virtual void Stop(AudioSource& source) = 0;
-    virtual void Update(AudioSource& source) = 0;   // volume, mute, pause changed
+    virtual void Update(AudioSource& source) = 0;  // volume, mute, pause changed
     // One play of `clip` over whatever the source plays, at the source's volume (popup sounds).
     virtual void PlayOneShot(AudioSource& source, AudioClip& clip) {}
     // A button took a click: the UI's tick, at the effects volume, unless the sound is off.
@@ -24,7 +24,7 @@ public:
     bool paused = false;
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
-    AudioBackend* backend = nullptr;   // null: silent
+    AudioBackend* backend = nullptr;  // null: silent
 };
 
 }  // namespace hw

@@ -40,14 +40,20 @@ public:
     void RegisterKind(std::string section, std::function<void(A&, const nlohmann::json&, LoadContext&)> read);
 
     // Adds an asset from code; replaces one of the same kind and name.
-    template <class A> A* Add(std::string name, std::unique_ptr<A> asset);
-    template <class A> A* Add(std::string name) { return Add<A>(std::move(name), std::make_unique<A>()); }
+    template <class A>
+    A* Add(std::string name, std::unique_ptr<A> asset);
+    template <class A>
+    A* Add(std::string name) {
+        return Add<A>(std::move(name), std::make_unique<A>());
+    }
 
     Asset* Find(std::type_index kind, std::string_view name) const;
-    template <class A> A* Find(std::string_view name) const {
+    template <class A>
+    A* Find(std::string_view name) const {
         return static_cast<A*>(Find(std::type_index(typeid(A)), name));
     }
-    template <class A> std::vector<A*> All() const;
+    template <class A>
+    std::vector<A*> All() const;
 
     // Reads every registered section of an assets.json document (throws SceneLoadError).
     void ReadAssetFile(const nlohmann::json& doc, LoadContext& ctx);
@@ -63,7 +69,9 @@ private:
         std::function<std::unique_ptr<Asset>(const nlohmann::json&, LoadContext&)> read;
     };
     std::vector<Kind> kinds;
-    std::unordered_map<std::type_index, std::unordered_map<std::string, std::unique_ptr<Asset>, StringHash, std::equal_to<>>> assets;
+    std::unordered_map<std::type_index,
+                       std::unordered_map<std::string, std::unique_ptr<Asset>, StringHash, std::equal_to<>>>
+        assets;
     std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates;
 };
 
@@ -81,14 +89,16 @@ void AssetDatabase::RegisterKind(std::string section,
     kinds.push_back(std::move(k));
 }
 
-template <class A> A* AssetDatabase::Add(std::string name, std::unique_ptr<A> asset) {
+template <class A>
+A* AssetDatabase::Add(std::string name, std::unique_ptr<A> asset) {
     asset->name = name;
     A* raw = asset.get();
     assets[std::type_index(typeid(A))][std::move(name)] = std::move(asset);
     return raw;
 }
 
-template <class A> std::vector<A*> AssetDatabase::All() const {
+template <class A>
+std::vector<A*> AssetDatabase::All() const {
     std::vector<A*> out;
     auto it = assets.find(std::type_index(typeid(A)));
     if (it == assets.end()) return out;

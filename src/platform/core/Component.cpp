@@ -7,7 +7,10 @@ namespace hw {
 Component::Component() : life(std::make_shared<LifeToken>()) {}
 
 Component::Component(const Component& other)
-    : std::enable_shared_from_this<Component>(), type(other.type), life(std::make_shared<LifeToken>()), enabledFlag(other.enabledFlag) {}
+    : std::enable_shared_from_this<Component>(),
+      type(other.type),
+      life(std::make_shared<LifeToken>()),
+      enabledFlag(other.enabledFlag) {}
 
 Component::~Component() { life->alive = false; }
 
@@ -21,20 +24,16 @@ void Component::SetEnabled(bool on) {
     if (owner && owner->engine()) owner->engine()->OnComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return owner && enabledFlag && owner->activeInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return owner && enabledFlag && owner->activeInHierarchy(); }
 
-void Component::Invoke(std::string_view operation, float delaySeconds) {
-    InvokeRepeating(operation, delaySeconds, 0);
-}
+void Component::Invoke(std::string_view operation, float delaySeconds) { InvokeRepeating(operation, delaySeconds, 0); }
 
 void Component::InvokeRepeating(std::string_view operation, float delaySeconds, float repeatSeconds) {
     Engine& e = engine();
     const OpInfo* op = type ? type->FindOp(operation) : nullptr;
     if (!op) {
-        e.ReportCallError("Invoke: " + (type ? type->name : std::string("component")) +
-                          " has no operation '" + std::string(operation) + "'");
+        e.ReportCallError("Invoke: " + (type ? type->name : std::string("component")) + " has no operation '" +
+                          std::string(operation) + "'");
         return;
     }
     e.delayedCalls().Schedule(*this, *op, e.time.time + delaySeconds, repeatSeconds);

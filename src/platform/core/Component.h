@@ -66,8 +66,10 @@ public:
     void StopAllRoutines();
 
     // Typed lookups on the owning object.
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
 
     const std::shared_ptr<LifeToken>& LifeTokenOf() const { return life; }
 
@@ -81,7 +83,7 @@ private:
     std::shared_ptr<LifeToken> life;
     bool enabledFlag = true;
     bool awoken = false;
-    bool enabledCalled = false;   // OnEnable ran and OnDisable has not yet
+    bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool started = false;
     bool startQueued = false;
 };
@@ -91,10 +93,12 @@ private:
 #include "platform/core/SceneObject.h"
 
 namespace hw {
-template <class T> T* Component::GetComponent() const {
+template <class T>
+T* Component::GetComponent() const {
     return owner ? owner->GetComponent<T>() : nullptr;
 }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner ? owner->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
 }  // namespace hw

@@ -67,7 +67,7 @@ ConfigFileStore::ConfigFileStore(std::string path, Log& log) : file(std::move(pa
 void ConfigFileStore::Read() {
     std::error_code ec;
     const fs::file_status st = fs::status(file, ec);
-    if (ec || !fs::exists(st)) return;   // a first start: the defaults
+    if (ec || !fs::exists(st)) return;  // a first start: the defaults
     std::string problem;
     nlohmann::json doc;
     if (!fs::is_regular_file(st)) {
@@ -88,9 +88,9 @@ void ConfigFileStore::Read() {
     if (problem.empty()) {
         for (const auto& [key, value] : doc.items()) {
             // Read unsigned apart: 2^64 - 1 read as a long long would pass as -1.
-            if (value.is_number_integer() &&
-                (value.is_number_unsigned() ? value.get<unsigned long long>() <= INT32_MAX
-                                            : value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX))
+            if (value.is_number_integer() && (value.is_number_unsigned() ? value.get<unsigned long long>() <= INT32_MAX
+                                                                         : value.get<long long>() >= INT32_MIN &&
+                                                                               value.get<long long>() <= INT32_MAX))
                 values.SetInt(key, static_cast<int>(value.get<long long>()));
             else if (value.is_boolean())
                 values.SetInt(key, value.get<bool>() ? 1 : 0);
@@ -104,8 +104,9 @@ void ConfigFileStore::Read() {
     // Only settings are at stake here, never progress: keep the file for the player to look at.
     const std::string aside = file + ".bad";
     fs::rename(file, aside, ec);
-    log.Warn("settings file " + file + " cannot be read (" + problem + "); the default settings apply" +
-             (ec ? std::string(" (and it could not be moved aside: ") + ec.message() + ")" : "; it was kept as " + aside));
+    log.Warn(
+        "settings file " + file + " cannot be read (" + problem + "); the default settings apply" +
+        (ec ? std::string(" (and it could not be moved aside: ") + ec.message() + ")" : "; it was kept as " + aside));
 }
 
 void ConfigFileStore::SetInt(std::string_view key, int value) {
@@ -131,8 +132,10 @@ void ConfigFileStore::Write() {
     if (!dirty) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values.All()) {
-        if (const int* i = std::get_if<int>(&value)) doc[key] = *i;
-        else doc[key] = std::get<std::string>(value);
+        if (const int* i = std::get_if<int>(&value))
+            doc[key] = *i;
+        else
+            doc[key] = std::get<std::string>(value);
     }
     std::string problem = WriteWhole(file, doc.dump(2) + "\n");
     if (problem.empty()) {

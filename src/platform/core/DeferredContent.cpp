@@ -7,8 +7,8 @@
 
 namespace hw {
 
-DeferredContent::DeferredContent(const SceneLoader& l, std::string file, std::string full, std::vector<std::string> stack,
-                                 int d, Header h)
+DeferredContent::DeferredContent(const SceneLoader& l, std::string file, std::string full,
+                                 std::vector<std::string> stack, int d, Header h)
     : loader(l), name(std::move(file)), fullPath(std::move(full)), includeStack(std::move(stack)), depth(d), given(h) {
     loader.warnings = nullptr;
     loader.sources = nullptr;

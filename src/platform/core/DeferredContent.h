@@ -19,8 +19,8 @@ public:
     struct Header {
         bool tag = false, layer = false, position = false, rotation = false, scale = false;
     };
-    DeferredContent(const SceneLoader& loader, std::string file, std::string fullPath, std::vector<std::string> includeStack,
-                    int depth, Header given);
+    DeferredContent(const SceneLoader& loader, std::string file, std::string fullPath,
+                    std::vector<std::string> includeStack, int depth, Header given);
 
     // Gives `target` a copy of the content (and the file's tag, layer and transform where the
     // include gave none), reading the file the first time and again only
@@ -40,10 +40,10 @@ private:
     std::vector<std::string> includeStack;
     int depth;
     Header given;
-    std::string text;    // the file as it was when last read
+    std::string text;  // the file as it was when last read
     bool read = false;
     std::unique_ptr<SceneObject> built;
-    std::string error;   // why the text as read cannot be built
+    std::string error;  // why the text as read cannot be built
 };
 
 }  // namespace hw

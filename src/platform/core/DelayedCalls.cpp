@@ -45,13 +45,14 @@ void DelayedCalls::RunDue(double now, Log& log) {
     for (auto it = calls.begin(); it != calls.end(); ++it) {
         bool dead = it->cancelled || !it->target;
         if (dead) continue;
-        if (it->due <= now) due.push_back(std::move(*it));
-        else *keep++ = std::move(*it);
+        if (it->due <= now)
+            due.push_back(std::move(*it));
+        else
+            *keep++ = std::move(*it);
     }
     calls.erase(keep, calls.end());
-    std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& c : due) {
         Component* target = c.target.Get();
         if (!target) continue;

@@ -26,7 +26,7 @@ public:
 private:
     struct Call {
         Ref<Component> target;
-        const Component* raw = nullptr;   // for cancellation by identity
+        const Component* raw = nullptr;  // for cancellation by identity
         const OpInfo* op = nullptr;
         double due = 0;
         float repeat = 0;
@@ -34,7 +34,7 @@ private:
         bool cancelled = false;
     };
     std::vector<Call> calls;
-    std::vector<Call> due;   // reused each frame
+    std::vector<Call> due;  // reused each frame
     uint64_t nextSeq = 0;
 };
 

@@ -165,7 +165,7 @@ void Engine::OnActivated(SceneObject& object) {
     structureChanged = true;
     // Index loops: hooks may add components or children.
     for (size_t i = 0; i < object.components.size(); ++i) {
-        if (!object.activeInTree) return;   // a hook switched it off again
+        if (!object.activeInTree) return;  // a hook switched it off again
         auto keep = object.components[i];
         Wake(*keep);
     }
@@ -292,13 +292,17 @@ void Engine::DestroyDue() {
     due.clear();
     auto keep = pendingDestroys.begin();
     for (auto it = pendingDestroys.begin(); it != pendingDestroys.end(); ++it) {
-        if (it->due <= time.time) due.push_back(std::move(*it));
-        else *keep++ = std::move(*it);
+        if (it->due <= time.time)
+            due.push_back(std::move(*it));
+        else
+            *keep++ = std::move(*it);
     }
     pendingDestroys.erase(keep, pendingDestroys.end());
     for (auto& d : due) {
-        if (SceneObject* o = d.object.Get()) DestroyNow(*o);
-        else if (Component* c = d.component.Get()) DestroyComponentNow(*c);
+        if (SceneObject* o = d.object.Get())
+            DestroyNow(*o);
+        else if (Component* c = d.component.Get())
+            DestroyComponentNow(*c);
     }
     due.clear();
 }
@@ -343,8 +347,10 @@ void Engine::DestroyNow(SceneObject& object) {
     });
     structureChanged = true;
     std::unique_ptr<SceneObject> owned;
-    if (object.parentObj) owned = object.parentObj->DetachChild(&object);
-    else if (Scene* s = object.scene()) owned = s->DetachRoot(&object);
+    if (object.parentObj)
+        owned = object.parentObj->DetachChild(&object);
+    else if (Scene* s = object.scene())
+        owned = s->DetachRoot(&object);
     // `owned` frees the tree here; components held elsewhere by shared ownership live on.
 }
 
@@ -359,7 +365,7 @@ void Engine::DestroySceneObjects(Scene& scene) {
 void Engine::DontDestroyOnLoad(SceneObject* object) {
     AssertMainThread("Engine::DontDestroyOnLoad");
     if (!object) return;
-    while (object->parentObj) object = object->parentObj;   // the whole root moves
+    while (object->parentObj) object = object->parentObj;  // the whole root moves
     Scene* from = object->scene();
     Scene& to = sceneManager.Persistent();
     if (!from || from == &to) return;
@@ -439,7 +445,8 @@ void Engine::QueueUiEvent(std::function<void()> event) {
 }
 
 void Engine::OffMainThread(const char* where) {
-    std::fprintf(stderr, "haulway: %s called off the main thread; the engine runs on the thread that made it (Engine.h)\n",
+    std::fprintf(stderr,
+                 "haulway: %s called off the main thread; the engine runs on the thread that made it (Engine.h)\n",
                  where);
     std::abort();
 }

@@ -89,7 +89,7 @@ public:
 class Engine {
 public:
     Engine(Log& log, PrefsStore& prefs, const EngineServices& services);
-    virtual ~Engine();   // made and deleted as a RuntimeEngine
+    virtual ~Engine();  // made and deleted as a RuntimeEngine
     Engine(const Engine&) = delete;
 
     Log& log;
@@ -101,10 +101,10 @@ public:
     AudioSystem& audio;
     SystemServices& system;
     RenderSettings& renderSettings;
-    UiFocus& focus;   // the keyboard and gamepad focus of the menus
+    UiFocus& focus;  // the keyboard and gamepad focus of the menus
     // What the UI keeps clear this frame (the banner strip); written by whoever shows banners.
     UiSafeArea& uiSafeArea;
-    nlohmann::json settings = nlohmann::json::object();   // assets/settings.json, validated by its readers
+    nlohmann::json settings = nlohmann::json::object();  // assets/settings.json, validated by its readers
     // An unknown operation name in Invoke or an event list throws (tests) instead of logging (play).
     bool strictCalls = false;
 
@@ -139,8 +139,10 @@ public:
     SceneObject* Find(std::string_view nameOrPath) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    template <class T> T* FindObjectOfType() const;
-    template <class T> std::vector<T*> FindObjectsOfType() const;
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
     // Visits every object of the persistent and active scenes (active or not).
     void VisitAll(const std::function<void(SceneObject&)>& fn) const;
     // Visits the objects active in the hierarchy, in the same order, skipping switched-off
@@ -159,8 +161,8 @@ public:
     RoutineScheduler& routines() { return routineScheduler; }
 
     // --- Used by SceneObject, Component and SceneManager ---
-    void OnActivated(SceneObject& object);     // became active in the hierarchy
-    void OnDeactivated(SceneObject& object);   // stopped being active in the hierarchy
+    void OnActivated(SceneObject& object);    // became active in the hierarchy
+    void OnDeactivated(SceneObject& object);  // stopped being active in the hierarchy
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnComponentEnabledChanged(Component& component);
     void MarkStructureChanged() { structureChanged = true; }
@@ -217,21 +219,23 @@ private:
         double due = 0;
     };
     std::vector<PendingDestroy> pendingDestroys;
-    std::vector<PendingDestroy> destroysDue;   // reused by DestroyDue
+    std::vector<PendingDestroy> destroysDue;  // reused by DestroyDue
     std::vector<SceneObject*> destroyNow;
     bool structureChanged = true;
     std::vector<Component*> updateList, lateUpdateList;
 };
 
-template <class T> T* Engine::FindObjectOfType() const {
+template <class T>
+T* Engine::FindObjectOfType() const {
     Component* found = FindCachedOfType(typeid(T), [](Component& c) -> Component* {
         auto* t = dynamic_cast<T*>(&c);
         return t && t->enabled() ? t : nullptr;
     });
-    return static_cast<T*>(found);   // `found` is a T that the match turned into a Component
+    return static_cast<T*>(found);  // `found` is a T that the match turned into a Component
 }
 
-template <class T> std::vector<T*> Engine::FindObjectsOfType() const {
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType() const {
     std::vector<T*> out;
     VisitActive([&](SceneObject& o) {
         for (const auto& c : o.Components())

@@ -37,7 +37,8 @@ public:
 };
 
 // [{ "target": "@id", "component": "Manager", "op": "OnClickPause", "arg": 3 }]
-template <> struct FieldCodec<EventList> {
+template <>
+struct FieldCodec<EventList> {
     static constexpr bool HasReferences = true;
     static void Load(const nlohmann::json& j, EventList& out, LoadContext& ctx);
     static Value Get(const EventList& e) { return Value(static_cast<int>(e.bindings.size())); }

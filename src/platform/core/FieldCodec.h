@@ -21,7 +21,8 @@ namespace hw {
 class TypeInfo;
 
 // Read, get, set and remap of one field type; specialised below for every supported kind.
-template <class T, class Enable = void> struct FieldCodec;
+template <class T, class Enable = void>
+struct FieldCodec;
 
 // Record helpers, defined with the registry.
 void LoadRecord(std::type_index id, void* obj, const nlohmann::json& j, LoadContext& ctx);
@@ -41,7 +42,8 @@ inline SceneObject* Remapped(SceneObject* o, const RemapTable& t) {
 }
 }  // namespace codec
 
-template <> struct FieldCodec<int> {
+template <>
+struct FieldCodec<int> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, int& out, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected an integer");
@@ -55,7 +57,10 @@ template <> struct FieldCodec<int> {
     static Value Get(int v) { return Value(v); }
     // A whole float is taken; a value that is not finite or beyond int range is refused, never wrapped.
     static bool Set(int& out, const Value& v) {
-        if (v.Is<int>()) { out = v.As<int>(); return true; }
+        if (v.Is<int>()) {
+            out = v.As<int>();
+            return true;
+        }
         if (v.Is<float>()) {
             auto i = WholeInt(v.As<float>());
             if (!i) return false;
@@ -66,7 +71,8 @@ template <> struct FieldCodec<int> {
     }
 };
 
-template <> struct FieldCodec<float> {
+template <>
+struct FieldCodec<float> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, float& out, LoadContext& ctx) { out = codec::ReadFloat(j, ctx); }
     static Value Get(float v) { return Value(v); }
@@ -79,7 +85,8 @@ template <> struct FieldCodec<float> {
     }
 };
 
-template <> struct FieldCodec<double> {
+template <>
+struct FieldCodec<double> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, double& out, LoadContext& ctx) { out = codec::ReadFloat(j, ctx); }
     static Value Get(double v) { return Value(static_cast<float>(v)); }
@@ -90,7 +97,8 @@ template <> struct FieldCodec<double> {
     }
 };
 
-template <> struct FieldCodec<bool> {
+template <>
+struct FieldCodec<bool> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, bool& out, LoadContext& ctx) {
         if (!j.is_boolean()) ctx.Fail("expected true or false");
@@ -104,7 +112,8 @@ template <> struct FieldCodec<bool> {
     }
 };
 
-template <> struct FieldCodec<std::string> {
+template <>
+struct FieldCodec<std::string> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
         if (!j.is_string()) ctx.Fail("expected a string");
@@ -118,7 +127,8 @@ template <> struct FieldCodec<std::string> {
     }
 };
 
-template <> struct FieldCodec<Vec3> {
+template <>
+struct FieldCodec<Vec3> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
         if (!j.is_array() || j.size() != 3) ctx.Fail("expected [x, y, z]");
@@ -127,13 +137,15 @@ template <> struct FieldCodec<Vec3> {
     static Value Get(Vec3 v) { return Value(v); }
     static bool Set(Vec3& out, const Value& v) {
         if (!v.Is<Vec3>()) return false;
-        if (!std::isfinite(v.As<Vec3>().x) || !std::isfinite(v.As<Vec3>().y) || !std::isfinite(v.As<Vec3>().z)) return false;
+        if (!std::isfinite(v.As<Vec3>().x) || !std::isfinite(v.As<Vec3>().y) || !std::isfinite(v.As<Vec3>().z))
+            return false;
         out = v.As<Vec3>();
         return true;
     }
 };
 
-template <> struct FieldCodec<Vec2> {
+template <>
+struct FieldCodec<Vec2> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, Vec2& out, LoadContext& ctx) {
         if (!j.is_array() || j.size() != 2) ctx.Fail("expected [x, y]");
@@ -147,7 +159,8 @@ template <> struct FieldCodec<Vec2> {
     }
 };
 
-template <> struct FieldCodec<Color> {
+template <>
+struct FieldCodec<Color> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, Color& out, LoadContext& ctx) {
         if (j.is_string()) {
@@ -177,7 +190,8 @@ template <> struct FieldCodec<Color> {
 };
 
 // Rotations are written as Euler angles in degrees.
-template <> struct FieldCodec<Quat> {
+template <>
+struct FieldCodec<Quat> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, Quat& out, LoadContext& ctx) {
         Vec3 e;
@@ -193,7 +207,8 @@ template <> struct FieldCodec<Quat> {
 };
 
 // Enumerations are written as their integer value.
-template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, E& out, LoadContext& ctx) {
         int i = 0;
@@ -210,10 +225,14 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 // "@id" for an object of the same file, "template:NAME" for a prototype, null for none.
-template <> struct FieldCodec<Ref<SceneObject>> {
+template <>
+struct FieldCodec<Ref<SceneObject>> {
     static constexpr bool HasReferences = true;
     static void Load(const nlohmann::json& j, Ref<SceneObject>& out, LoadContext& ctx) {
-        if (j.is_null()) { out.Reset(); return; }
+        if (j.is_null()) {
+            out.Reset();
+            return;
+        }
         if (!j.is_string()) ctx.Fail("expected \"@id\" or \"template:NAME\"");
         std::string s = j.get<std::string>();
         if (s.rfind("template:", 0) == 0) {
@@ -227,7 +246,10 @@ template <> struct FieldCodec<Ref<SceneObject>> {
     }
     static Value Get(const Ref<SceneObject>& r) { return r ? Value(r.Get()) : Value{}; }
     static bool Set(Ref<SceneObject>& out, const Value& v) {
-        if (v.IsNull()) { out.Reset(); return true; }
+        if (v.IsNull()) {
+            out.Reset();
+            return true;
+        }
         if (!v.Is<SceneObject*>()) return false;
         out = v.As<SceneObject*>();
         return true;
@@ -238,10 +260,14 @@ template <> struct FieldCodec<Ref<SceneObject>> {
 };
 
 // A reference to a component: "@id" names its object, which must carry a T.
-template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static constexpr bool HasReferences = true;
     static void Load(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
-        if (j.is_null()) { out.Reset(); return; }
+        if (j.is_null()) {
+            out.Reset();
+            return;
+        }
         if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '@')
             ctx.Fail("expected \"@id\"");
         std::string id = j.get<std::string>().substr(1);
@@ -254,13 +280,22 @@ template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<
     }
     static Value Get(const Ref<T>& r) { return r ? Value(static_cast<Component*>(r.Get())) : Value{}; }
     static bool Set(Ref<T>& out, const Value& v) {
-        if (v.IsNull()) { out.Reset(); return true; }
+        if (v.IsNull()) {
+            out.Reset();
+            return true;
+        }
         if (v.Is<Component*>()) {
-            if (auto* t = dynamic_cast<T*>(v.As<Component*>())) { out = t; return true; }
+            if (auto* t = dynamic_cast<T*>(v.As<Component*>())) {
+                out = t;
+                return true;
+            }
             return false;
         }
         if (v.Is<SceneObject*>()) {
-            if (auto* t = v.As<SceneObject*>()->GetComponent<T>()) { out = t; return true; }
+            if (auto* t = v.As<SceneObject*>()->GetComponent<T>()) {
+                out = t;
+                return true;
+            }
         }
         return false;
     }
@@ -275,14 +310,20 @@ template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<
 // Where an asset kind keeps its stand-in for a name that names nothing: in scene data a type
 // with a `Placeholder()` (sprites, textures, materials, meshes) is read leniently, the name
 // reported and the stand-in drawn.
-template <class A, class = void> struct HasPlaceholder : std::false_type {};
-template <class A> struct HasPlaceholder<A, std::void_t<decltype(A::Placeholder())>> : std::true_type {};
+template <class A, class = void>
+struct HasPlaceholder : std::false_type {};
+template <class A>
+struct HasPlaceholder<A, std::void_t<decltype(A::Placeholder())>> : std::true_type {};
 
 // Assets by name; null for none.
-template <class A> struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+template <class A>
+struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, A*& out, LoadContext& ctx) {
-        if (j.is_null()) { out = nullptr; return; }
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
         if (!j.is_string()) ctx.Fail("expected an asset name");
         auto name = j.get<std::string>();
         Asset* a = ctx.FindAsset(std::type_index(typeid(std::remove_const_t<A>)), name);
@@ -298,7 +339,10 @@ template <class A> struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asse
     }
     static Value Get(const A* a) { return a ? Value(static_cast<const Asset*>(a)) : Value{}; }
     static bool Set(A*& out, const Value& v) {
-        if (v.IsNull()) { out = nullptr; return true; }
+        if (v.IsNull()) {
+            out = nullptr;
+            return true;
+        }
         if (!v.Is<const Asset*>()) return false;
         auto* a = dynamic_cast<A*>(const_cast<Asset*>(v.As<const Asset*>()));
         if (!a) return false;
@@ -307,13 +351,14 @@ template <class A> struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asse
     }
 };
 
-template <class T> struct FieldCodec<std::vector<T>> {
+template <class T>
+struct FieldCodec<std::vector<T>> {
     using C = FieldCodec<T>;
     static constexpr bool HasReferences = C::HasReferences;
     static void Load(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) ctx.Fail("expected a list");
         out.clear();
-        out.resize(j.size());   // sized first: deferred references point into the elements
+        out.resize(j.size());  // sized first: deferred references point into the elements
         for (size_t i = 0; i < j.size(); ++i) {
             LoadContext::KeyScope k(ctx, i);
             if constexpr (std::is_same_v<T, bool>) {
@@ -329,8 +374,10 @@ template <class T> struct FieldCodec<std::vector<T>> {
         auto list = std::make_shared<Value::List>();
         list->reserve(v.size());
         for (const auto& e : v) {
-            if constexpr (std::is_same_v<T, bool>) list->push_back(Value(static_cast<bool>(e)));
-            else list->push_back(C::Get(e));
+            if constexpr (std::is_same_v<T, bool>)
+                list->push_back(Value(static_cast<bool>(e)));
+            else
+                list->push_back(C::Get(e));
         }
         return Value(list);
     }
@@ -342,17 +389,21 @@ template <class T> struct FieldCodec<std::vector<T>> {
 };
 
 namespace codec {
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
 }  // namespace codec
 
 // Any other struct: a record registered with TypeRegistry::Record, written as an object.
 template <class R>
-struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_default_constructible_v<R> &&
-                                      !codec::IsVector<R>::value && !codec::IsRef<R>::value &&
-                                      !std::is_base_of_v<Component, R> && !std::is_base_of_v<Asset, R>>> {
+struct FieldCodec<
+    R, std::enable_if_t<std::is_class_v<R> && std::is_default_constructible_v<R> && !codec::IsVector<R>::value &&
+                        !codec::IsRef<R>::value && !std::is_base_of_v<Component, R> && !std::is_base_of_v<Asset, R>>> {
     static constexpr bool HasReferences = true;
     static void Load(const nlohmann::json& j, R& out, LoadContext& ctx) {
         LoadRecord(std::type_index(typeid(R)), &out, j, ctx);
@@ -363,7 +414,8 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && std::is_default_cons
 };
 
 // Arguments of operations called through reflection.
-template <class T> struct ArgConvert {
+template <class T>
+struct ArgConvert {
     static T From(const Value& v) {
         T out{};
         if (!FieldCodec<T>::Set(out, v)) throw std::runtime_error("argument of the wrong type: " + v.ToString());
@@ -374,7 +426,8 @@ template <class T> struct ArgConvert {
         return FieldCodec<T>::Set(out, v);
     }
 };
-template <> struct ArgConvert<SceneObject*> {
+template <>
+struct ArgConvert<SceneObject*> {
     static SceneObject* From(const Value& v) {
         if (v.IsNull()) return nullptr;
         if (!v.Is<SceneObject*>()) throw std::runtime_error("expected an object, got " + v.ToString());

@@ -8,7 +8,8 @@ namespace hw {
 // The first enabled component on an active object that is an `I` and passes `pick`, in the
 // order of Engine::FindObjectOfType. For the small interfaces through which one part of the
 // game reads another that it stands below (`I` is not a Component itself).
-template <class I, class Pick> I* FindInterface(const Engine& engine, Pick pick) {
+template <class I, class Pick>
+I* FindInterface(const Engine& engine, Pick pick) {
     I* found = nullptr;
     engine.VisitActive([&](SceneObject& o) {
         for (const auto& c : o.Components()) {
@@ -23,7 +24,8 @@ template <class I, class Pick> I* FindInterface(const Engine& engine, Pick pick)
     return found;
 }
 
-template <class I> I* FindInterface(const Engine& engine) {
+template <class I>
+I* FindInterface(const Engine& engine) {
     return FindInterface<I>(engine, [](const I&) { return true; });
 }
 

@@ -47,7 +47,8 @@ nlohmann::json JsonFile::Parse(std::string_view text, const std::string& fileNam
         throw SceneLoadError(fileName + ": not valid JSON: " + ParserMessage(e));
     } catch (const nlohmann::json::out_of_range& e) {
         // The parser's text quotes the number; the file's bytes stay out of the message.
-        if (e.id == 406) throw SceneLoadError(fileName + ": cannot be read as JSON: a number beyond the range of a double");
+        if (e.id == 406)
+            throw SceneLoadError(fileName + ": cannot be read as JSON: a number beyond the range of a double");
         throw SceneLoadError(fileName + ": cannot be read as JSON: " + ParserMessage(e));
     } catch (const nlohmann::json::exception& e) {
         throw SceneLoadError(fileName + ": cannot be read as JSON: " + ParserMessage(e));

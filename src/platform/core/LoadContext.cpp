@@ -26,8 +26,10 @@ std::string LoadContext::KeyPath() const {
     for (size_t i = keyBase; i < keys.size(); ++i) {
         const KeyPart& p = keys[i];
         if (!k.empty()) k += '.';
-        if (p.index >= 0) k += std::to_string(p.index);
-        else if (!p.owned.empty()) k += p.owned;
+        if (p.index >= 0)
+            k += std::to_string(p.index);
+        else if (!p.owned.empty())
+            k += p.owned;
         else {
             k += p.a;
             if (!p.b.empty()) {

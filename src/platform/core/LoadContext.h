@@ -54,11 +54,11 @@ public:
     std::string objectPath;
     struct KeyPart {
         std::string owned;
-        std::string_view a, b;   // "a" or "a.b"
+        std::string_view a, b;  // "a" or "a.b"
         long index = -1;
     };
     std::vector<KeyPart> keys;
-    size_t keyBase = 0;   // keys below this belong to an enclosing object
+    size_t keyBase = 0;  // keys below this belong to an enclosing object
 
     struct KeyScope {
         LoadContext& ctx;
@@ -99,7 +99,7 @@ private:
         std::function<void(SceneObject*)> apply;
         std::string file, objectPath, keyPath;
     };
-    bool resolving = false;          // deferred references run with the keys they were read at
+    bool resolving = false;  // deferred references run with the keys they were read at
     std::string resolvingKeyPath;
     std::vector<Pending> pending;
 };

@@ -39,7 +39,7 @@ public:
 private:
     void Write(const char* level, std::string_view line);
 
-    mutable std::mutex mutex;   // the ad network thread may log too
+    mutable std::mutex mutex;  // the ad network thread may log too
     std::FILE* file = nullptr;
     bool verbose = false;
     bool capture = false;

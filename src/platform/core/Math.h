@@ -16,9 +16,24 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
 
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -34,12 +49,10 @@ struct Vec3 {
 
 constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
 constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-constexpr Vec3 Cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+constexpr Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Distance(Vec3 a, Vec3 b);
-Vec3 Lerp(Vec3 a, Vec3 b, float t);   // t clamped to [0, 1]
-Vec3 Scale(Vec3 a, Vec3 b);           // component-wise product
+Vec3 Lerp(Vec3 a, Vec3 b, float t);  // t clamped to [0, 1]
+Vec3 Scale(Vec3 a, Vec3 b);          // component-wise product
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -71,7 +84,7 @@ struct Quat {
     static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
 
     Quat operator*(const Quat& o) const;
-    Vec3 operator*(Vec3 v) const;   // rotate a vector
+    Vec3 operator*(Vec3 v) const;  // rotate a vector
     Quat Inverse() const { return {-x, -y, -z, w}; }
     Quat Normalized() const;
     // Euler angles in degrees, each normalised to [0, 360).
@@ -80,8 +93,8 @@ struct Quat {
 };
 
 float Dot(const Quat& a, const Quat& b);
-float Angle(const Quat& a, const Quat& b);   // degrees between two rotations
-float Angle(Vec3 from, Vec3 to);             // degrees between two directions (0 when either is zero)
+float Angle(const Quat& a, const Quat& b);  // degrees between two rotations
+float Angle(Vec3 from, Vec3 to);            // degrees between two directions (0 when either is zero)
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 
@@ -92,7 +105,7 @@ constexpr float Rad2Deg = 180.0f / Pi;
 float Clamp(float v, float lo, float hi);
 int Clamp(int v, int lo, int hi);
 float Clamp01(float v);
-float Lerp(float a, float b, float t);   // t clamped to [0, 1]
+float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 float MoveTowards(float current, float target, float maxDelta);
 // Angle normalised to [0, 360).
 float Repeat360(float degrees);

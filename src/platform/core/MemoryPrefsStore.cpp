@@ -18,9 +18,7 @@ std::string MemoryPrefsStore::GetString(std::string_view key) const {
     return value ? *value : std::string();
 }
 
-void MemoryPrefsStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
-}
+void MemoryPrefsStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 bool MemoryPrefsStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
@@ -29,16 +27,14 @@ void MemoryPrefsStore::DeleteKey(std::string_view key) {
     if (it != values.end()) values.erase(it);
 }
 
-std::vector<std::pair<std::string, PrefValue>> MemoryPrefsStore::All() const {
-    return {values.begin(), values.end()};
-}
+std::vector<std::pair<std::string, PrefValue>> MemoryPrefsStore::All() const { return {values.begin(), values.end()}; }
 
 void MemoryPrefsStore::Set(std::string_view key, PrefValue value) {
     auto it = values.find(key);
     if (it == values.end())
         values.emplace(std::string(key), std::move(value));
     else
-        it->second = std::move(value);   // a value of the other type replaces it whole
+        it->second = std::move(value);  // a value of the other type replaces it whole
 }
 
 }  // namespace hw

@@ -22,7 +22,7 @@ public:
 private:
     void Set(std::string_view key, PrefValue value);
 
-    std::map<std::string, PrefValue, std::less<>> values;   // ordered, so All() needs no sort
+    std::map<std::string, PrefValue, std::less<>> values;  // ordered, so All() needs no sort
 };
 
 }  // namespace hw

@@ -53,7 +53,7 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, const TypeRe
 }
 
 std::vector<std::unique_ptr<SceneObject>> CloneTrees(const std::vector<const SceneObject*>& originals,
-                                                      const TypeRegistry& types) {
+                                                     const TypeRegistry& types) {
     RemapTable table;
     table.types = &types;
     Copies copies;
@@ -74,7 +74,8 @@ void CloneInto(const SceneObject& original, SceneObject& target, const TypeRegis
     std::vector<std::shared_ptr<Component>> components;
     for (const auto& c : original.Components()) components.push_back(CopyComponent(*c, types, table, copies));
     std::vector<std::unique_ptr<SceneObject>> children;
-    for (int i = 0; i < original.childCount(); ++i) children.push_back(CopyNode(*original.GetChild(i), types, table, copies));
+    for (int i = 0; i < original.childCount(); ++i)
+        children.push_back(CopyNode(*original.GetChild(i), types, table, copies));
     Remap(copies, table);
     for (auto& c : components) target.AddComponent(std::move(c));
     for (auto& ch : children) target.AddChild(std::move(ch));

@@ -15,7 +15,7 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, const TypeRe
 // Copies several trees as one (a scene's roots): references from one tree into another point
 // at the copies too.
 std::vector<std::unique_ptr<SceneObject>> CloneTrees(const std::vector<const SceneObject*>& originals,
-                                                      const TypeRegistry& types);
+                                                     const TypeRegistry& types);
 
 // Gives `target` copies of the components and children of `original`, leaving its name, flag
 // and transform alone; references to `original` itself point at `target`.

@@ -121,7 +121,7 @@ void PrefsWriter::Run() {
     for (;;) {
         auto ready = [&] { return stopping || retryNow || !queue.empty(); };
         if (failing && !stopping)
-            wake.wait_for(lock, RetryPause, ready);   // a retry is due after the pause anyway
+            wake.wait_for(lock, RetryPause, ready);  // a retry is due after the pause anyway
         else
             wake.wait(lock, ready);
         retryNow = false;
@@ -184,7 +184,7 @@ std::string PrefsWriter::Write(const Batch& batch) {
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     };
     auto fail = [&] {
-        std::string error = sqlite3_errmsg(db);   // taken before the rollback replaces it
+        std::string error = sqlite3_errmsg(db);  // taken before the rollback replaces it
         if (!sqlite3_get_autocommit(db)) step(rollbackStmt);
         return error.empty() ? std::string("unknown error") : error;
     };

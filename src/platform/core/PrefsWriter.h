@@ -59,7 +59,7 @@ public:
 
 private:
     void Run();
-    std::string Write(const Batch& batch);   // one transaction; "" on success, else why not
+    std::string Write(const Batch& batch);  // one transaction; "" on success, else why not
 
     Log& log;
     const std::string path;
@@ -78,13 +78,13 @@ private:
     std::size_t inFlightKeys = 0;       // inFlight.size(), for the frame thread
     std::uint64_t submitted = 0;
     std::uint64_t saved = 0;
-    std::uint64_t attempts = 0;         // commits tried, successful or not
+    std::uint64_t attempts = 0;  // commits tried, successful or not
     bool failing = false;
     bool retryNow = false;
     bool stopping = false;
     std::optional<std::string> newFailure;
-    std::atomic<bool> hasNewFailure{false};   // newFailure is set: lets the frame thread skip the lock
-    std::thread thread;                 // last: starts once everything above is ready
+    std::atomic<bool> hasNewFailure{false};  // newFailure is set: lets the frame thread skip the lock
+    std::thread thread;                      // last: starts once everything above is ready
 };
 
 }  // namespace hw

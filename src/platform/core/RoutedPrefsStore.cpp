@@ -79,7 +79,7 @@ void RoutedPrefsStore::EndFrame() {
 std::vector<std::pair<std::string, PrefValue>> RoutedPrefsStore::All() const {
     std::map<std::string, PrefValue> merged;
     for (auto& [k, v] : progressStore->All()) merged[k] = v;
-    for (auto& [k, v] : settingsStore->All()) merged[k] = v;   // the settings file wins for its keys
+    for (auto& [k, v] : settingsStore->All()) merged[k] = v;  // the settings file wins for its keys
     return {merged.begin(), merged.end()};
 }
 

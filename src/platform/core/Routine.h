@@ -22,9 +22,7 @@ public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -69,9 +67,7 @@ struct WaitForSeconds {
 // Waits this many unscaled seconds.
 struct WaitForSecondsRealtime {
     float seconds;
-    detail::WaitAwaiter operator co_await() const {
-        return {{RoutineWait::Kind::RealSeconds, seconds}};
-    }
+    detail::WaitAwaiter operator co_await() const { return {{RoutineWait::Kind::RealSeconds, seconds}}; }
 };
 // Runs on in the next frame's routine step.
 struct NextFrame {

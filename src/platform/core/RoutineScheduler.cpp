@@ -52,22 +52,28 @@ bool RoutineScheduler::Resume(Entry& e, const Time& time, Log& log) {
 void RoutineScheduler::Arm(Entry& e, const Time& time) {
     e.wait = e.handle.promise().wait;
     e.frame = time.frameCount;
-    if (e.wait.kind == RoutineWait::Kind::Seconds) e.resumeAt = time.time + e.wait.seconds;
-    else if (e.wait.kind == RoutineWait::Kind::RealSeconds) e.resumeAt = time.unscaledTime + e.wait.seconds;
+    if (e.wait.kind == RoutineWait::Kind::Seconds)
+        e.resumeAt = time.time + e.wait.seconds;
+    else if (e.wait.kind == RoutineWait::Kind::RealSeconds)
+        e.resumeAt = time.unscaledTime + e.wait.seconds;
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
     for (auto& e : entries)
         if (e.id == id) e.stopped = true;
-    if (running) stoppedIds.push_back(id);
-    else Sweep();
+    if (running)
+        stoppedIds.push_back(id);
+    else
+        Sweep();
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
     for (auto& e : entries)
         if (e.raw == &owner) e.stopped = true;
-    if (running) stoppedOwners.push_back(&owner);
-    else Sweep();
+    if (running)
+        stoppedOwners.push_back(&owner);
+    else
+        Sweep();
 }
 
 bool RoutineScheduler::StopRequested(const Entry& e) const {
@@ -100,11 +106,19 @@ void RoutineScheduler::RunDue(const Time& time, Log& log) {
         if (e.stopped || !e.owner) continue;
         bool due = false;
         switch (e.wait.kind) {
-            case RoutineWait::Kind::Seconds: due = time.time >= e.resumeAt; break;
-            case RoutineWait::Kind::RealSeconds: due = time.unscaledTime >= e.resumeAt; break;
+            case RoutineWait::Kind::Seconds:
+                due = time.time >= e.resumeAt;
+                break;
+            case RoutineWait::Kind::RealSeconds:
+                due = time.unscaledTime >= e.resumeAt;
+                break;
             case RoutineWait::Kind::None:
-            case RoutineWait::Kind::NextFrame: due = time.frameCount > e.frame; break;
-            case RoutineWait::Kind::EndOfFrame: due = false; break;
+            case RoutineWait::Kind::NextFrame:
+                due = time.frameCount > e.frame;
+                break;
+            case RoutineWait::Kind::EndOfFrame:
+                due = false;
+                break;
         }
         if (!due) continue;
         // Resume may start new routines and grow the vector: work on a moved-out copy.

@@ -33,7 +33,7 @@ private:
         Routine::Handle handle;
         RoutineWait wait;
         double resumeAt = 0;
-        int64_t frame = 0;   // frame in which it last waited
+        int64_t frame = 0;  // frame in which it last waited
         bool stopped = false;
     };
     // Resumes one entry and records its next wait; false when it has finished.

@@ -122,7 +122,7 @@ std::string CheckJournal(const std::string& walPath) {
     if (!HasContent(walPath)) return {};
     std::array<unsigned char, 32> header{};
     std::ifstream in(walPath, std::ios::binary);
-    if (!in) return {};   // unreadable is not damage; opening the save will say what is wrong
+    if (!in) return {};  // unreadable is not damage; opening the save will say what is wrong
     in.read(reinterpret_cast<char*>(header.data()), header.size());
     if (in.gcount() < static_cast<std::streamsize>(header.size())) return "shorter than a journal header";
     const uint32_t magic = BigEndian32(&header[0]);

@@ -33,17 +33,17 @@ std::string DanglingLinkTarget(const std::string& path);
 std::string CheckJournal(const std::string& walPath);
 
 struct SetAside {
-    std::string target;        // where the damaged file (or the journal) can be found now
-    std::string error;         // "" on success
-    bool stillInPlace = false; // the main file was linked aside and still stands at `base`
+    std::string target;         // where the damaged file (or the journal) can be found now
+    std::string error;          // "" on success
+    bool stillInPlace = false;  // the main file was linked aside and still stands at `base`
 };
 
 enum class Aside {
-    LinkMain,       // the main file is hard-linked aside and stays where it is (the caller
-                    // replaces it with one rename, so its name is never without a file); a
-                    // folder, or a file that cannot be linked, is renamed
-    MoveMain,       // the main file is renamed aside
-    JournalsOnly,   // the main file stays untouched
+    LinkMain,      // the main file is hard-linked aside and stays where it is (the caller
+                   // replaces it with one rename, so its name is never without a file); a
+                   // folder, or a file that cannot be linked, is renamed
+    MoveMain,      // the main file is renamed aside
+    JournalsOnly,  // the main file stays untouched
 };
 
 // Keeps `base` for inspection as `<base>.corrupt-<stamp>[-n]`, with its -wal and -shm beside.

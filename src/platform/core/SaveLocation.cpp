@@ -15,7 +15,7 @@ std::filesystem::path XdgDirectory(const std::optional<std::string>& override, c
     if (override && !override->empty()) return *override;
     if (auto base = env(xdgVariable); base && !base->empty() && std::filesystem::path(*base).is_absolute())
         return std::filesystem::path(*base) / "haulway";
-    std::filesystem::path home = ".";   // no home at all: keep it next to the game
+    std::filesystem::path home = ".";  // no home at all: keep it next to the game
     if (auto value = env("HOME"); value && !value->empty()) home = *value;
     return home / fallback / "haulway";
 }

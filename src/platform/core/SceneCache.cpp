@@ -35,7 +35,7 @@ const Scene& SceneCache::Get(const std::string& file, std::vector<std::string>* 
     loader.warnings = warnings;
     loader.sources = &e.sources;
     loader.deferObjectIncludes = true;
-    e.scene = loader.LoadScene(file);   // throws: nothing is kept of a file that fails
+    e.scene = loader.LoadScene(file);  // throws: nothing is kept of a file that fails
     return *entries.emplace(key, std::move(e)).first->second.scene;
 }
 

@@ -31,7 +31,7 @@ public:
 
 private:
     struct Entry {
-        std::vector<std::pair<std::string, std::string>> sources;   // every file read, with its text
+        std::vector<std::pair<std::string, std::string>> sources;  // every file read, with its text
         std::unique_ptr<Scene> scene;
     };
     std::string KeyOf(const std::string& file) const;

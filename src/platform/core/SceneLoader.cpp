@@ -1,6 +1,5 @@
 #include "platform/core/SceneLoader.h"
 
-
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/DeferredContent.h"
 #include "platform/core/InputFile.h"
@@ -14,7 +13,7 @@ struct SceneLoader::Reader {
     LoadContext ctx;
     std::unordered_map<std::string, SceneObject*> ids;
     std::vector<std::string> includeStack;
-    int depth = 0;   // objects open around the one being read, through includes too
+    int depth = 0;  // objects open around the one being read, through includes too
 
     Reader(const SceneLoader& l) : loader(l), ctx(l.types, l.assets) {
         ctx.warnings = l.warnings;
@@ -147,9 +146,7 @@ struct SceneLoader::Reader {
         out.push_back(std::move(obj));
     }
 
-    static bool IsTransformKey(const std::string& k) {
-        return k == "position" || k == "rotation" || k == "scale";
-    }
+    static bool IsTransformKey(const std::string& k) { return k == "position" || k == "rotation" || k == "scale"; }
 
     void ReadHeader(const nlohmann::json& j, SceneObject& obj) {
         if (auto it = j.find("name"); it != j.end()) {
@@ -217,7 +214,7 @@ struct SceneLoader::Reader {
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
         ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
         size_t savedBase = ctx.keyBase;
-        ctx.keyBase = ctx.keys.size();   // keys are named from this object down
+        ctx.keyBase = ctx.keys.size();  // keys are named from this object down
 
         std::unique_ptr<SceneObject> obj;
         if (j.contains("template")) {

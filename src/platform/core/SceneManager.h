@@ -30,7 +30,7 @@ public:
 
     struct Entry {
         std::string name;
-        std::string file;   // relative to the asset root
+        std::string file;  // relative to the asset root
     };
     void SetTable(std::vector<Entry> table) { entries = std::move(table); }
     const std::vector<Entry>& Table() const { return entries; }

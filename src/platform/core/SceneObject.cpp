@@ -26,8 +26,10 @@ void SceneObject::SetActive(bool on) {
     activeFlag = on;
     if (!engineRef || isTemplate) return;
     bool parentActive = parentObj ? parentObj->activeInTree : true;
-    if (on && parentActive) engineRef->OnActivated(*this);
-    else if (!on && activeInTree) engineRef->OnDeactivated(*this);
+    if (on && parentActive)
+        engineRef->OnActivated(*this);
+    else if (!on && activeInTree)
+        engineRef->OnDeactivated(*this);
 }
 
 void SceneObject::SetTag(std::string newTag) {
@@ -52,7 +54,8 @@ bool SceneObject::EnsureContent() {
     if (engineRef) {
         // Built once a run, so what it stood in for is told once a run too.
         const Scene* sc = scene();
-        for (const std::string& w : warnings) engineRef->log.Warn("scene " + (sc ? sc->name : std::string()) + ": " + w);
+        for (const std::string& w : warnings)
+            engineRef->log.Warn("scene " + (sc ? sc->name : std::string()) + ": " + w);
         if (!contentError.empty())
             engineRef->log.Error("the content of " + Path() + " could not be built: " + contentError);
     }
@@ -94,14 +97,16 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
     if (newParent == parentObj) return;
     for (SceneObject* p = newParent; p; p = p->parentObj)
-        if (p == this) return;   // would make a cycle
+        if (p == this) return;  // would make a cycle
     Vec3 worldPos = xform.position();
     Quat worldRot = xform.rotation();
     Scene* sc = scene();
     std::unique_ptr<SceneObject> self;
-    if (parentObj) self = parentObj->DetachChild(this);
-    else if (sc) self = sc->DetachRoot(this);
-    if (!self) return;   // not owned by anyone we know: leave it where it is
+    if (parentObj)
+        self = parentObj->DetachChild(this);
+    else if (sc)
+        self = sc->DetachRoot(this);
+    if (!self) return;  // not owned by anyone we know: leave it where it is
     bool wasActive = activeInTree;
     if (newParent) {
         parentObj = newParent;
@@ -117,8 +122,10 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
     }
     if (engineRef) {
         bool nowActive = activeFlag && (!parentObj || parentObj->activeInTree);
-        if (nowActive && !wasActive) engineRef->OnActivated(*this);
-        else if (!nowActive && wasActive) engineRef->OnDeactivated(*this);
+        if (nowActive && !wasActive)
+            engineRef->OnActivated(*this);
+        else if (!nowActive && wasActive)
+            engineRef->OnDeactivated(*this);
         engineRef->OnReordered();
     }
 }

@@ -58,13 +58,18 @@ public:
     std::string Path() const;
 
     // Adds a component of a registered type; Awake/OnEnable run at once when the object is active.
-    template <class T> T* AddComponent();
+    template <class T>
+    T* AddComponent();
     Component* AddComponent(std::shared_ptr<Component> component);
 
-    template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     const std::vector<std::shared_ptr<Component>>& Components() const { return components; }
     // First component whose registered type has this name.
     Component* GetComponentByTypeName(std::string_view typeName) const;
@@ -108,11 +113,11 @@ private:
 
     Transform xform{*this};
     std::string tagValue = "Untagged";
-    TagBucket* tagBucket = nullptr;   // where the engine's tag index holds this object while active
+    TagBucket* tagBucket = nullptr;  // where the engine's tag index holds this object while active
     size_t tagSlot = 0;
     bool activeFlag = true;
-    bool activeInTree = false;   // kept up to date by the engine
-    bool isTemplate = false;     // prototypes for Instantiate never run
+    bool activeInTree = false;  // kept up to date by the engine
+    bool isTemplate = false;    // prototypes for Instantiate never run
     bool destroyQueued = false;
     SceneObject* parentObj = nullptr;
     Scene* ownerScene = nullptr;  // for roots
@@ -120,28 +125,32 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::shared_ptr<Component>> components;
     std::shared_ptr<LifeToken> life;
-    std::shared_ptr<DeferredContent> deferred;   // shared with the copies of this object
+    std::shared_ptr<DeferredContent> deferred;  // shared with the copies of this object
     std::string contentError;
 };
 
-template <class T> T* SceneObject::AddComponent() {
+template <class T>
+T* SceneObject::AddComponent() {
     return static_cast<T*>(AddComponent(std::make_shared<T>()));
 }
 
-template <class T> T* SceneObject::GetComponent() const {
+template <class T>
+T* SceneObject::GetComponent() const {
     for (const auto& c : components)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
-template <class T> std::vector<T*> SceneObject::GetComponents() const {
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
 
-template <class T> T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInTree && !isTemplate) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (const auto& ch : children)
@@ -149,7 +158,8 @@ template <class T> T* SceneObject::GetComponentInChildren(bool includeInactive) 
     return nullptr;
 }
 
-template <class T> std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     const_cast<SceneObject*>(this)->Visit([&](SceneObject& o) {
         if (!includeInactive && !o.activeInHierarchy()) return;

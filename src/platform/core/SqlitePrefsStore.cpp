@@ -47,9 +47,9 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 enum class LoadStatus {
     Ok,
-    Damaged,        // the file cannot serve as a save
-    Inaccessible,   // the disk or the file's permissions stand in the way; the file may be sound
-    Unavailable,    // another copy of the game holds it, or memory ran out
+    Damaged,       // the file cannot serve as a save
+    Inaccessible,  // the disk or the file's permissions stand in the way; the file may be sound
+    Unavailable,   // another copy of the game holds it, or memory ran out
 };
 
 // A save file opened and checked, or why it could not be.
@@ -58,23 +58,26 @@ struct Loaded {
     std::string reason;
     DbPtr db;
     std::vector<std::pair<std::string, PrefValue>> rows;
-    std::vector<std::string> warnings;   // odd but usable values
+    std::vector<std::string> warnings;  // odd but usable values
 };
 
 // Only what SQLite found in the bytes counts as damage: a save that merely cannot be written or
 // read just now is never moved aside or rolled back.
 LoadStatus Classify(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM: return LoadStatus::Unavailable;
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FULL:
-    case SQLITE_AUTH: return LoadStatus::Inaccessible;
-    default: return LoadStatus::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+            return LoadStatus::Unavailable;
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+        case SQLITE_AUTH:
+            return LoadStatus::Inaccessible;
+        default:
+            return LoadStatus::Damaged;
     }
 }
 
@@ -148,8 +151,9 @@ Loaded CheckAndRead(Loaded&& out) {
             out.rows.emplace_back(std::move(keyText), static_cast<int>(clamped));
         } else {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-            out.rows.emplace_back(std::move(keyText),
-                                  std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 2))));
+            out.rows.emplace_back(
+                std::move(keyText),
+                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 2))));
         }
     }
     if (rc != SQLITE_DONE) return Fail(std::move(out), rc, ErrorText(raw, rc));
@@ -167,7 +171,8 @@ Loaded TryLoad(const std::string& path) {
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, BusyTimeoutMs);
     // A file the game may not write opens quietly read-only; say so before anything tries.
-    if (sqlite3_db_readonly(raw, "main") == 1) return Fail(std::move(out), SQLITE_READONLY, "the file cannot be written");
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        return Fail(std::move(out), SQLITE_READONLY, "the file cannot be written");
     // Until the file has passed its check, closing must not fold the journal into it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
@@ -234,7 +239,8 @@ Loaded LoadReadOnly(const std::string& path) {
         }
         Loaded out = LoadImmutable(path);
         if (out.status == LoadStatus::Ok)
-            out.warnings.push_back("its journal cannot be read, so the last moments before the game stopped are missing");
+            out.warnings.push_back(
+                "its journal cannot be read, so the last moments before the game stopped are missing");
         return out;
     }
     return LoadImmutable(path);
@@ -310,7 +316,7 @@ std::string TakeBackup(sqlite3* source, const std::string& path) {
         RemoveFile(tmp);
         return error;
     }
-    if (SameBytes(tmp, BackupName(path, 0))) {   // nothing changed since: keep the older ones
+    if (SameBytes(tmp, BackupName(path, 0))) {  // nothing changed since: keep the older ones
         RemoveFile(tmp);
         return {};
     }
@@ -331,8 +337,8 @@ std::string TakeBackup(sqlite3* source, const std::string& path) {
 
 struct Restored {
     Loaded loaded;
-    std::string when;    // when the backup that was restored had been taken
-    std::string story;   // what went wrong with the backups tried, "; ..." per step
+    std::string when;   // when the backup that was restored had been taken
+    std::string story;  // what went wrong with the backups tried, "; ..." per step
 };
 
 // Puts the newest good backup in the save's place: copied beside, synced, checked and renamed
@@ -390,10 +396,13 @@ void RemoveLeftovers(const std::string& path) {
 
 // What the player reads on screen; the log line beside it says what happened in full.
 const SaveNotice NotSavingFolder{"NOT SAVING", "The save folder cannot be used. Progress will not be saved."};
-const SaveNotice NotSavingBusy{"NOT SAVING", "The save is in use by another copy of the game. Progress will not be saved."};
+const SaveNotice NotSavingBusy{"NOT SAVING",
+                               "The save is in use by another copy of the game. Progress will not be saved."};
 const SaveNotice NotSavingUnreadable{"NOT SAVING", "The save cannot be read. Progress will not be saved."};
-const SaveNotice NotSavingDamaged{"NOT SAVING", "The save is damaged and cannot be repaired. Progress will not be saved."};
-const SaveNotice ReadOnlyNotice{"NOT SAVING", "The save cannot be written. You play on from it, but progress will not be saved."};
+const SaveNotice NotSavingDamaged{"NOT SAVING",
+                                  "The save is damaged and cannot be repaired. Progress will not be saved."};
+const SaveNotice ReadOnlyNotice{"NOT SAVING",
+                                "The save cannot be written. You play on from it, but progress will not be saved."};
 const SaveNotice WriteFailedNotice{"NOT SAVED", "Progress could not be saved just now. The game keeps trying."};
 
 SaveNotice RestoredNotice(const char* what, const std::string& when) {
@@ -407,7 +416,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
     // Nothing on disk can be used: the game still runs, on an empty store kept in memory.
     auto inMemory = [&](const std::string& why, const SaveNotice& notice, bool folderUnusable) {
         log.Error(why + "; this session's progress will not be saved.");
-        auto store = std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, path, SaveMode::MemoryOnly, {}, log));
+        auto store =
+            std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, path, SaveMode::MemoryOnly, {}, log));
         if (folderUnusable) store->folderProblem = why;
         store->notices.push_back(notice);
         return store;
@@ -423,7 +433,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
         // The file passed its check: a clean close may fold the journal into it again.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         Cache cache = toCache(loaded);
-        auto store = std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(db, path, SaveMode::Saving, std::move(cache), log));
+        auto store =
+            std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(db, path, SaveMode::Saving, std::move(cache), log));
         if (notice) store->notices.push_back(*notice);
         return store;
     };
@@ -432,7 +443,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
         log.Warn(where + " cannot be written (" + why + "); playing on from it (" + std::to_string(loaded.rows.size()) +
                  " values) without saving.");
         Cache cache = toCache(loaded);
-        auto store = std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, path, SaveMode::ReadOnly, std::move(cache), log));
+        auto store = std::unique_ptr<SqlitePrefsStore>(
+            new SqlitePrefsStore(nullptr, path, SaveMode::ReadOnly, std::move(cache), log));
         store->notices.push_back(ReadOnlyNotice);
         return store;
     };
@@ -440,12 +452,14 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
     std::error_code ec;
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
-    if (ec) return inMemory("Cannot create the save folder " + folder.string() + " (" + ec.message() + ")", NotSavingFolder, true);
+    if (ec)
+        return inMemory("Cannot create the save folder " + folder.string() + " (" + ec.message() + ")", NotSavingFolder,
+                        true);
 
     RemoveLeftovers(path);
     const std::string stamp = TimeStamp();
     const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::none)   // neither there nor missing: cannot even look
+    if (status.type() == fs::file_type::none)  // neither there nor missing: cannot even look
         return inMemory(where + " cannot be examined (" + ec.message() + ")", NotSavingFolder, true);
 
     if (!fs::exists(status)) {
@@ -456,8 +470,9 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
         if (Exists(path + "-wal") || Exists(path + "-shm")) {
             SetAside moved = MoveAside(path, stamp, Aside::JournalsOnly);
             if (!moved.error.empty())
-                return inMemory(where + " is missing and its leftover journal cannot be moved aside (" + moved.error + ")",
-                                NotSavingFolder, true);
+                return inMemory(
+                    where + " is missing and its leftover journal cannot be moved aside (" + moved.error + ")",
+                    NotSavingFolder, true);
             note = " (a leftover journal without a save was moved aside to " + moved.target + ")";
         }
         std::string story;
@@ -485,8 +500,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
         return make(std::move(loaded), SaveNotice{"NEW SAVE", "Your save could not be found, so a new save begins."});
     }
 
-    std::string damage;    // why the file cannot serve as the save
-    std::string walNote;   // a damaged journal that was moved aside
+    std::string damage;   // why the file cannot serve as the save
+    std::string walNote;  // a damaged journal that was moved aside
     if (fs::is_directory(status)) {
         damage = "a folder is in its place";
     } else if (!fs::is_regular_file(status)) {
@@ -496,14 +511,16 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
     } else {
         if (std::string walDamage = CheckJournal(path + "-wal"); !walDamage.empty()) {
             SetAside moved = MoveAside(path, stamp, Aside::JournalsOnly);
-            walNote = moved.error.empty()
-                          ? "its journal was damaged (" + walDamage + ") and was moved aside to " + moved.target
-                          : "its journal is damaged (" + walDamage + ") and cannot be moved aside (" + moved.error + ")";
+            walNote =
+                moved.error.empty()
+                    ? "its journal was damaged (" + walDamage + ") and was moved aside to " + moved.target
+                    : "its journal is damaged (" + walDamage + ") and cannot be moved aside (" + moved.error + ")";
         }
         Loaded loaded = TryLoad(path);
         if (loaded.status == LoadStatus::Ok) {
             if (walNote.empty())
-                log.Info("Loaded the saved progress from " + path + " (" + std::to_string(loaded.rows.size()) + " values).");
+                log.Info("Loaded the saved progress from " + path + " (" + std::to_string(loaded.rows.size()) +
+                         " values).");
             else
                 log.Warn(where + ": " + walNote + "; the save itself is intact and was kept.");
             // A save with nothing in it never takes the place of a backup with progress.
@@ -561,7 +578,7 @@ SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::string path, SaveMode mode,
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     HandOver(true);
-    writer.reset();   // commits what is still queued, or says what is lost
+    writer.reset();  // commits what is still queued, or says what is lost
 }
 
 int SqlitePrefsStore::GetInt(std::string_view key, int def) const {
@@ -593,7 +610,7 @@ bool SqlitePrefsStore::HasKey(std::string_view key) const { return cache.find(ke
 
 void SqlitePrefsStore::DeleteKey(std::string_view key) {
     auto it = cache.find(key);
-    if (it == cache.end()) return;   // the file cannot hold a key the cache lacks
+    if (it == cache.end()) return;  // the file cannot hold a key the cache lacks
     cache.erase(it);
     if (mode != SaveMode::Saving) return;
     auto queued = pending.find(key);
@@ -620,10 +637,11 @@ void SqlitePrefsStore::HandOver(bool wait) {
         pending.clear();
     } else if (writer->TrySubmit(pending) != 0) {
         pending.clear();
-    }   // else the writer held the queue just now: these writes go with the next frame's
+    }  // else the writer held the queue just now: these writes go with the next frame's
     if (writer->TakeNewFailure()) notices.push_back(WriteFailedNotice);
     if (handOverTimes)
-        handOverTimes->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        handOverTimes->push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
 }
 
 bool SqlitePrefsStore::WaitUntilSaved() {
@@ -653,10 +671,10 @@ void SqlitePrefsStore::Set(std::string_view key, PrefValue value) {
     if (it == cache.end()) {
         cache.emplace(std::string(key), value);
     } else {
-        if (it->second == value) return;   // rewriting the same value costs the disk nothing
-        it->second = value;                // a value of the other type replaces it whole
+        if (it->second == value) return;  // rewriting the same value costs the disk nothing
+        it->second = value;               // a value of the other type replaces it whole
     }
-    if (mode != SaveMode::Saving) return;   // the session plays on from its cache alone
+    if (mode != SaveMode::Saving) return;  // the session plays on from its cache alone
     auto queued = pending.find(key);
     if (queued == pending.end())
         pending.emplace(std::string(key), std::move(value));

@@ -20,9 +20,9 @@ namespace hw {
 
 // How a session keeps the player's progress.
 enum class SaveMode {
-    Saving,       // written to the save file
-    ReadOnly,     // read from the save file, which cannot be written: progress is not saved
-    MemoryOnly,   // no save file could be used: the session starts empty and nothing is saved
+    Saving,      // written to the save file
+    ReadOnly,    // read from the save file, which cannot be written: progress is not saved
+    MemoryOnly,  // no save file could be used: the session starts empty and nothing is saved
 };
 
 // Something the player must be told about the save, on screen (the log has the details).
@@ -93,10 +93,8 @@ public:
 
 private:
     struct KeyHash {
-        using is_transparent = void;   // lets a string_view key find without building a string
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
+        using is_transparent = void;  // lets a string_view key find without building a string
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     using Cache = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
     SqlitePrefsStore(sqlite3* db, std::string path, SaveMode mode, Cache cache, Log& log);
@@ -111,8 +109,8 @@ private:
     std::string folderProblem;
     std::vector<SaveNotice> notices;
     Cache cache;
-    PrefsWriter::Batch pending;             // this frame's writes
-    std::unique_ptr<PrefsWriter> writer;    // while Saving
+    PrefsWriter::Batch pending;           // this frame's writes
+    std::unique_ptr<PrefsWriter> writer;  // while Saving
     std::vector<double>* handOverTimes = nullptr;
 };
 

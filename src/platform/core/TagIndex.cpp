@@ -50,7 +50,7 @@ bool TagIndex::Before(const SceneObject& a, const SceneObject& b, const Scene& p
     int dx = depth(x), dy = depth(y);
     while (dx > dy) x = x->parent(), --dx;
     while (dy > dx) y = y->parent(), --dy;
-    if (x == y) return depth(&a) < depth(&b);   // one lies below the other: the parent first
+    if (x == y) return depth(&a) < depth(&b);  // one lies below the other: the parent first
     while (x->parent() != y->parent()) x = x->parent(), y = y->parent();
     if (!x->parent()) {
         // Two roots: the persistent scene's first, then by place in their scene.

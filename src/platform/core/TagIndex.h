@@ -16,7 +16,7 @@ class TagIndex;
 struct TagBucket {
     TagIndex* index = nullptr;
     std::vector<SceneObject*> objects;
-    uint64_t sortedAt = 0;   // the index's order count when `objects` was last sorted; 0: never
+    uint64_t sortedAt = 0;  // the index's order count when `objects` was last sorted; 0: never
 };
 
 // Objects active in the hierarchy, by tag, kept by the engine as objects become active,

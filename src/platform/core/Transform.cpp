@@ -9,7 +9,10 @@ namespace hw {
 namespace {
 // Bit for bit: a zero turned negative is a change (it can show in what is worked out from it),
 // a NaN written again is not.
-template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 Transform* Transform::parent() const {
@@ -36,7 +39,7 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 void Transform::MarkMoved() {
-    if (stale) return;   // everything below is stale already
+    if (stale) return;  // everything below is stale already
     stale = true;
     ++changes;
     for (const auto& child : owner.children) child->xform.MarkMoved();

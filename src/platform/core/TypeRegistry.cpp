@@ -53,9 +53,7 @@ std::vector<std::string> TypeRegistry::ComponentNames() const {
     return out;
 }
 
-const TypeInfo* TypeRegistry::TypeOf(const hw::Component& c) const {
-    return Find(std::type_index(typeid(c)));
-}
+const TypeInfo* TypeRegistry::TypeOf(const hw::Component& c) const { return Find(std::type_index(typeid(c))); }
 
 void LoadRecord(std::type_index id, void* obj, const nlohmann::json& j, LoadContext& ctx) {
     const TypeInfo* t = ctx.types.Find(id);

@@ -28,7 +28,7 @@ struct FieldInfo {
     // `obj` points at an instance of the type the field was registered on.
     std::function<void(void* obj, const nlohmann::json&, LoadContext&)> load;
     std::function<Value(void* obj)> get;
-    std::function<bool(void* obj, const Value&)> set;   // false when the value does not fit
+    std::function<bool(void* obj, const Value&)> set;  // false when the value does not fit
     std::function<void(void* obj, const RemapTable&)> remap;
 };
 
@@ -63,18 +63,24 @@ public:
 
 // Builds the TypeInfo of T: `t.Field("ObjectToUnLoad", &StartTrigger::ObjectToUnLoad)
 // .Op("CarGoActive", &StartTrigger::CarGoActive);`
-template <class T> class TypeBuilder {
+template <class T>
+class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info(info) {}
 
-    template <class M> TypeBuilder& Field(std::string fieldName, M T::*member);
+    template <class M>
+    TypeBuilder& Field(std::string fieldName, M T::*member);
     // A field read and written through accessors (a computed property).
-    template <class M> TypeBuilder& Property(std::string fieldName, std::function<M(const T&)> getter,
-                                             std::function<void(T&, const M&)> setter = {});
-    template <class R, class... A> TypeBuilder& Op(std::string opName, R (T::*fn)(A...));
-    template <class R, class... A> TypeBuilder& Op(std::string opName, R (T::*fn)(A...) const);
+    template <class M>
+    TypeBuilder& Property(std::string fieldName, std::function<M(const T&)> getter,
+                          std::function<void(T&, const M&)> setter = {});
+    template <class R, class... A>
+    TypeBuilder& Op(std::string opName, R (T::*fn)(A...));
+    template <class R, class... A>
+    TypeBuilder& Op(std::string opName, R (T::*fn)(A...) const);
     // Copies the fields and operations of a registered base class.
-    template <class B> TypeBuilder& Base(const TypeInfo& base);
+    template <class B>
+    TypeBuilder& Base(const TypeInfo& base);
     // The class-wide instance that scripts start from (`SelectLevel.CurrentLevel`).
     TypeBuilder& Instance(std::function<T*()> get) {
         info.instance = [get] { return static_cast<Component*>(get()); };
@@ -88,12 +94,17 @@ private:
 // Every reflected type, by name and by C++ type. Owned by the engine.
 class TypeRegistry {
 public:
-    template <class T> TypeBuilder<T> Component(std::string name);
-    template <class T> TypeBuilder<T> Record(std::string name);
+    template <class T>
+    TypeBuilder<T> Component(std::string name);
+    template <class T>
+    TypeBuilder<T> Record(std::string name);
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index id) const;
-    template <class T> const TypeInfo* Find() const { return Find(std::type_index(typeid(T))); }
+    template <class T>
+    const TypeInfo* Find() const {
+        return Find(std::type_index(typeid(T)));
+    }
     // A new component of a registered type, or nullptr.
     std::shared_ptr<hw::Component> Create(std::string_view name) const;
     // The type of a live component (its most derived registered type).
@@ -204,8 +215,7 @@ TypeBuilder<T>& TypeBuilder<T>::Op(std::string opName, R (T::*fn)(A...) const) {
     op.name = std::move(opName);
     op.arity = sizeof...(A);
     op.invoke = [fn](hw::Component& c, std::span<const Value> args) {
-        return detail::CallWith<const T, R, A...>(static_cast<const T&>(c), fn, args,
-                                                  std::index_sequence_for<A...>{});
+        return detail::CallWith<const T, R, A...>(static_cast<const T&>(c), fn, args, std::index_sequence_for<A...>{});
     };
     op.accepts = [](std::span<const Value> args) {
         return detail::AcceptsAll<A...>(args, std::index_sequence_for<A...>{});
@@ -227,13 +237,14 @@ TypeBuilder<T>& TypeBuilder<T>::Base(const TypeInfo& base) {
         if (bf.remap) f.remap = [r = bf.remap, up](void* o, const RemapTable& t) { r(up(o), t); };
         info.fields.push_back(std::move(f));
     }
-    for (const OpInfo& op : base.ops) info.ops.push_back(op);   // ops take Component&
+    for (const OpInfo& op : base.ops) info.ops.push_back(op);  // ops take Component&
     if (base.hasUpdate) info.hasUpdate = true;
     if (base.hasLateUpdate) info.hasLateUpdate = true;
     return *this;
 }
 
-template <class T> TypeBuilder<T> TypeRegistry::Component(std::string name) {
+template <class T>
+TypeBuilder<T> TypeRegistry::Component(std::string name) {
     static_assert(std::is_base_of_v<hw::Component, T>, "components derive from hw::Component");
     TypeInfo& info = Add(std::move(name), std::type_index(typeid(T)));
     info.isComponent = true;
@@ -247,7 +258,8 @@ template <class T> TypeBuilder<T> TypeRegistry::Component(std::string name) {
     return TypeBuilder<T>(info);
 }
 
-template <class T> TypeBuilder<T> TypeRegistry::Record(std::string name) {
+template <class T>
+TypeBuilder<T> TypeRegistry::Record(std::string name) {
     TypeInfo& info = Add(std::move(name), std::type_index(typeid(T)));
     return TypeBuilder<T>(info);
 }

@@ -17,7 +17,7 @@ class TypeInfo;
 // A reflected struct that is neither a component nor an asset (an element of a list, say).
 struct RecordRef {
     void* ptr = nullptr;
-    const std::type_info* type = nullptr;   // resolved through the type registry
+    const std::type_info* type = nullptr;  // resolved through the type registry
     bool operator==(const RecordRef&) const = default;
 };
 
@@ -26,9 +26,8 @@ struct RecordRef {
 // of one call only.
 struct Value {
     using List = std::vector<Value>;
-    using Storage = std::variant<std::monostate, bool, int, float, std::string, Vec3, Color,
-                                 SceneObject*, Component*, RecordRef, const Asset*,
-                                 std::shared_ptr<List>>;
+    using Storage = std::variant<std::monostate, bool, int, float, std::string, Vec3, Color, SceneObject*, Component*,
+                                 RecordRef, const Asset*, std::shared_ptr<List>>;
     Storage v;
 
     Value() = default;
@@ -47,8 +46,14 @@ struct Value {
     Value(std::shared_ptr<List> l) : v(std::move(l)) {}
 
     bool IsNull() const { return v.index() == 0; }
-    template <class T> bool Is() const { return std::holds_alternative<T>(v); }
-    template <class T> const T& As() const { return std::get<T>(v); }
+    template <class T>
+    bool Is() const {
+        return std::holds_alternative<T>(v);
+    }
+    template <class T>
+    const T& As() const {
+        return std::get<T>(v);
+    }
 
     // Numbers read as float whether stored as int or float.
     bool IsNumber() const { return Is<int>() || Is<float>(); }

@@ -37,7 +37,8 @@ std::vector<DisplayMode> ReadDisplayModes() {
         if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
     }
     std::sort(out.begin(), out.end(), [](const DisplayMode& a, const DisplayMode& b) {
-        return a.width * a.height < b.width * b.height || (a.width * a.height == b.width * b.height && a.width < b.width);
+        return a.width * a.height < b.width * b.height ||
+               (a.width * a.height == b.width * b.height && a.width < b.width);
     });
     return out;
 }
@@ -55,7 +56,7 @@ bool EnvSet(const char* name) {
 bool ParseGlVersion(const char* text, int& major, int& minor) {
     if (!text) return false;
     const char* p = text;
-    while (*p && (*p < '0' || *p > '9')) ++p;   // GLES strings start with words
+    while (*p && (*p < '0' || *p > '9')) ++p;  // GLES strings start with words
     return std::sscanf(p, "%d.%d", &major, &minor) == 2;
 }
 
@@ -108,8 +109,9 @@ std::string DesktopHost::DisplayProblem() {
     std::string forced = driver ? driver : "";
     const bool invisible = forced == "offscreen" || forced == "dummy";
     if (!invisible && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"))) return {};
-    std::string why = invisible ? "SDL_VIDEODRIVER=" + forced + " offers no window to look at"
-                                : "there is no display to open the game window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    std::string why =
+        invisible ? "SDL_VIDEODRIVER=" + forced + " offers no window to look at"
+                  : "there is no display to open the game window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return why +
            ".\n"
            "  Without a window:      haulway --headless --script FILE (or --frames N)\n"
@@ -128,10 +130,8 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
     setenv("LP_PERF", "no_rast_linear,no_linear", 0);
     // Joysticks and controllers are opened by the input layer as they come and go.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = (std::getenv("SDL_VIDEODRIVER") ? std::string("cannot start the window system")
-                                                : UnansweredDisplay()) +
-                ": " + SDL_GetError() +
-                "\n  Try: haulway --headless, or xvfb-run -a haulway";
+        error = (std::getenv("SDL_VIDEODRIVER") ? std::string("cannot start the window system") : UnansweredDisplay()) +
+                ": " + SDL_GetError() + "\n  Try: haulway --headless, or xvfb-run -a haulway";
         return false;
     }
     videoStarted = true;
@@ -211,14 +211,16 @@ bool DesktopHost::Open(const Options& options, std::string& error) {
     glInfo = std::string(glRenderer ? glRenderer : "?") + ", OpenGL " + (glVersion ? glVersion : "?");
     int major = 0, minor = 0;
     if (!ParseGlVersion(glVersion, major, minor) || major < 3 || (major == 3 && minor < 3)) {
-        error = "the game needs OpenGL 3.3 (core profile); this system offers " + glInfo + "\n  Try: haulway --headless";
+        error =
+            "the game needs OpenGL 3.3 (core profile); this system offers " + glInfo + "\n  Try: haulway --headless";
         Close();
         return false;
     }
     SDL_GL_SetSwapInterval(wanted.vsync ? 1 : 0);
     SetIcon(opts.iconPath);
 
-    const std::string shaderDir = (std::filesystem::path(engine ? engine->assets.root : std::string("assets")) / "shaders").string();
+    const std::string shaderDir =
+        (std::filesystem::path(engine ? engine->assets.root : std::string("assets")) / "shaders").string();
     if (!parts->renderer.Init(shaderDir, error)) {
         error = "the renderer cannot start on " + glInfo + ": " + error;
         rendererFault = true;
@@ -302,7 +304,7 @@ void DesktopHost::Close() {
         sdlWindow = nullptr;
     }
     if (videoStarted) {
-        SDL_Quit();   // every subsystem, the watched audio one too
+        SDL_Quit();  // every subsystem, the watched audio one too
         videoStarted = false;
         audioWatched = false;
     }
@@ -313,7 +315,7 @@ void DesktopHost::SetIcon(const std::string& path) {
     int w = 0, h = 0, channels = 0;
     stbi_set_flip_vertically_on_load(0);
     std::uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) return;   // the window keeps the system's default icon
+    if (!pixels) return;  // the window keeps the system's default icon
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (s) {
         SDL_SetWindowIcon(sdlWindow, s);
@@ -348,13 +350,15 @@ void DesktopHost::ApplyDisplay() {
     if (d.revision == appliedRevision) return;
     appliedRevision = d.revision;
     bool isFull = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (d.fullscreen != isFull && SDL_SetWindowFullscreen(sdlWindow, d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (d.fullscreen != isFull &&
+        SDL_SetWindowFullscreen(sdlWindow, d.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         engine->log.Warn(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
     if (!d.fullscreen) {
-        if (d.width < MinWindowSide || d.height < MinWindowSide || d.width > MaxWindowSide || d.height > MaxWindowSide) {
+        if (d.width < MinWindowSide || d.height < MinWindowSide || d.width > MaxWindowSide ||
+            d.height > MaxWindowSide) {
             engine->log.Warn("window: size " + std::to_string(d.width) + "x" + std::to_string(d.height) +
-                             " refused (each side " + std::to_string(MinWindowSide) + " to " + std::to_string(MaxWindowSide) +
-                             "); the window keeps its size");
+                             " refused (each side " + std::to_string(MinWindowSide) + " to " +
+                             std::to_string(MaxWindowSide) + "); the window keeps its size");
             Vec2 size = WindowSize();
             d.width = static_cast<int>(size.x);
             d.height = static_cast<int>(size.y);
@@ -374,8 +378,10 @@ void DesktopHost::ApplyDisplay() {
 
 void DesktopHost::LoadControllerMappings() {
     for (const std::string& file : opts.controllerMappingFiles) {
-        if (FILE* f = std::fopen(file.c_str(), "rb")) std::fclose(f);
-        else continue;   // none there: the built-in mappings serve
+        if (FILE* f = std::fopen(file.c_str(), "rb"))
+            std::fclose(f);
+        else
+            continue;  // none there: the built-in mappings serve
         int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
         if (added < 0)
             mappingProblems.push_back("cannot read the gamepad mappings in " + file + ": " + SDL_GetError());
@@ -429,7 +435,8 @@ void DesktopHost::HandleHostEvent(const SDL_Event& event, bool& consumed) {
         }
         case SDL_KEYUP: {
             SDL_Keycode k = event.key.keysym.sym;
-            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT))) consumed = true;
+            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT)))
+                consumed = true;
             break;
         }
         default:
@@ -464,7 +471,8 @@ float DesktopHost::FrameTime() {
     std::uint64_t now = SDL_GetPerformanceCounter();
     float seconds = 1.0f / 60.0f;
     if (lastCounter != 0)
-        seconds = static_cast<float>(static_cast<double>(now - lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+        seconds = static_cast<float>(static_cast<double>(now - lastCounter) /
+                                     static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter = now;
     return std::clamp(seconds, 0.0f, MaxFrameSeconds);
 }
@@ -474,7 +482,9 @@ void DesktopHost::Render() {
     Vec2 size = DrawableSize();
     int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     using Clock = std::chrono::steady_clock;
-    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     if (timeParts) glFinish();
     auto begin = Clock::now();
     // The UI layer first, brought up to date when it changed; the 3D then takes it on its way
@@ -566,7 +576,8 @@ bool DesktopHost::PushKey(std::string_view gameKey, bool down) {
 bool DesktopHost::PushPadButton(std::string_view button, bool down, std::string& error) {
     std::optional<SDL_GameControllerButton> which;
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && !which; ++b)
-        if (KeyNames::ForButton(static_cast<SDL_GameControllerButton>(b)) == button) which = static_cast<SDL_GameControllerButton>(b);
+        if (KeyNames::ForButton(static_cast<SDL_GameControllerButton>(b)) == button)
+            which = static_cast<SDL_GameControllerButton>(b);
     if (!which) {
         error = "no gamepad button is called '" + std::string(button) + "'";
         return false;

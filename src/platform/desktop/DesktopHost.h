@@ -30,8 +30,8 @@ class DesktopHost : public FrameRenderer {
 public:
     struct Options {
         std::string title = "Haulway";
-        std::string iconPath;   // a PNG; none when empty or unreadable
-        std::string fontPath;   // the UI's font file; found through the font configuration when empty
+        std::string iconPath;  // a PNG; none when empty or unreadable
+        std::string fontPath;  // the UI's font file; found through the font configuration when empty
         bool sound = true;
         // Gamepad mapping files (one mapping a line, as the window system reads them), loaded
         // in order at start; a missing file is skipped, a broken one logged.
@@ -91,7 +91,7 @@ public:
     struct AdNetworks {
         MainAdNetwork* main = nullptr;
         FallbackAdNetwork* fallback = nullptr;
-        std::vector<BannerState> banners;   // on screen, oldest first
+        std::vector<BannerState> banners;  // on screen, oldest first
     };
     void SetAdSource(std::function<AdNetworks()> source);
 
@@ -105,8 +105,8 @@ public:
     // Where the last frame's drawing went, for the render benchmark: with `timeParts` on, each
     // part is waited for before the next starts (which costs the frame its overlap).
     struct FrameParts {
-        double sceneMs = 0;   // the 3D onto the window, the UI layer laid over it on the way
-        double uiMs = 0;      // the UI layer brought up to date (or the UI drawn straight)
+        double sceneMs = 0;  // the 3D onto the window, the UI layer laid over it on the way
+        double uiMs = 0;     // the UI layer brought up to date (or the UI drawn straight)
     };
     bool timeParts = false;
     const FrameParts& lastParts() const { return frameParts; }
@@ -126,7 +126,7 @@ private:
     void SetIcon(const std::string& path);
 
     SDL_Window* sdlWindow = nullptr;
-    SDL_Joystick* virtualPad = nullptr;   // the scripts' gamepad, once plugged in
+    SDL_Joystick* virtualPad = nullptr;  // the scripts' gamepad, once plugged in
     void* glContext = nullptr;
     bool videoStarted = false;
     bool closed = false;
@@ -138,7 +138,8 @@ private:
     std::string glInfo;
     std::string fontSource;
     bool audioWatched = false;
-    std::vector<std::string> mappingNotes, mappingProblems;   // what loading the mapping files said   // the audio subsystem held up so devices that appear are heard of
+    std::vector<std::string> mappingNotes, mappingProblems;  // what loading the mapping files said   // the audio
+                                                             // subsystem held up so devices that appear are heard of
     Options opts;
     FrameParts frameParts;
 };

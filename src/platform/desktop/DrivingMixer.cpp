@@ -12,7 +12,7 @@ void ActionLevels::RaiseAnalog(ControlAction a, float v) {
 
 DrivingControls DrivingMixer::Mix(const ActionLevels& levels, float dt) {
     if (!(dt > 0)) dt = 0;
-    dt = std::min(dt, 0.1f);   // a long stall does not swing the wheel across in one frame
+    dt = std::min(dt, 0.1f);  // a long stall does not swing the wheel across in one frame
 
     DrivingControls c;
     c.throttle = std::clamp(levels.Level(ControlAction::Throttle) - levels.Level(ControlAction::Brake), -1.0f, 1.0f);
@@ -25,8 +25,10 @@ DrivingControls DrivingMixer::Mix(const ActionLevels& levels, float dt) {
     bool returning = keyTarget == 0 || keyTarget * keySteer < 0;
     float rate = returning ? returnRate : steerRate;
     float step = rate * dt;
-    if (std::fabs(keyTarget - keySteer) <= step) keySteer = keyTarget;
-    else keySteer += keyTarget > keySteer ? step : -step;
+    if (std::fabs(keyTarget - keySteer) <= step)
+        keySteer = keyTarget;
+    else
+        keySteer += keyTarget > keySteer ? step : -step;
 
     float stick = levels.Analog(ControlAction::SteerRight) - levels.Analog(ControlAction::SteerLeft);
     c.steer = std::clamp(keySteer + stick, -1.0f, 1.0f);
@@ -35,8 +37,10 @@ DrivingControls DrivingMixer::Mix(const ActionLevels& levels, float dt) {
 
 float AxisLevel(int raw, char direction, float deadZone) {
     float v = raw >= 0 ? static_cast<float>(raw) / 32767.0f : static_cast<float>(raw) / 32768.0f;
-    if (direction == '-') v = -v;
-    else if (direction != '+') return 0;
+    if (direction == '-')
+        v = -v;
+    else if (direction != '+')
+        return 0;
     deadZone = std::clamp(deadZone, 0.0f, 0.99f);
     if (v <= deadZone) return 0;
     return std::min(1.0f, (v - deadZone) / (1.0f - deadZone));

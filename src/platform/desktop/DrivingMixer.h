@@ -15,7 +15,9 @@ struct ActionLevels {
     bool Digital(ControlAction a) const { return digital[static_cast<size_t>(a)]; }
     float Analog(ControlAction a) const { return analog[static_cast<size_t>(a)]; }
     // Several devices feed one action: these raise its level, never lower it.
-    void RaiseDigital(ControlAction a, bool on) { digital[static_cast<size_t>(a)] = digital[static_cast<size_t>(a)] || on; }
+    void RaiseDigital(ControlAction a, bool on) {
+        digital[static_cast<size_t>(a)] = digital[static_cast<size_t>(a)] || on;
+    }
     void RaiseAnalog(ControlAction a, float v);
     // The larger of the digital and the analog level.
     float Level(ControlAction a) const { return Digital(a) ? 1.0f : Analog(a); }
@@ -29,8 +31,8 @@ class DrivingMixer {
 public:
     // The same ramp as the truck's own (VehicleController::steerRate and steerReturnRate), so
     // the wheel follows the keys without lagging behind them.
-    float steerRate = 3.0f;    // per second towards full lock while a steering key is held
-    float returnRate = 5.0f;   // per second back to straight ahead (or across) without one
+    float steerRate = 3.0f;   // per second towards full lock while a steering key is held
+    float returnRate = 5.0f;  // per second back to straight ahead (or across) without one
 
     DrivingControls Mix(const ActionLevels& levels, float dt);
     // Straight ahead, nothing held (focus lost, level reloaded).

@@ -9,8 +9,8 @@ namespace hw {
 class FontFinder {
 public:
     struct Found {
-        std::string path;     // empty when nothing usable was found
-        std::string source;   // how it was found, for the log
+        std::string path;    // empty when nothing usable was found
+        std::string source;  // how it was found, for the log
     };
     // A scalable TrueType or OpenType file of `family`, else one of `fallbacks` that exists.
     static Found Find(const std::string& family, const std::vector<std::string>& fallbacks);

@@ -16,23 +16,22 @@ void GlFrameTarget::Ensure(int samples, int width, int height, bool offscreen, b
     if (offscreen) Make(samples, width, height);
 }
 
-void GlFrameTarget::Bind() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo);
-}
+void GlFrameTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo); }
 
-void GlFrameTarget::Finish(GlShader& edges, GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight, bool blocky,
-                           const std::function<void()>& handOver) {
+void GlFrameTarget::Finish(GlShader& edges, GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight,
+                           bool blocky, const std::function<void()>& handOver) {
     if (scaledColor) {
         if (smoothColor) {
             SmoothEdges(edges, emptyVao);
             handOver();
         }
         Stretch(present, emptyVao, windowWidth, windowHeight, blocky);
-        handOver();   // drawn while the UI is laid out
+        handOver();  // drawn while the UI is laid out
     } else if (offscreenFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, offscreenWidth, offscreenHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, offscreenWidth, offscreenHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, windowWidth, windowHeight);
     }

@@ -34,10 +34,18 @@ struct Mat4 {
     static Mat4 TRS(Vec3 t, Quat q, Vec3 s) {
         Mat4 r;
         Vec3 ax = q * Vec3{1, 0, 0}, ay = q * Vec3{0, 1, 0}, az = q * Vec3{0, 0, 1};
-        r.At(0, 0) = ax.x * s.x; r.At(1, 0) = ax.y * s.x; r.At(2, 0) = ax.z * s.x;
-        r.At(0, 1) = ay.x * s.y; r.At(1, 1) = ay.y * s.y; r.At(2, 1) = ay.z * s.y;
-        r.At(0, 2) = az.x * s.z; r.At(1, 2) = az.y * s.z; r.At(2, 2) = az.z * s.z;
-        r.At(0, 3) = t.x; r.At(1, 3) = t.y; r.At(2, 3) = t.z;
+        r.At(0, 0) = ax.x * s.x;
+        r.At(1, 0) = ax.y * s.x;
+        r.At(2, 0) = ax.z * s.x;
+        r.At(0, 1) = ay.x * s.y;
+        r.At(1, 1) = ay.y * s.y;
+        r.At(2, 1) = ay.z * s.y;
+        r.At(0, 2) = az.x * s.z;
+        r.At(1, 2) = az.y * s.z;
+        r.At(2, 2) = az.z * s.z;
+        r.At(0, 3) = t.x;
+        r.At(1, 3) = t.y;
+        r.At(2, 3) = t.z;
         return r;
     }
     // The view of an eye at `eye` turned by `rot`: world to eye space, both in the game's
@@ -46,11 +54,19 @@ struct Mat4 {
         Quat inv = rot.Inverse();
         Vec3 ax = inv * Vec3{1, 0, 0}, ay = inv * Vec3{0, 1, 0}, az = inv * Vec3{0, 0, 1};
         Mat4 r;
-        r.At(0, 0) = ax.x; r.At(1, 0) = ax.y; r.At(2, 0) = ax.z;
-        r.At(0, 1) = ay.x; r.At(1, 1) = ay.y; r.At(2, 1) = ay.z;
-        r.At(0, 2) = az.x; r.At(1, 2) = az.y; r.At(2, 2) = az.z;
+        r.At(0, 0) = ax.x;
+        r.At(1, 0) = ax.y;
+        r.At(2, 0) = ax.z;
+        r.At(0, 1) = ay.x;
+        r.At(1, 1) = ay.y;
+        r.At(2, 1) = ay.z;
+        r.At(0, 2) = az.x;
+        r.At(1, 2) = az.y;
+        r.At(2, 2) = az.z;
         Vec3 t = inv * eye;
-        r.At(0, 3) = -t.x; r.At(1, 3) = -t.y; r.At(2, 3) = -t.z;
+        r.At(0, 3) = -t.x;
+        r.At(1, 3) = -t.y;
+        r.At(2, 3) = -t.z;
         return r;
     }
     // The one place where the game's left-handed space meets GL: a perspective projection of

@@ -20,9 +20,9 @@ class Mesh;
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
-    std::vector<std::pair<int, int>> subMeshes;   // first index and count, one per material slot
+    std::vector<std::pair<int, int>> subMeshes;  // first index and count, one per material slot
     size_t vertexCount = 0;
-    const void* data = nullptr;   // the mesh's vertex storage when uploaded: a rebuilt mesh moves it
+    const void* data = nullptr;  // the mesh's vertex storage when uploaded: a rebuilt mesh moves it
     Vec3 center;
     float radius = 0;
     unsigned lastFrame = 0;

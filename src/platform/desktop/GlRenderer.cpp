@@ -23,30 +23,21 @@ namespace hw {
 namespace {
 
 constexpr int MaxPointLights = 4;
-constexpr int InstanceFloats = 16;   // one model matrix per instance
-constexpr float PropRadius = 20;   // bounding radius below which a mesh counts as a prop
+constexpr int InstanceFloats = 16;  // one model matrix per instance
+constexpr float PropRadius = 20;    // bounding radius below which a mesh counts as a prop
 // How thick the haze is at the far plane: exp(-k * k) of a surface's colour is left there.
 constexpr float HazeAtFarPlane = 1.3f;
 // The fog variant of a sky's haze: as exponential-squared fog, closing whole at the far plane.
 constexpr int SkyHaze = 4;
-
-
-
-
-
-
-
-
-
-
-
 
 Vec3 ToVec(Color c) { return {c.r, c.g, c.b}; }
 
 // Towards the sun of a scene that has no directional light: high in the south-west.
 Vec3 DefaultSunDirection() { return Vec3{-0.4f, 0.8f, -0.45f}.Normalized(); }
 
-bool IsTransparent(const Material* m) { return m && (m->shader == "transparent" || m->shader == "water" || m->color.a < 0.999f); }
+bool IsTransparent(const Material* m) {
+    return m && (m->shader == "transparent" || m->shader == "water" || m->color.a < 0.999f);
+}
 
 // The sky's colour straight up and at the horizon, from the scene's sky material.
 void SkyColors(const RenderSettings& settings, Vec3& zenith, Vec3& horizon) {
@@ -99,11 +90,13 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
         litVariants[mode].shader = std::move(shader);
     }
     const auto& file = [this](std::string_view name) -> const ShaderFile& { return shaders.Get(name); };
-    if (!sky.Build(file("sky.vert"), file("sky.frag"), "", error) || !depth.Build(file("depth.vert"), file("depth.frag"), "", error) ||
+    if (!sky.Build(file("sky.vert"), file("sky.frag"), "", error) ||
+        !depth.Build(file("depth.vert"), file("depth.frag"), "", error) ||
         !particles.Build(file("particles.vert"), file("particles.frag"), "", error) ||
         !puffs.Build(file("puffs.vert"), file("puffs.frag"), "", error) ||
         !present.Build(file("frame.vert"), file("present.frag"), "", error) ||
-        !presentOverlay.Build(file("frame.vert"), file("present.frag"), "#define OVERLAY 1\n", error) || !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
+        !presentOverlay.Build(file("frame.vert"), file("present.frag"), "#define OVERLAY 1\n", error) ||
+        !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
         return false;
     textureCache.Init();
 
@@ -133,7 +126,8 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
     for (GLint i = 0; i < extensions; ++i)
         if (const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-            name && (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 || std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0))
+            name && (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
+                     std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0))
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     if (const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
         softwareGl = std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software");
@@ -179,7 +173,10 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         // (trilinear is twice the reads) and none has anisotropic filtering (it costs more than
         // the rest of the frame together).
         const bool top = qualityLevel >= RenderSettings::QualityLevelCount - 1;
-        const float anisotropy = softwareGl ? 1.0f : std::min(maxAnisotropy, qualityLevel >= 4 ? 8.0f : qualityLevel >= 2 ? 4.0f : 1.0f);
+        const float anisotropy = softwareGl ? 1.0f
+                                            : std::min(maxAnisotropy, qualityLevel >= 4   ? 8.0f
+                                                                      : qualityLevel >= 2 ? 4.0f
+                                                                                          : 1.0f);
         textureCache.SetFiltering(!softwareGl || top, anisotropy);
         int size = qualityLevel >= 5 ? 2048 : 1024;
         if (shadowMode && size != shadowSize) {
@@ -305,7 +302,8 @@ void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay) 
     // Cameras in ascending depth; equal depths keep scene order.
     std::vector<size_t> order(cameras.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cameras[a]->depth < cameras[b]->depth; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return cameras[a]->depth < cameras[b]->depth; });
     if (order.empty()) {
         // No camera (the menu's UI covers the screen): the sky seen level towards +z.
         float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -328,8 +326,8 @@ void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay) 
         presentOverlay.Use();
         presentOverlay.Set("uOverlay", 1);
     }
-    target.Finish(edges, overlay && stretched ? presentOverlay : present, emptyVao, windowWidth, windowHeight, qualityLevel <= 1,
-                  [this] { HandOver(); });
+    target.Finish(edges, overlay && stretched ? presentOverlay : present, emptyVao, windowWidth, windowHeight,
+                  qualityLevel <= 1, [this] { HandOver(); });
     if (overlay && !stretched) DrawOverlay(overlay, windowWidth, windowHeight);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -401,8 +399,9 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         int row = p / 2;
         float sign = (p % 2) ? -1.0f : 1.0f;
         for (int c = 0; c < 4; ++c) frustum.planes[p][c] = viewProj.At(3, c) + sign * viewProj.At(row, c);
-        float len = std::sqrt(frustum.planes[p][0] * frustum.planes[p][0] + frustum.planes[p][1] * frustum.planes[p][1] +
-                              frustum.planes[p][2] * frustum.planes[p][2]);
+        float len =
+            std::sqrt(frustum.planes[p][0] * frustum.planes[p][0] + frustum.planes[p][1] * frustum.planes[p][1] +
+                      frustum.planes[p][2] * frustum.planes[p][2]);
         if (len > 0)
             for (float& v : frustum.planes[p]) v /= len;
     }
@@ -436,7 +435,8 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         for (size_t i = 0; i < gl->subMeshes.size(); ++i) {
             const Material* m = slotMaterial(i);
             auto [first, count] = gl->subMeshes[i];
-            while (i + 1 < gl->subMeshes.size() && slotMaterial(i + 1) == m && gl->subMeshes[i + 1].first == first + count)
+            while (i + 1 < gl->subMeshes.size() && slotMaterial(i + 1) == m &&
+                   gl->subMeshes[i + 1].first == first + count)
                 count += gl->subMeshes[++i].second;
             if (count <= 0) continue;
             DrawItem item{m, gl, first, count, r.model, d, r.renderer->castShadows, IsTransparent(m)};
@@ -459,7 +459,8 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     // wherever the quality level allows them.
     LightItem defaultSun;
     defaultSun.forward = -DefaultSunDirection();
-    const bool sunShadows = sun ? sun->light->EffectiveShadows(settings) != LightShadows::None : settings.shadowQuality() >= 2;
+    const bool sunShadows =
+        sun ? sun->light->EffectiveShadows(settings) != LightShadows::None : settings.shadowQuality() >= 2;
     if (shadowMode && sunShadows && camera.clearFlags != CameraClearFlags::Depth) {
         RenderShadowMap(sun ? *sun : defaultSun, eye, forward, shadowDistance);
         shadowsThisFrame = true;
@@ -518,7 +519,8 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     // The sky last among the opaque: it only fills what nothing else covered.
     if (camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor) {
         float tanY = std::tan(fov * 0.5f * Mathf::Deg2Rad);
-        const Color* solid = camera.clearFlags == CameraClearFlags::SolidColor || !settings.skybox ? &camera.backgroundColor : nullptr;
+        const Color* solid =
+            camera.clearFlags == CameraClearFlags::SolidColor || !settings.skybox ? &camera.backgroundColor : nullptr;
         DrawSky(settings, forward, right * (tanY * aspect), up * tanY, solid);
     }
 
@@ -608,7 +610,8 @@ GlShader& GlRenderer::UseLit(int mode) {
     if (!v.shader) {
         v.shader = std::make_unique<GlShader>();
         std::string error;
-        if (!BuildLit(shaders, *v.shader, mode, shadows, fog, error) && engine && warned.insert("shader:" + std::to_string(key)).second)
+        if (!BuildLit(shaders, *v.shader, mode, shadows, fog, error) && engine &&
+            warned.insert("shader:" + std::to_string(key)).second)
             engine->log.Error("renderer: a surface program does not compile: " + error);
     }
     GlShader& shader = *v.shader;
@@ -637,14 +640,17 @@ void GlRenderer::BindMaterial(GlShader&, const Material* m) {
 
 void GlRenderer::DrawBatches(GlShader& shader, std::vector<DrawItem>& items, bool depthOnly) {
     if (items.empty()) return;
-    if (!depthOnly) currentLit = nullptr;   // another program may have run since
+    if (!depthOnly) currentLit = nullptr;  // another program may have run since
     // All instance matrices of the pass in one upload; each run of the same mesh and
     // material is one instanced draw.
     instanceData.resize(items.size() * InstanceFloats);
-    for (size_t i = 0; i < items.size(); ++i) std::memcpy(&instanceData[i * InstanceFloats], items[i].model.m, sizeof(float) * InstanceFloats);
+    for (size_t i = 0; i < items.size(); ++i)
+        std::memcpy(&instanceData[i * InstanceFloats], items[i].model.m, sizeof(float) * InstanceFloats);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), instanceData.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)), instanceData.data(),
+                 GL_STREAM_DRAW);
 
     const Material* bound = reinterpret_cast<const Material*>(1);
     for (size_t start = 0; start < items.size();) {
@@ -661,8 +667,9 @@ void GlRenderer::DrawBatches(GlShader& shader, std::vector<DrawItem>& items, boo
         glBindVertexArray(first.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, InstanceFloats * sizeof(float),
-                                  reinterpret_cast<void*>((start * InstanceFloats + static_cast<size_t>(c) * 4) * sizeof(float)));
+            glVertexAttribPointer(
+                static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, InstanceFloats * sizeof(float),
+                reinterpret_cast<void*>((start * InstanceFloats + static_cast<size_t>(c) * 4) * sizeof(float)));
         auto count = static_cast<GLsizei>(end - start);
         glDrawElementsInstanced(GL_TRIANGLES, first.count, GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<size_t>(first.first) * sizeof(GLuint)), count);
@@ -710,13 +717,15 @@ void GlRenderer::DrawTerrains(const Frustum& frustum, Vec3 eye, float reach) {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, textureCache.AlphaTextureFor(*t.terrain));
         glActiveTexture(GL_TEXTURE0);
-        auto tile = [](const TerrainLayer* l) { return l ? Vec2{std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f)} : Vec2{15, 15}; };
+        auto tile = [](const TerrainLayer* l) {
+            return l ? Vec2{std::max(l->tileSize.x, 0.01f), std::max(l->tileSize.y, 0.01f)} : Vec2{15, 15};
+        };
         Vec2 t0 = tile(l0), t1 = tile(l1);
         GlShader& shader = UseLit(2);
         shader.Set("uColor", 1, 1, 1, 1);
         shader.Set("uTerrainTile", t0.x, t0.y, t1.x, t1.y);
         shader.Set("uTerrainRect", t.origin.x, t.origin.z, size.x, size.z);
-        DrawBatches(shader, visible, true);   // textures are bound above, not from a material
+        DrawBatches(shader, visible, true);  // textures are bound above, not from a material
     }
 }
 
@@ -755,7 +764,8 @@ void GlRenderer::DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 righ
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawParticles(const RenderSettings& settings, const Mat4& viewProj, Vec3 eye, float height, float pixelsPerMetre) {
+void GlRenderer::DrawParticles(const RenderSettings& settings, const Mat4& viewProj, Vec3 eye, float height,
+                               float pixelsPerMetre) {
     glEnable(GL_PROGRAM_POINT_SIZE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -775,7 +785,8 @@ void GlRenderer::DrawParticles(const RenderSettings& settings, const Mat4& viewP
         bool rain = ps.effect == "rain";
         bool rising = ps.effect == "smoke" || ps.effect == "dust";
         // A stopped emitter keeps what is already falling for a moment: fewer points.
-        int count = static_cast<int>(std::clamp(ps.emissionRate * 6.0f, 0.0f, 1200.0f) * (ps.isEmitting() ? 1.0f : 0.3f));
+        int count =
+            static_cast<int>(std::clamp(ps.emissionRate * 6.0f, 0.0f, 1200.0f) * (ps.isEmitting() ? 1.0f : 0.3f));
         if (count <= 0) continue;
         particles.Set("uTime", ps.time());
         particles.Set("uFall", rain ? 18.0f : rising ? -1.5f : 2.0f);
@@ -816,10 +827,12 @@ void GlRenderer::DrawPuffs(const RenderSettings& settings, const Mat4& viewProj,
         for (const ParticleSystem::Particle& q : ps.particles()) {
             const float t = std::clamp(ps.AgeOf(q), 0.0f, 1.0f);
             const float fadeIn = std::min(1.0f, t * 8.0f);
-            puffData.insert(puffData.end(), {q.position.x, q.position.y, q.position.z, ps.startSize + (ps.endSize - ps.startSize) * t,
-                                             ps.startColor.a * fadeIn * (1.0f - t)});
+            puffData.insert(puffData.end(),
+                            {q.position.x, q.position.y, q.position.z, ps.startSize + (ps.endSize - ps.startSize) * t,
+                             ps.startColor.a * fadeIn * (1.0f - t)});
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(puffData.size() * sizeof(float)), puffData.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(puffData.size() * sizeof(float)), puffData.data(),
+                     GL_STREAM_DRAW);
         const Color c = ps.startColor;
         puffs.Set("uColor", c.r * light.x, c.g * light.y, c.b * light.z);
         glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(puffData.size() / 5));
@@ -847,7 +860,7 @@ void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, f
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
-    glDisable(GL_SCISSOR_TEST);   // the whole map, whatever part of the screen the camera has
+    glDisable(GL_SCISSOR_TEST);  // the whole map, whatever part of the screen the camera has
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -861,7 +874,8 @@ void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, f
     glPolygonOffset(2.0f, 2.0f);
     depth.Use();
     depth.Set("uViewProj", lightViewProj);
-    std::sort(shadowCasters.begin(), shadowCasters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+    std::sort(shadowCasters.begin(), shadowCasters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
     DrawBatches(depth, shadowCasters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

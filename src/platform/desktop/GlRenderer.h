@@ -41,7 +41,7 @@ public:
     // What the last frame drew, for the render benchmark and the log.
     struct Stats {
         int cameras = 0;
-        int objects = 0;     // mesh renderers drawn, over all cameras
+        int objects = 0;  // mesh renderers drawn, over all cameras
         int drawCalls = 0;
         long triangles = 0;
     };
@@ -69,7 +69,7 @@ private:
     struct DrawItem {
         const Material* material = nullptr;
         GlMesh* mesh = nullptr;
-        int first = 0, count = 0;   // the indices drawn: one sub-mesh, or all of them
+        int first = 0, count = 0;  // the indices drawn: one sub-mesh, or all of them
         Mat4 model;
         float distance = 0;
         bool castShadows = true;
@@ -93,7 +93,7 @@ private:
         MeshRenderer* renderer = nullptr;
         GlMesh* mesh = nullptr;
         Mat4 model;
-        Vec3 center;   // world centre of the mesh's bounds
+        Vec3 center;  // world centre of the mesh's bounds
         float radius = 0;
         int layer = 0;
     };
@@ -115,7 +115,8 @@ private:
     void DrawTerrains(const Frustum& frustum, Vec3 eye, float reach);
     // Weather around the eye, then the puffs (spray, exhaust, splashes): one draw a system.
     // `pixelsPerMetre` is a metre's size in pixels at unit distance.
-    void DrawParticles(const RenderSettings& settings, const Mat4& viewProj, Vec3 eye, float height, float pixelsPerMetre);
+    void DrawParticles(const RenderSettings& settings, const Mat4& viewProj, Vec3 eye, float height,
+                       float pixelsPerMetre);
     void DrawPuffs(const RenderSettings& settings, const Mat4& viewProj, float pixelsPerMetre);
     void RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance);
     void SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye);
@@ -129,7 +130,7 @@ private:
 
     struct LitVariant {
         std::unique_ptr<GlShader> shader;
-        unsigned pass = 0;   // the camera pass whose uniforms it holds
+        unsigned pass = 0;  // the camera pass whose uniforms it holds
     };
     std::unordered_map<int, LitVariant> litVariants;
     GlShader* currentLit = nullptr;
@@ -137,36 +138,36 @@ private:
     Mat4 passViewProj;
     Vec3 passEye;
     const RenderSettings* passSettings = nullptr;
-    int passFogMode = 0;   // 0 none, else a FogMode
-    Vec3 passFogColor, passFogParams;   // density, start, end
+    int passFogMode = 0;               // 0 none, else a FogMode
+    Vec3 passFogColor, passFogParams;  // density, start, end
     ShaderLibrary shaders;
     GlShader sky, depth, particles, puffs, present, presentOverlay, edges;
     GLuint emptyVao = 0, instanceVbo = 0;
     GLuint puffVao = 0, puffVbo = 0;
-    std::vector<float> puffData;   // x, y, z, size, alpha of each puff of one system
+    std::vector<float> puffData;  // x, y, z, size, alpha of each puff of one system
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
     int shadowSize = 0;
     GlFrameTarget target;
     GlMeshCache meshCache;
     GlTextureCache textureCache;
     int maxSamples = 0;
-    float maxAnisotropy = 1;   // 1 when the driver has no anisotropic filtering
+    float maxAnisotropy = 1;  // 1 when the driver has no anisotropic filtering
     // On a software renderer the 3D is drawn at a fraction of the window's size and scaled up
     // (the UI stays sharp over it): pixels are what such a renderer pays for.
     bool softwareGl = false;
     float renderScale = 1;
     unsigned appliedQualityRevision = ~0u;
     int qualityLevel = -1;
-    int shadowMode = 0;   // 0 none, 1 hard, 2 soft
+    int shadowMode = 0;  // 0 none, 1 hard, 2 soft
     float shadowDistance = 0;
-    float distanceScale = 1;   // of the layers' own cull distances at this quality level
-    float propReach = 1e9f;    // how far small meshes are drawn at this quality level
+    float distanceScale = 1;  // of the layers' own cull distances at this quality level
+    float propReach = 1e9f;   // how far small meshes are drawn at this quality level
     Mat4 lightViewProj;
-    Vec2 shadowBias;   // this frame's normal offset (world units) and depth bias (map depth)
+    Vec2 shadowBias;  // this frame's normal offset (world units) and depth bias (map depth)
     bool shadowsThisFrame = false;
     float shadowStrength = 1;
 
-    std::unordered_set<std::string> warned;   // surface programs that did not compile, logged once
+    std::unordered_set<std::string> warned;  // surface programs that did not compile, logged once
     Engine* engine = nullptr;
     unsigned frame = 0;
     float time = 0;

@@ -29,7 +29,8 @@ GlShader::~GlShader() {
     if (program) glDeleteProgram(program);
 }
 
-bool GlShader::Build(const ShaderFile& vertex, const ShaderFile& fragment, const std::string& defines, std::string& error) {
+bool GlShader::Build(const ShaderFile& vertex, const ShaderFile& fragment, const std::string& defines,
+                     std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertex, defines, error);
     if (!vs) return false;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);

@@ -44,7 +44,8 @@ void GlTextureCache::SetFiltering(bool useTrilinear, float useAnisotropy) {
 
 void GlTextureCache::ApplyFiltering(GLuint texture) const {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
 }
@@ -101,7 +102,8 @@ GLuint GlTextureCache::AlphaTextureFor(Terrain& terrain) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int l = 0; l < std::min(layers, 2); ++l)
-                rg[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(l)] =
+                rg[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 2 +
+                   static_cast<size_t>(l)] =
                     static_cast<std::uint8_t>(std::clamp(map.At(x, y, l), 0.0f, 1.0f) * 255 + 0.5f);
     if (w == 0 || h == 0) rg[0] = 255;
     if (!a.texture) glGenTextures(1, &a.texture);

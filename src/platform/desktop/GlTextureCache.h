@@ -37,7 +37,7 @@ public:
 private:
     struct AlphaTexture {
         GLuint texture = 0;
-        std::vector<float> weights;   // what was uploaded, to see repaints
+        std::vector<float> weights;  // what was uploaded, to see repaints
         int resolution = 0;
         unsigned lastFrame = 0;
     };

@@ -42,7 +42,8 @@ float Star(float x, float y) {
         py[i] = cy + r * std::sin(a);
     }
     for (int i = 0, j = 9; i < 10; j = i++) {
-        if (((py[i] > y) != (py[j] > y)) && (x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])) inside = !inside;
+        if (((py[i] > y) != (py[j] > y)) && (x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]))
+            inside = !inside;
         best = std::min(best, Segment(x, y, px[i], py[i], px[j], py[j], 0));
     }
     return inside ? -best : best;
@@ -56,7 +57,8 @@ float Cover(float d, float aa) { return std::clamp(0.5f - d / aa, 0.0f, 1.0f); }
 Rgba Over(Rgba top, Rgba under) {
     float a = top.a + under.a * (1 - top.a);
     if (a <= 0) return {0, 0, 0, 0};
-    return {(top.r * top.a + under.r * under.a * (1 - top.a)) / a, (top.g * top.a + under.g * under.a * (1 - top.a)) / a,
+    return {(top.r * top.a + under.r * under.a * (1 - top.a)) / a,
+            (top.g * top.a + under.g * under.a * (1 - top.a)) / a,
             (top.b * top.a + under.b * under.a * (1 - top.a)) / a, a};
 }
 
@@ -83,7 +85,8 @@ Shader ShaderFor(std::string_view pattern) {
         };
     if (pattern == "icon-check")
         return [](float x, float y, float aa) {
-            float d = std::min(Segment(x, y, 0.16f, 0.52f, 0.4f, 0.76f, 0.16f), Segment(x, y, 0.4f, 0.76f, 0.86f, 0.26f, 0.16f));
+            float d = std::min(Segment(x, y, 0.16f, 0.52f, 0.4f, 0.76f, 0.16f),
+                               Segment(x, y, 0.4f, 0.76f, 0.86f, 0.26f, 0.16f));
             return White(Cover(d, aa));
         };
     if (pattern == "icon-coin")
@@ -93,8 +96,7 @@ Shader ShaderFor(std::string_view pattern) {
             Rgba mark{0.80f, 0.56f, 0.10f, Cover(Box(x, y, 0.44f, 0.3f, 0.56f, 0.7f, 0.04f), aa)};
             return Over(mark, Over(face, edge));
         };
-    if (pattern == "icon-star")
-        return [](float x, float y, float aa) { return White(Cover(Star(x, y), aa)); };
+    if (pattern == "icon-star") return [](float x, float y, float aa) { return White(Cover(Star(x, y), aa)); };
     if (pattern == "icon-sound-on")
         return [](float x, float y, float aa) {
             float d = Speaker(x, y);
@@ -116,7 +118,8 @@ Shader ShaderFor(std::string_view pattern) {
     return [](float x, float y, float aa) {
         bool odd = (static_cast<int>(x * 4) + static_cast<int>(y * 4)) % 2 != 0;
         Rgba ground = odd ? Rgba{1, 0, 1, 1} : Rgba{0.1f, 0.1f, 0.1f, 1};
-        float cross = std::min(Segment(x, y, 0.1f, 0.1f, 0.9f, 0.9f, 0.06f), Segment(x, y, 0.1f, 0.9f, 0.9f, 0.1f, 0.06f));
+        float cross =
+            std::min(Segment(x, y, 0.1f, 0.1f, 0.9f, 0.9f, 0.06f), Segment(x, y, 0.1f, 0.9f, 0.9f, 0.1f, 0.06f));
         return Over(White(Cover(cross, aa)), ground);
     };
 }
@@ -133,7 +136,8 @@ std::vector<std::uint8_t> IconPixels::Draw(std::string_view pattern, int size) {
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     for (int j = 0; j < size; ++j)
         for (int i = 0; i < size; ++i) {
-            Rgba c = shade((static_cast<float>(i) + 0.5f) / static_cast<float>(size), (static_cast<float>(j) + 0.5f) / static_cast<float>(size), aa);
+            Rgba c = shade((static_cast<float>(i) + 0.5f) / static_cast<float>(size),
+                           (static_cast<float>(j) + 0.5f) / static_cast<float>(size), aa);
             size_t o = (static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)) * 4;
             out[o] = byte(c.r);
             out[o + 1] = byte(c.g);

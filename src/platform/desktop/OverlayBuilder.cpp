@@ -31,7 +31,8 @@ OverlayBuilder::CardLayout OverlayBuilder::LayoutCard(Vec2 windowSize) {
     Vec2 mid{windowSize.x * 0.5f, windowSize.y * 0.5f};
     l.card = {{mid.x - w * 0.5f, mid.y - h * 0.5f}, {mid.x + w * 0.5f, mid.y + h * 0.5f}};
     float bw = 240 * u, bh = 90 * u, margin = 28 * u;
-    l.close = {{l.card.max.x - margin - bw, l.card.min.y + margin}, {l.card.max.x - margin, l.card.min.y + margin + bh}};
+    l.close = {{l.card.max.x - margin - bw, l.card.min.y + margin},
+               {l.card.max.x - margin, l.card.min.y + margin + bh}};
     return l;
 }
 
@@ -40,7 +41,8 @@ int OverlayBuilder::CountdownSeconds(const AdCard& card) {
     return static_cast<int>(std::ceil(card.secondsRemaining - 1e-6));
 }
 
-void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSize, bool closePressed, bool keyFocus) const {
+void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSize, bool closePressed,
+                             bool keyFocus) const {
     const float u = Unit(windowSize);
     const CardLayout l = LayoutCard(windowSize);
     // The ad covers the game completely.
@@ -51,18 +53,20 @@ void OverlayBuilder::AddCard(UiDrawList& out, const AdCard& card, Vec2 windowSiz
     out.push_back(edge);
 
     const PixelRect body = Inset(l.card, 60 * u);
-    text.AddText(out, Band(body, 40 * u, 150 * u), "TEST AD", 130 * u, TextAlignment::UpperLeft, {0.82f, 0.12f, 0.10f, 1}, true);
+    text.AddText(out, Band(body, 40 * u, 150 * u), "TEST AD", 130 * u, TextAlignment::UpperLeft,
+                 {0.82f, 0.12f, 0.10f, 1}, true);
     std::string who = card.network + " " + card.kind;
     text.AddText(out, Band(body, 230 * u, 60 * u), who, 48 * u, TextAlignment::UpperLeft, Ink, true);
-    text.AddText(out, Band(body, 300 * u, 40 * u), card.unitId, 30 * u, TextAlignment::UpperLeft, {0.35f, 0.35f, 0.4f, 1},
-                 false);
+    text.AddText(out, Band(body, 300 * u, 40 * u), card.unitId, 30 * u, TextAlignment::UpperLeft,
+                 {0.35f, 0.35f, 0.4f, 1}, false);
     if (!card.rewardText.empty())
         text.AddText(out, Band(body, 380 * u, 60 * u), "Watch to the end to earn " + card.rewardText, 44 * u,
                      TextAlignment::UpperLeft, {0.10f, 0.50f, 0.20f, 1}, true);
     const int seconds = CountdownSeconds(card);
     std::string countdown = CanClose(card) ? "The ad has ended: close it to go back to the game"
                                            : "Ad ends in " + std::to_string(seconds) + " s";
-    text.AddText(out, {{body.min.x, body.max.y - 60 * u}, body.max}, countdown, 40 * u, TextAlignment::LowerLeft, Ink, false);
+    text.AddText(out, {{body.min.x, body.max.y - 60 * u}, body.max}, countdown, 40 * u, TextAlignment::LowerLeft, Ink,
+                 false);
 
     const bool enabled = CanClose(card);
     Color face = enabled ? (closePressed ? Color{0.12f, 0.45f, 0.2f, 1} : Color{0.18f, 0.62f, 0.28f, 1})
@@ -82,13 +86,26 @@ PixelRect OverlayBuilder::BannerRect(const BannerState& banner, Vec2 windowSize)
     h = std::min(h, windowSize.y);
     float x = (windowSize.x - w) * 0.5f, y = 0;
     switch (banner.position) {
-        case AdPosition::Top: break;
-        case AdPosition::Bottom: y = windowSize.y - h; break;
-        case AdPosition::TopLeft: x = 0; break;
-        case AdPosition::TopRight: x = windowSize.x - w; break;
-        case AdPosition::BottomLeft: x = 0, y = windowSize.y - h; break;
-        case AdPosition::BottomRight: x = windowSize.x - w, y = windowSize.y - h; break;
-        case AdPosition::Center: y = (windowSize.y - h) * 0.5f; break;
+        case AdPosition::Top:
+            break;
+        case AdPosition::Bottom:
+            y = windowSize.y - h;
+            break;
+        case AdPosition::TopLeft:
+            x = 0;
+            break;
+        case AdPosition::TopRight:
+            x = windowSize.x - w;
+            break;
+        case AdPosition::BottomLeft:
+            x = 0, y = windowSize.y - h;
+            break;
+        case AdPosition::BottomRight:
+            x = windowSize.x - w, y = windowSize.y - h;
+            break;
+        case AdPosition::Center:
+            y = (windowSize.y - h) * 0.5f;
+            break;
     }
     return {{x, y}, {x + w, y + h}};
 }
@@ -99,10 +116,11 @@ void OverlayBuilder::AddBanner(UiDrawList& out, const BannerState& banner, Vec2 
     UiDrawCommand edge = FillCommand(UiDrawKind::Frame, r, Ink);
     edge.thickness = std::max(1.0f, r.height() * 0.04f);
     out.push_back(edge);
-    std::string size = banner.size.fullWidth ? std::string("smart")
-                                             : std::to_string(banner.size.width) + "x" + std::to_string(banner.size.height);
-    text.AddText(out, Inset(r, r.height() * 0.1f), "TEST AD - banner " + size, r.height() * 0.42f, TextAlignment::MiddleCenter,
-                 Ink, true);
+    std::string size = banner.size.fullWidth
+                           ? std::string("smart")
+                           : std::to_string(banner.size.width) + "x" + std::to_string(banner.size.height);
+    text.AddText(out, Inset(r, r.height() * 0.1f), "TEST AD - banner " + size, r.height() * 0.42f,
+                 TextAlignment::MiddleCenter, Ink, true);
 }
 
 void OverlayBuilder::AddLoading(UiDrawList& out, float progress, Vec2 windowSize) const {
@@ -113,9 +131,12 @@ void OverlayBuilder::AddLoading(UiDrawList& out, float progress, Vec2 windowSize
     float x = (windowSize.x - w) * 0.5f, y = windowSize.y - 140 * u;
     PixelRect bar{{x, y}, {x + w, y + h}};
     out.push_back(FillCommand(UiDrawKind::Rect, bar, {0.15f, 0.15f, 0.17f, 0.9f}, nullptr, h * 0.5f));
-    if (p > 0) out.push_back(FillCommand(UiDrawKind::Rect, {bar.min, {x + w * p, y + h}}, {0.18f, 0.66f, 0.31f, 1}, nullptr, h * 0.5f));
+    if (p > 0)
+        out.push_back(
+            FillCommand(UiDrawKind::Rect, {bar.min, {x + w * p, y + h}}, {0.18f, 0.66f, 0.31f, 1}, nullptr, h * 0.5f));
     std::string label = "Loading " + std::to_string(static_cast<int>(std::lround(p * 100))) + "%";
-    text.AddText(out, {{x, y - 60 * u}, {x + w, y - 8 * u}}, label, 40 * u, TextAlignment::LowerCenter, {1, 1, 1, 1}, true);
+    text.AddText(out, {{x, y - 60 * u}, {x + w, y - 8 * u}}, label, 40 * u, TextAlignment::LowerCenter, {1, 1, 1, 1},
+                 true);
 }
 
 }  // namespace hw

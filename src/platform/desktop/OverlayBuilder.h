@@ -14,8 +14,8 @@ class OverlayBuilder {
 public:
     // Where the parts of the test card sit in a window.
     struct CardLayout {
-        PixelRect card;    // the marked card in the middle
-        PixelRect close;   // its close button, top right
+        PixelRect card;   // the marked card in the middle
+        PixelRect close;  // its close button, top right
     };
 
     explicit OverlayBuilder(const UiDrawBuilder& text) : text(text) {}

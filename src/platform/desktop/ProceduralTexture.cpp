@@ -13,8 +13,9 @@ namespace hw {
 
 namespace {
 
-constexpr std::array<std::string_view, 15> Patterns{"flat",  "gradient", "road", "grass", "snow",  "ice",   "water",
-                                                     "wood", "dirt",     "sand", "rock",  "checker", "stripes", "noise", "glow"};
+constexpr std::array<std::string_view, 15> Patterns{"flat", "gradient", "road",    "grass", "snow",
+                                                    "ice",  "water",    "wood",    "dirt",  "sand",
+                                                    "rock", "checker",  "stripes", "noise", "glow"};
 
 // A repeatable hash of a cell, in [0, 1).
 float Hash(int x, int y, int seed) {
@@ -72,14 +73,16 @@ std::string_view ProceduralTexture::PatternFor(const Texture& texture) {
         if (texture.pattern == p && p != "flat") return p;
     // A flat or unknown pattern: the name often says what the surface is.
     std::string lower = texture.name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (Contains(lower, "sky")) return "gradient";
     if (Contains(lower, "road") || Contains(lower, "asphalt") || Contains(lower, "street")) return "road";
     if (Contains(lower, "grass") || Contains(lower, "meadow") || Contains(lower, "summer")) return "grass";
     if (Contains(lower, "snow") || Contains(lower, "winter")) return "snow";
     if (Contains(lower, "ice")) return "ice";
     if (Contains(lower, "water") || Contains(lower, "river") || Contains(lower, "lake")) return "water";
-    if (Contains(lower, "wood") || Contains(lower, "plank") || Contains(lower, "crate") || Contains(lower, "log")) return "wood";
+    if (Contains(lower, "wood") || Contains(lower, "plank") || Contains(lower, "crate") || Contains(lower, "log"))
+        return "wood";
     if (Contains(lower, "dirt") || Contains(lower, "mud") || Contains(lower, "soil")) return "dirt";
     if (Contains(lower, "sand")) return "sand";
     if (Contains(lower, "rock") || Contains(lower, "stone") || Contains(lower, "cliff")) return "rock";
@@ -101,8 +104,9 @@ ProceduralTexture ProceduralTexture::Make(const Texture& texture) {
     // shade of the first, so one colour is enough to describe a ground.
     const bool firstSet = texture.tint != Color{1, 1, 1, 1}, secondSet = texture.tint2 != Color{0, 0, 0, 1};
     Rgb a = firstSet ? Rgb{texture.tint.r, texture.tint.g, texture.tint.b} : DefaultTint(pattern, false);
-    Rgb b = secondSet ? Rgb{texture.tint2.r, texture.tint2.g, texture.tint2.b}
-                      : firstSet ? Shade(a, pattern == "road" ? 2.6f : 0.8f) : DefaultTint(pattern, true);
+    Rgb b = secondSet  ? Rgb{texture.tint2.r, texture.tint2.g, texture.tint2.b}
+            : firstSet ? Shade(a, pattern == "road" ? 2.6f : 0.8f)
+                       : DefaultTint(pattern, true);
     const int seed = static_cast<int>(std::hash<std::string>{}(texture.name) & 0xffff);
 
     for (int y = 0; y < out.height; ++y) {
@@ -111,7 +115,7 @@ ProceduralTexture ProceduralTexture::Make(const Texture& texture) {
             float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(out.height);
             Rgb c = a;
             if (pattern == "gradient") {
-                c = Mix(b, a, v);   // tint at the top, tint2 at the bottom
+                c = Mix(b, a, v);  // tint at the top, tint2 at the bottom
             } else if (pattern == "road") {
                 // Asphalt across u, a dashed centre line and two solid edge lines.
                 c = Shade(a, 0.9f + 0.2f * Fbm(u, v, seed));
@@ -122,7 +126,7 @@ ProceduralTexture ProceduralTexture::Make(const Texture& texture) {
                        pattern == "sand" || pattern == "rock") {
                 float n = Fbm(u, v, seed);
                 c = Mix(a, b, std::clamp((n - 0.35f) * 1.3f, 0.0f, 1.0f));
-                if (pattern == "grass" && Hash(x, y, seed) > 0.93f) c = Shade(c, 1.15f);   // blades catching light
+                if (pattern == "grass" && Hash(x, y, seed) > 0.93f) c = Shade(c, 1.15f);  // blades catching light
                 if (pattern == "snow" && Hash(x, y, seed) > 0.97f) c = {1, 1, 1};         // sparkle
             } else if (pattern == "water") {
                 float w = 0.5f + 0.5f * std::sin((u * 6 + Noise(u * 4, v * 4, 4, seed) * 1.5f) * 2 * Mathf::Pi);
@@ -148,7 +152,8 @@ ProceduralTexture ProceduralTexture::Make(const Texture& texture) {
                 const float rise = std::clamp(v / 0.2f, 0.0f, 1.0f);
                 alpha *= across * across * rise * rise * (3 - 2 * rise) * std::pow(1.0f - v, 1.4f);
             }
-            std::uint8_t* p = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
+            std::uint8_t* p =
+                &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
             p[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
             p[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);

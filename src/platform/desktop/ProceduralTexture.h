@@ -16,7 +16,7 @@ class ProceduralTexture {
 public:
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;   // rows bottom-up, four bytes a pixel
+    std::vector<std::uint8_t> rgba;  // rows bottom-up, four bytes a pixel
 
     // The fewest texels a side of a texture with a pattern (grass, road, wood...).
     static constexpr int DetailSize = 256;

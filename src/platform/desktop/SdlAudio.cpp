@@ -167,7 +167,7 @@ int SdlAudio::StartVoice(AudioSource& source, const AudioClip& clip, bool loop, 
 
 void SdlAudio::Halt(int ch) {
     Voice& v = voices[static_cast<size_t>(ch)];
-    if (engine) Mix_HaltChannel(ch);   // also takes the pitch follower off
+    if (engine) Mix_HaltChannel(ch);  // also takes the pitch follower off
     v.source = nullptr;
     v.clip = nullptr;
     v.data = nullptr;
@@ -217,7 +217,8 @@ bool SdlAudio::PlayEffect(std::string_view clipName) {
     if (!data) return false;
     for (int ch = 0; ch < Channels; ++ch) {
         if (voices[static_cast<size_t>(ch)].inUse || Mix_Playing(ch)) continue;
-        int volume = static_cast<int>(std::lround(std::clamp(engine->audio.effectsVolume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        int volume =
+            static_cast<int>(std::lround(std::clamp(engine->audio.effectsVolume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         Mix_Volume(ch, volume);
         return Mix_PlayChannel(ch, data->chunk, 0) >= 0;
     }
@@ -236,17 +237,19 @@ void SdlAudio::Sync() {
     // The global pause (the sound switch, pause and result panels) holds every channel.
     if (engine->audio.paused != devicePaused) {
         devicePaused = engine->audio.paused;
-        if (devicePaused) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (devicePaused)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
     }
     for (int ch = 0; ch < Channels; ++ch) {
         Voice& v = voices[static_cast<size_t>(ch)];
         if (!v.inUse) continue;
         const AudioSource* s = v.source.Get();
         if (!Mix_Playing(ch)) {
-            Halt(ch);   // a one-off sound came to its end
+            Halt(ch);  // a one-off sound came to its end
         } else if (!s || (!v.oneShot && (!s->isPlaying() || !s->IsActiveAndEnabled()))) {
-            Halt(ch);   // its source went away or stopped without telling
+            Halt(ch);  // its source went away or stopped without telling
         } else {
             Apply(ch);
         }

@@ -53,9 +53,9 @@ public:
 
     // What a channel does for a source now, for tests and the log.
     struct SourceState {
-        bool onChannel = false;   // a channel is playing it (perhaps paused)
-        bool paused = false;      // held by the global pause
-        int volume = 0;           // 0 .. MIX_MAX_VOLUME
+        bool onChannel = false;  // a channel is playing it (perhaps paused)
+        bool paused = false;     // held by the global pause
+        int volume = 0;          // 0 .. MIX_MAX_VOLUME
         float pitch = 1;
     };
     SourceState StateOf(const AudioSource& source) const;

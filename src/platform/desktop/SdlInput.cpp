@@ -113,7 +113,8 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             if (event.type == SDL_KEYDOWN) {
                 input.lastDevice = InputDevice::Keyboard;
                 // A held arrow walks on at the keyboard's own repeat rate.
-                if (auto move = MenuNavigation::ForKey(*name); move && (!event.key.repeat || MenuNavigation::Repeats(*move)))
+                if (auto move = MenuNavigation::ForKey(*name);
+                    move && (!event.key.repeat || MenuNavigation::Repeats(*move)))
                     input.Navigate(*move);
             }
             if (event.key.repeat) break;
@@ -121,13 +122,14 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             break;
         }
         case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID) break;   // a finger, which comes as a finger too
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, which comes as a finger too
             Vec2 at = WindowToUi(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), windowHeight);
             Vec2 delta{static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)};
             input.mousePosition = at;
             mouseMove = mouseMove + delta;
             // A hand on the mouse, not a nudge of the desk: the pointer is in use again.
-            if (std::fabs(mouseMove.x) + std::fabs(mouseMove.y) >= PointerWakeDistance) input.lastDevice = InputDevice::Pointer;
+            if (std::fabs(mouseMove.x) + std::fabs(mouseMove.y) >= PointerWakeDistance)
+                input.lastDevice = InputDevice::Pointer;
             if (pointers.count(MouseFingerId)) PointerMove(MouseFingerId, at, delta, engine, size);
             break;
         }
@@ -135,16 +137,20 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            int index = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1
-                        : event.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int index = event.button.button == SDL_BUTTON_LEFT     ? 0
+                        : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                        : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                   : -1;
             if (index < 0) break;
             input.mouseButton[index] = down;
             if (down) input.lastDevice = InputDevice::Pointer;
             if (index != 0) break;
             Vec2 at = WindowToUi(static_cast<float>(event.button.x), static_cast<float>(event.button.y), windowHeight);
             input.mousePosition = at;
-            if (down) PointerDown(MouseFingerId, at, engine, size);
-            else PointerUp(MouseFingerId, at, engine, size);
+            if (down)
+                PointerDown(MouseFingerId, at, engine, size);
+            else
+                PointerUp(MouseFingerId, at, engine, size);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -164,16 +170,22 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             int id = FingerIdFor(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
             if (event.type == SDL_FINGERDOWN) input.lastDevice = InputDevice::Pointer;
             if (id < 0) break;
-            if (event.type == SDL_FINGERDOWN) PointerDown(id, at, engine, size);
-            else if (event.type == SDL_FINGERMOTION) PointerMove(id, at, delta, engine, size);
+            if (event.type == SDL_FINGERDOWN)
+                PointerDown(id, at, engine, size);
+            else if (event.type == SDL_FINGERMOTION)
+                PointerMove(id, at, delta, engine, size);
             else {
                 PointerUp(id, at, engine, size);
                 fingerIds.erase(event.tfinger.fingerId);
             }
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which, engine); break;
-        case SDL_CONTROLLERDEVICEREMOVED: ClosePad(event.cdevice.which, engine); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(event.cdevice.which, engine);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ClosePad(event.cdevice.which, engine);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             auto it = pads.find(event.cbutton.which);
@@ -200,7 +212,8 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             auto it = pads.find(event.caxis.which);
             if (it == pads.end() || event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) break;
             it->second.axes[event.caxis.axis] = event.caxis.value;
-            bool trigger = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            bool trigger = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                           event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
             if (std::abs(event.caxis.value) > 32767 * (trigger ? TriggerDeadZone : StickDeadZone))
                 input.lastDevice = InputDevice::Gamepad;
             break;
@@ -209,7 +222,8 @@ void SdlInput::HandleEvent(const SDL_Event& event, Engine& engine, int windowWid
             // Keys let go while another window has the keyboard never arrive: let go of all now.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(engine);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -217,7 +231,7 @@ int SdlInput::FingerIdFor(SDL_FingerID finger, bool create) {
     if (auto it = fingerIds.find(finger); it != fingerIds.end()) return it->second;
     if (!create) return -1;
     int id = MouseFingerId + 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (const auto& [f, used] : fingerIds)
             if (used == id) {
@@ -232,7 +246,7 @@ int SdlInput::FingerIdFor(SDL_FingerID finger, bool create) {
 
 void SdlInput::PointerDown(int fingerId, Vec2 at, Engine& engine, Vec2 size) {
     Input& input = engine.input;
-    if (Touch* old = FindTouch(input, fingerId)) old->phase = TouchPhase::Ended;   // an up we never saw
+    if (Touch* old = FindTouch(input, fingerId)) old->phase = TouchPhase::Ended;  // an up we never saw
     Touch t;
     t.fingerId = fingerId;
     t.position = at;
@@ -344,7 +358,7 @@ void SdlInput::OpenPad(int deviceIndex, Engine& engine) {
         return;
     }
     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    if (pads.count(id)) {   // SDL reports pads present at start-up once more
+    if (pads.count(id)) {  // SDL reports pads present at start-up once more
         SDL_GameControllerClose(controller);
         return;
     }
@@ -410,7 +424,7 @@ ActionLevels SdlInput::Levels() const {
                 if (!name || *name != axisName) continue;
                 bool trigger = i == SDL_CONTROLLER_AXIS_TRIGGERLEFT || i == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
                 levels.RaiseAnalog(a, AxisLevel(pad.axes[static_cast<size_t>(i)], b.axis[0],
-                                              trigger ? TriggerDeadZone : StickDeadZone));
+                                                trigger ? TriggerDeadZone : StickDeadZone));
             }
         }
     }

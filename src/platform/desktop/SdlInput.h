@@ -34,7 +34,8 @@ public:
 
     // Before a frame's events.
     void BeginFrame(Engine& engine);
-    // One SDL event: keys, mouse (touch 0, "Mouse X/Y/ScrollWheel", clicks on UI widgets through UiHitTester), gamepads, touch.
+    // One SDL event: keys, mouse (touch 0, "Mouse X/Y/ScrollWheel", clicks on UI widgets through UiHitTester),
+    // gamepads, touch.
     void HandleEvent(const SDL_Event& event, Engine& engine, int windowWidth, int windowHeight);
     // After the frame's events: the driving controls from the mapped keys, gamepad and HUD pedals.
     void EndEvents(Engine& engine);
@@ -95,18 +96,18 @@ private:
     void RepeatPadMove(Input& input, float dt);
 
     ControlMap map = ControlMap::Defaults();
-    std::string mapText;   // the saved text `map` was read from, to notice changes
+    std::string mapText;  // the saved text `map` was read from, to notice changes
     bool mapLoaded = false;
     DrivingMixer mixer;
-    bool devicesDriving = false;   // the last frame's controls came from the devices
-    std::set<std::string> keysHeld;   // physical keys down, by game name
-    std::set<std::string> keysFed;    // of those, the ones the engine saw under their own name
+    bool devicesDriving = false;     // the last frame's controls came from the devices
+    std::set<std::string> keysHeld;  // physical keys down, by game name
+    std::set<std::string> keysFed;   // of those, the ones the engine saw under their own name
     std::array<bool, ControlMap::ActionCount> gameKeyDown{};
     std::map<SDL_JoystickID, Pad> pads;
-    std::map<int, Pointer> pointers;               // by finger id
-    std::map<SDL_FingerID, int> fingerIds;         // SDL's fingers to the game's ids
+    std::map<int, Pointer> pointers;        // by finger id
+    std::map<SDL_FingerID, int> fingerIds;  // SDL's fingers to the game's ids
     Vec2 mouseMove;
-    std::optional<MenuMove> padMove;   // the menu move a gamepad holds, and the time to its repeat
+    std::optional<MenuMove> padMove;  // the menu move a gamepad holds, and the time to its repeat
     float padRepeat = 0;
     float wheel = 0;
 };

@@ -7,7 +7,7 @@ namespace hw {
 
 // The text of one shader stage as read from its file, and the file it came from.
 struct ShaderFile {
-    std::string path;   // as it is named in messages
+    std::string path;  // as it is named in messages
     std::string text;
 };
 
@@ -17,10 +17,9 @@ struct ShaderFile {
 class ShaderLibrary {
 public:
     // Every stage the renderer uses, by file name.
-    static constexpr std::string_view Files[] = {"lit.vert",  "lit.frag",      "depth.vert",     "depth.frag",
-                                                 "sky.vert",  "sky.frag",      "frame.vert",     "present.frag",
-                                                 "edges.frag", "particles.vert", "particles.frag",
-                                                 "puffs.vert", "puffs.frag"};
+    static constexpr std::string_view Files[] = {
+        "lit.vert",     "lit.frag",   "depth.vert",     "depth.frag",     "sky.vert",   "sky.frag",  "frame.vert",
+        "present.frag", "edges.frag", "particles.vert", "particles.frag", "puffs.vert", "puffs.frag"};
 
     // Reads every stage from `dir`; false with the first file that is missing or unreadable.
     bool Load(const std::string& dir, std::string& error);

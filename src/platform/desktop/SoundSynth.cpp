@@ -24,7 +24,7 @@ struct Rng {
         state ^= state << 5;
         return state;
     }
-    float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }   // [0, 1)
+    float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }  // [0, 1)
     float Signed() { return Unit() * 2 - 1; }
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
 };
@@ -96,7 +96,7 @@ std::vector<float> SoundSynth::EngineLoop() const {
     std::vector<float> s(static_cast<size_t>(sampleRate));
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / static_cast<float>(sampleRate);
-        float firing = 0.5f + 0.5f * std::sin(TwoPi * 30 * t);   // cylinder pulses
+        float firing = 0.5f + 0.5f * std::sin(TwoPi * 30 * t);  // cylinder pulses
         float tone = 0.55f * std::sin(TwoPi * 60 * t) + 0.30f * std::sin(TwoPi * 120 * t + 0.4f) +
                      0.18f * std::sin(TwoPi * 180 * t + 1.1f) + 0.08f * Triangle(90 * t);
         // The rumble is low tones that beat against each other rather than noise, so it loops too.
@@ -122,7 +122,7 @@ std::vector<float> SoundSynth::Click() const {
 
 std::vector<float> SoundSynth::Chime() const {
     std::vector<float> s(static_cast<size_t>(sampleRate * 1.1f));
-    const std::array<std::pair<float, float>, 2> notes{{{0.0f, Midi(88)}, {0.14f, Midi(95)}}};   // E6, B6
+    const std::array<std::pair<float, float>, 2> notes{{{0.0f, Midi(88)}, {0.14f, Midi(95)}}};  // E6, B6
     for (auto [start, f] : notes) {
         for (size_t i = static_cast<size_t>(start * sampleRate); i < s.size(); ++i) {
             float t = static_cast<float>(i) / static_cast<float>(sampleRate) - start;
@@ -141,7 +141,7 @@ std::vector<float> SoundSynth::Thunk() const {
     float phase = 0, noise = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / static_cast<float>(sampleRate);
-        float f = 45.0f + 90.0f * std::exp(-t * 18.0f);   // the pitch falls as it lands
+        float f = 45.0f + 90.0f * std::exp(-t * 18.0f);  // the pitch falls as it lands
         phase += f / static_cast<float>(sampleRate);
         noise += (rng.Signed() - noise) * 0.2f;
         s[i] = std::exp(-t * 11.0f) * std::sin(TwoPi * phase) + std::exp(-t * 70.0f) * noise * 0.6f;
@@ -165,11 +165,12 @@ std::vector<float> SoundSynth::Tone(std::uint32_t seed) const {
 std::vector<float> SoundSynth::MusicLoop(std::uint32_t seed, bool calm) const {
     Rng rng(seed);
     // Chord roots as steps of the major scale: a few well-worn progressions.
-    static constexpr std::array<std::array<int, 4>, 4> Progressions{{{0, 5, 3, 4}, {0, 4, 5, 3}, {5, 3, 0, 4}, {0, 3, 4, 4}}};
+    static constexpr std::array<std::array<int, 4>, 4> Progressions{
+        {{0, 5, 3, 4}, {0, 4, 5, 3}, {5, 3, 0, 4}, {0, 3, 4, 4}}};
     static constexpr std::array<int, 7> Major{0, 2, 4, 5, 7, 9, 11};
     static constexpr std::array<int, 5> Pentatonic{0, 2, 4, 7, 9};
     const auto& progression = Progressions[static_cast<size_t>(rng.Below(4))];
-    const int key = 45 + rng.Below(8);   // A2 .. E3 for the bass
+    const int key = 45 + rng.Below(8);  // A2 .. E3 for the bass
     const float bpm = calm ? 84.0f + static_cast<float>(rng.Below(12)) : 104.0f + static_cast<float>(rng.Below(24));
     const float beat = 60.0f / bpm;
     const int bars = 8;
@@ -180,7 +181,7 @@ std::vector<float> SoundSynth::MusicLoop(std::uint32_t seed, bool calm) const {
         const int degree = progression[static_cast<size_t>(bar % 4)];
         const int root = key + Major[static_cast<size_t>(degree)];
         auto chordNote = [&](int k) {
-            int d = degree + 2 * k;   // the triad on this degree, within the key
+            int d = degree + 2 * k;  // the triad on this degree, within the key
             return key + Major[static_cast<size_t>(d % 7)] + 12 * (d / 7);
         };
         const double barStart = bar * 4 * beat;
@@ -210,7 +211,8 @@ std::vector<float> SoundSynth::MusicLoop(std::uint32_t seed, bool calm) const {
             float f = Midi(static_cast<float>(key + 24 + step + (rng.Unit() < 0.25f ? 12 : 0)));
             double len = beat * 0.5 * (rng.Unit() < 0.3f ? 2 : 1);
             AddWrapped(s, sampleRate, barStart + e * beat * 0.5, len, [f, len](float t) {
-                float env = std::min(1.0f, t * 150.0f) * std::exp(-t * 5.0f) * std::min(1.0f, (static_cast<float>(len) - t) * 40.0f);
+                float env = std::min(1.0f, t * 150.0f) * std::exp(-t * 5.0f) *
+                            std::min(1.0f, (static_cast<float>(len) - t) * 40.0f);
                 float square = Sine(f * t) + 0.33f * Sine(3 * f * t) + 0.2f * Sine(5 * f * t);
                 return 0.22f * env * square;
             });
@@ -228,9 +230,8 @@ std::vector<float> SoundSynth::MusicLoop(std::uint32_t seed, bool calm) const {
             }
             if (!calm) {
                 Rng hat(seed ^ static_cast<std::uint32_t>(bar * 31 + b));
-                AddWrapped(s, sampleRate, at + beat * 0.5, 0.05, [hat](float t) mutable {
-                    return 0.12f * std::exp(-t * 90.0f) * hat.Signed();
-                });
+                AddWrapped(s, sampleRate, at + beat * 0.5, 0.05,
+                           [hat](float t) mutable { return 0.12f * std::exp(-t * 90.0f) * hat.Signed(); });
             }
         }
     }

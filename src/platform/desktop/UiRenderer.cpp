@@ -1,7 +1,7 @@
 #include "platform/desktop/UiRenderer.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include HAULWAY_IMGUI_SDL_BACKEND   // the SDL2 backend header: its name changed between releases
+#include HAULWAY_IMGUI_SDL_BACKEND  // the SDL2 backend header: its name changed between releases
 #include <imgui.h>
 
 #include <algorithm>
@@ -45,7 +45,8 @@ void ShadeVertsLinear(ImDrawList& dl, int first, int end, ImVec2 from, ImVec2 to
         float t = ((v.pos.x - from.x) * d.x + (v.pos.y - from.y) * d.y) * inv;
         t = std::clamp(t, 0.0f, 1.0f);
         const float alpha = static_cast<float>((v.col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
-        const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t, alpha};
+        const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
+                      alpha};
         v.col = ToImColor(c);
     }
 }
@@ -88,16 +89,16 @@ bool UiRenderer::Init(SDL_Window* sdlWindow, const std::string& fontPath, std::s
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;   // nothing of the UI layer is saved
+    io.IniFilename = nullptr;  // nothing of the UI layer is saved
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
 
     // A bold face beside the regular one when the font's family has it.
-    std::filesystem::path boldPath = std::filesystem::path(fontPath).parent_path() /
-                                     (std::filesystem::path(fontPath).stem().string() + "-Bold.ttf");
+    std::filesystem::path boldPath =
+        std::filesystem::path(fontPath).parent_path() / (std::filesystem::path(fontPath).stem().string() + "-Bold.ttf");
     const bool haveBold = Readable(boldPath.string());
     io.Fonts->TexDesiredWidth = 4096;
-    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;   // a third less texture for the same glyphs
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;  // a third less texture for the same glyphs
     for (float size : FontSizes) {
         ImFontConfig config;
         config.OversampleH = size < 30 ? 2 : 1;
@@ -110,7 +111,8 @@ bool UiRenderer::Init(SDL_Window* sdlWindow, const std::string& fontPath, std::s
         }
         regular.push_back({size, f});
         if (haveBold)
-            if (ImFont* b = io.Fonts->AddFontFromFileTTF(boldPath.string().c_str(), size, &config)) bold.push_back({size, b});
+            if (ImFont* b = io.Fonts->AddFontFromFileTTF(boldPath.string().c_str(), size, &config))
+                bold.push_back({size, b});
     }
     if (!io.Fonts->Build()) {
         error = "cannot build the UI font atlas from " + fontPath;
@@ -162,8 +164,8 @@ UiRenderer::Picture UiRenderer::PictureFor(const Texture& texture) const {
     // Keyed by what the picture looks like, not by the asset's address: a restart reads the
     // assets anew.
     char tint[64];
-    std::snprintf(tint, sizeof tint, "|%.3f,%.3f,%.3f,%.3f|%d", texture.tint.r, texture.tint.g, texture.tint.b, texture.tint.a,
-                  texture.width);
+    std::snprintf(tint, sizeof tint, "|%.3f,%.3f,%.3f,%.3f|%d", texture.tint.r, texture.tint.g, texture.tint.b,
+                  texture.tint.a, texture.width);
     const std::string key = texture.pattern + "|" + texture.file + tint;
     if (auto it = pictures.find(key); it != pictures.end()) return it->second;
     Picture p;
@@ -219,7 +221,7 @@ std::optional<AdCard> UiRenderer::ShowingCard() const {
 }
 
 UiDrawList UiRenderer::BuildFrame(Engine& engine, Vec2 size) {
-    swallowReleases = false;   // a new frame: the closing gesture's events have all come
+    swallowReleases = false;  // a new frame: the closing gesture's events have all come
     UiDrawList list = builder.Build(engine, size);
     AdScreen screen = adSource ? adSource() : AdScreen{};
     for (const BannerState& banner : screen.banners) overlay.AddBanner(list, banner, size);
@@ -235,8 +237,10 @@ UiDrawList UiRenderer::BuildFrame(Engine& engine, Vec2 size) {
     std::optional<AdCard> card;
     if (screen.main) card = screen.main->ShowingCard();
     if (!card && screen.fallback) card = screen.fallback->ShowingCard();
-    if (card) overlay.AddCard(list, *card, size, closePressed, engine.input.lastDevice != InputDevice::Pointer);
-    else closePressed = false;
+    if (card)
+        overlay.AddCard(list, *card, size, closePressed, engine.input.lastDevice != InputDevice::Pointer);
+    else
+        closePressed = false;
     return list;
 }
 
@@ -313,7 +317,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
             }
     }
     if (dirty.empty()) {
-        ImGui::EndFrame();   // nothing new to draw: the layer already shows it
+        ImGui::EndFrame();  // nothing new to draw: the layer already shows it
         return layerTexture;
     }
     const int x0 = std::clamp(static_cast<int>(std::floor(dirty.x0)), 0, drawableWidth);
@@ -321,7 +325,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
     const int x1 = std::clamp(static_cast<int>(std::ceil(dirty.x1)), 0, drawableWidth);
     const int y1 = std::clamp(static_cast<int>(std::ceil(dirty.y1)), 0, drawableHeight);
     if (x1 <= x0 || y1 <= y0) {
-        ImGui::EndFrame();   // changed only off the screen
+        ImGui::EndFrame();  // changed only off the screen
         shown = std::move(list);
         return layerTexture;
     }
@@ -340,7 +344,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
     glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, drawableHeight - y1, x1 - x0, y1 - y0);   // GL counts rows from the bottom
+    glScissor(x0, drawableHeight - y1, x1 - x0, y1 - y0);  // GL counts rows from the bottom
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -372,15 +376,16 @@ void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, floa
                 if (!c.texture) break;
                 Picture p = PictureFor(*c.texture);
                 ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(p.id));
-                dl.AddImage(id, a, b, ImVec2(0, p.flipped ? 1.0f : 0.0f), ImVec2(1, p.flipped ? 0.0f : 1.0f), ToImColor(c.color));
+                dl.AddImage(id, a, b, ImVec2(0, p.flipped ? 1.0f : 0.0f), ImVec2(1, p.flipped ? 0.0f : 1.0f),
+                            ToImColor(c.color));
                 break;
             }
             case UiDrawKind::Frame:
                 dl.AddRect(a, b, ToImColor(c.color), rounding, 0, std::max(1.0f, c.thickness * s));
                 break;
             case UiDrawKind::Circle:
-                dl.AddCircleFilled(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), std::min(b.x - a.x, b.y - a.y) * 0.5f,
-                                   ToImColor(c.color));
+                dl.AddCircleFilled(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f),
+                                   std::min(b.x - a.x, b.y - a.y) * 0.5f, ToImColor(c.color));
                 break;
             case UiDrawKind::Line: {
                 // The ends are the command's two points; round caps so joined bars meet cleanly.
@@ -412,7 +417,8 @@ bool UiRenderer::HandleEvent(const SDL_Event& event, Engine& engine, int windowW
         return false;
     }
     // Touches also arrive as mouse events made from them; the finger events are enough.
-    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.which == SDL_TOUCH_MOUSEID)
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+        event.button.which == SDL_TOUCH_MOUSEID)
         return true;
     Vec2 window{static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
     Vec2 at;
@@ -422,7 +428,7 @@ bool UiRenderer::HandleEvent(const SDL_Event& event, Engine& engine, int windowW
     } else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP) {
         at = {event.tfinger.x * window.x, event.tfinger.y * window.y};
     } else {
-        return true;   // the card takes every pointer movement while it covers the game
+        return true;  // the card takes every pointer movement while it covers the game
     }
     OverlayBuilder::CardLayout layout = OverlayBuilder::LayoutCard(window);
     const bool onClose = layout.close.Contains(at) && OverlayBuilder::CanClose(*card);
@@ -433,8 +439,10 @@ bool UiRenderer::HandleEvent(const SDL_Event& event, Engine& engine, int windowW
     if (closePressed && onClose) {
         // The same ending a script's finish gives: completed, as the countdown ran out.
         AdScreen screen = adSource();
-        if (screen.main && screen.main->ShowingCard()) screen.main->Close();
-        else if (screen.fallback) screen.fallback->Close();
+        if (screen.main && screen.main->ShowingCard())
+            screen.main->Close();
+        else if (screen.fallback)
+            screen.fallback->Close();
         swallowReleases = true;
     }
     closePressed = false;
@@ -456,8 +464,10 @@ bool UiRenderer::CardKey(const SDL_Event& event) {
     }
     if (close && OverlayBuilder::CanClose(*card)) {
         AdScreen screen = adSource();
-        if (screen.main && screen.main->ShowingCard()) screen.main->Close();
-        else if (screen.fallback) screen.fallback->Close();
+        if (screen.main && screen.main->ShowingCard())
+            screen.main->Close();
+        else if (screen.fallback)
+            screen.fallback->Close();
     }
     return true;
 }

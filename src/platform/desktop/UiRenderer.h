@@ -23,7 +23,7 @@ class Engine;
 struct AdScreen {
     MainAdNetwork* main = nullptr;
     FallbackAdNetwork* fallback = nullptr;
-    std::vector<BannerState> banners;   // on screen, oldest first
+    std::vector<BannerState> banners;  // on screen, oldest first
 };
 
 // Draws the game's UI through the UI layer's draw lists: every canvas's widgets, the banners
@@ -73,7 +73,7 @@ private:
     // A picture's texture on the GPU: made once per look and kept until Shutdown.
     struct Picture {
         unsigned int id = 0;
-        bool flipped = false;   // rows stored bottom-up
+        bool flipped = false;  // rows stored bottom-up
     };
     Picture PictureFor(const Texture& texture) const;
     ImFont* FontFor(float points, bool bold) const;
@@ -90,8 +90,8 @@ private:
     OverlayBuilder overlay{builder};
     AdSource adSource;
     bool closePressed = false;
-    bool swallowReleases = false;   // the rest of the gesture that closed a card stays with the card
-    int loadingLinger = 0;   // frames the full bar stays after a load has landed
+    bool swallowReleases = false;  // the rest of the gesture that closed a card stays with the card
+    int loadingLinger = 0;         // frames the full bar stays after a load has landed
 
     // The layer: its texture, the size it was made at and what it shows.
     void EnsureLayer(int width, int height);

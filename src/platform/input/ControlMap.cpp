@@ -45,16 +45,19 @@ std::vector<std::string_view> BuildKeyNames() {
     }();
     std::vector<std::string_view> names(generated.begin(), generated.end());
     for (std::string_view n :
-         {"Escape", "Space", "Return", "Tab", "Backspace", "Up", "Down", "Left", "Right", "LeftShift", "RightShift",
-          "LeftControl", "RightControl", "LeftAlt", "RightAlt", "Insert", "Delete", "Home", "End", "PageUp",
-          "PageDown", "Minus", "Equals", "LeftBracket", "RightBracket", "Semicolon", "Quote", "Comma", "Period",
-          "Slash", "Backslash", "BackQuote", "KeypadEnter", "KeypadPlus", "KeypadMinus", "KeypadMultiply",
-          "KeypadDivide", "KeypadPeriod", "Pause", "CapsLock"})
+         {"Escape",       "Space",        "Return",      "Tab",        "Backspace",   "Up",
+          "Down",         "Left",         "Right",       "LeftShift",  "RightShift",  "LeftControl",
+          "RightControl", "LeftAlt",      "RightAlt",    "Insert",     "Delete",      "Home",
+          "End",          "PageUp",       "PageDown",    "Minus",      "Equals",      "LeftBracket",
+          "RightBracket", "Semicolon",    "Quote",       "Comma",      "Period",      "Slash",
+          "Backslash",    "BackQuote",    "KeypadEnter", "KeypadPlus", "KeypadMinus", "KeypadMultiply",
+          "KeypadDivide", "KeypadPeriod", "Pause",       "CapsLock"})
         names.push_back(n);
     return names;
 }
 
-template <class List> bool Contains(const List& list, std::string_view v) {
+template <class List>
+bool Contains(const List& list, std::string_view v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
@@ -120,16 +123,29 @@ const std::vector<std::string_view>& ControlMap::KeyNames() {
 bool ControlMap::IsKeyName(std::string_view name) { return Contains(KeyNames(), name); }
 
 const std::vector<std::string_view>& ControlMap::ButtonNames() {
-    static const std::vector<std::string_view> names{
-        "A",     "B",         "X",          "Y",           "Back",         "Guide",         "Start",
-        "LeftStick", "RightStick", "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+    static const std::vector<std::string_view> names{"A",
+                                                     "B",
+                                                     "X",
+                                                     "Y",
+                                                     "Back",
+                                                     "Guide",
+                                                     "Start",
+                                                     "LeftStick",
+                                                     "RightStick",
+                                                     "LeftShoulder",
+                                                     "RightShoulder",
+                                                     "DPadUp",
+                                                     "DPadDown",
+                                                     "DPadLeft",
+                                                     "DPadRight"};
     return names;
 }
 
 bool ControlMap::IsButtonName(std::string_view name) { return Contains(ButtonNames(), name); }
 
 const std::vector<std::string_view>& ControlMap::AxisNames() {
-    static const std::vector<std::string_view> names{"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+    static const std::vector<std::string_view> names{"LeftX",  "LeftY",       "RightX",
+                                                     "RightY", "LeftTrigger", "RightTrigger"};
     return names;
 }
 
@@ -182,8 +198,8 @@ std::optional<ControlAction> OwnerIn(const std::array<ActionBinding, ControlMap:
 }
 
 // Gives `name` to `action` alone; the owner it had, if any, gets `action`'s first entry in its place.
-std::string Trade(std::array<ActionBinding, ControlMap::ActionCount>& bindings, std::vector<std::string> ActionBinding::*list,
-                  ControlAction action, std::string_view name) {
+std::string Trade(std::array<ActionBinding, ControlMap::ActionCount>& bindings,
+                  std::vector<std::string> ActionBinding::*list, ControlAction action, std::string_view name) {
     auto owner = OwnerIn(bindings, list, name, action);
     std::vector<std::string>& mine = bindings[static_cast<size_t>(action)].*list;
     std::string given = mine.empty() ? std::string() : mine.front();
@@ -230,14 +246,26 @@ std::string ControlMap::SwapButton(ControlAction action, std::string_view button
 }
 
 std::string ControlMap::PadName(std::string_view name) {
-    static const std::pair<std::string_view, std::string_view> names[] = {
-        {"DPadUp", "D-pad up"},         {"DPadDown", "D-pad down"},     {"DPadLeft", "D-pad left"},
-        {"DPadRight", "D-pad right"},   {"LeftShoulder", "LB"},         {"RightShoulder", "RB"},
-        {"LeftStick", "Left stick press"}, {"RightStick", "Right stick press"},
-        {"+LeftX", "Left stick right"}, {"-LeftX", "Left stick left"},  {"+LeftY", "Left stick down"},
-        {"-LeftY", "Left stick up"},    {"+RightX", "Right stick right"}, {"-RightX", "Right stick left"},
-        {"+RightY", "Right stick down"}, {"-RightY", "Right stick up"}, {"+LeftTrigger", "LT"},
-        {"+RightTrigger", "RT"},        {"-LeftTrigger", "LT released"}, {"-RightTrigger", "RT released"}};
+    static const std::pair<std::string_view, std::string_view> names[] = {{"DPadUp", "D-pad up"},
+                                                                          {"DPadDown", "D-pad down"},
+                                                                          {"DPadLeft", "D-pad left"},
+                                                                          {"DPadRight", "D-pad right"},
+                                                                          {"LeftShoulder", "LB"},
+                                                                          {"RightShoulder", "RB"},
+                                                                          {"LeftStick", "Left stick press"},
+                                                                          {"RightStick", "Right stick press"},
+                                                                          {"+LeftX", "Left stick right"},
+                                                                          {"-LeftX", "Left stick left"},
+                                                                          {"+LeftY", "Left stick down"},
+                                                                          {"-LeftY", "Left stick up"},
+                                                                          {"+RightX", "Right stick right"},
+                                                                          {"-RightX", "Right stick left"},
+                                                                          {"+RightY", "Right stick down"},
+                                                                          {"-RightY", "Right stick up"},
+                                                                          {"+LeftTrigger", "LT"},
+                                                                          {"+RightTrigger", "RT"},
+                                                                          {"-LeftTrigger", "LT released"},
+                                                                          {"-RightTrigger", "RT released"}};
     for (auto [from, to] : names)
         if (from == name) return std::string(to);
     return std::string(name);
@@ -251,7 +279,9 @@ std::string ControlMap::PadText(ControlAction action) const {
     return out.empty() ? "-" : out;
 }
 
-bool ControlMap::HasKey(ControlAction action, std::string_view key) const { return Contains(Binding(action).keys, key); }
+bool ControlMap::HasKey(ControlAction action, std::string_view key) const {
+    return Contains(Binding(action).keys, key);
+}
 
 bool ControlMap::HasButton(ControlAction action, std::string_view button) const {
     return Contains(Binding(action).buttons, button);
@@ -280,14 +310,15 @@ ControlMap ControlMap::Parse(std::string_view text, std::vector<std::string>& pr
     try {
         doc = JsonFile::Parse(text, "the saved controls");
     } catch (const SceneLoadError&) {
-        doc = nlohmann::json();   // read below as not an object
+        doc = nlohmann::json();  // read below as not an object
     }
     if (!doc.is_object()) {
         problems.push_back("the saved controls are not readable; every control is at its default");
         return m;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (!ActionFromName(it.key())) problems.push_back("the saved controls name an unknown action \"" + it.key() + "\"");
+        if (!ActionFromName(it.key()))
+            problems.push_back("the saved controls name an unknown action \"" + it.key() + "\"");
     for (ControlAction a : Actions()) {
         std::string name(ActionName(a));
         auto it = doc.find(name);
@@ -296,8 +327,10 @@ ControlMap ControlMap::Parse(std::string_view text, std::vector<std::string>& pr
             continue;
         }
         std::string why;
-        if (auto b = ReadBinding(*it, why)) m.SetBinding(a, std::move(*b));
-        else problems.push_back("the saved " + name + " " + why + "; it keeps its default");
+        if (auto b = ReadBinding(*it, why))
+            m.SetBinding(a, std::move(*b));
+        else
+            problems.push_back("the saved " + name + " " + why + "; it keeps its default");
     }
     return m;
 }

@@ -68,11 +68,10 @@ void Input::EndFrame() {
     }
     for (auto& [name, v] : axes) v = 0;
     menuMoves.clear();
-    touches.erase(std::remove_if(touches.begin(), touches.end(),
-                                 [](const Touch& t) {
-                                     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                 }),
-                  touches.end());
+    touches.erase(
+        std::remove_if(touches.begin(), touches.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        touches.end());
     for (auto& t : touches) {
         t.deltaPosition = {};
         t.phase = TouchPhase::Stationary;

@@ -84,8 +84,8 @@ public:
     // open, the next key or gamepad button pressed goes to the capture alone, and no game key,
     // action or menu move sees it. The capture keeps the first press until it is closed.
     struct CapturedPress {
-        bool gamepad = false;   // a gamepad button, else a key
-        std::string name;       // the game key name or the button name ("A", "DPadUp"...)
+        bool gamepad = false;  // a gamepad button, else a key
+        std::string name;      // the game key name or the button name ("A", "DPadUp"...)
     };
     void OpenCapture() { capture.emplace(); }
     void CloseCapture() { capture.reset(); }

@@ -49,8 +49,10 @@ float Autopilot::SpeedLimitAhead(Vec3 from, float cruise) const {
         along += Flat(here - prev).Length();
         const RoutePoint& rp = route[static_cast<size_t>(i)];
         float pointSpeed = rp.speedKmh > 0 ? rp.speedKmh / 3.6f : cruise;
-        if (rp.stop || i == n - 1) pointSpeed = 0;
-        else pointSpeed = std::min(pointSpeed, CornerSpeed(i, here));
+        if (rp.stop || i == n - 1)
+            pointSpeed = 0;
+        else
+            pointSpeed = std::min(pointSpeed, CornerSpeed(i, here));
         float stopMargin = (rp.stop || i == n - 1) ? arriveRadius * 0.5f : 0.0f;
         float room = std::max(0.0f, along - stopMargin);
         limit = std::min(limit, std::sqrt(pointSpeed * pointSpeed + 2.0f * planningDeceleration * room));
@@ -64,7 +66,7 @@ float Autopilot::SpeedLimitAhead(Vec3 from, float cruise) const {
 float Autopilot::CornerSpeed(int i, Vec3 here) const {
     Vec3 prev;
     size_t n = route.size();
-    if (i == 0) return 1e9f;   // where the route starts there is no bend
+    if (i == 0) return 1e9f;  // where the route starts there is no bend
     if (cornerCache.size() != n || cachedFor != cornerAcceleration) {
         cornerCache.assign(n, -1.0f);
         cachedFor = cornerAcceleration;
@@ -74,7 +76,7 @@ float Autopilot::CornerSpeed(int i, Vec3 here) const {
     float& cached = cornerCache[static_cast<size_t>(i)];
     if (cached >= 0 && !moving) return cached;
     float speed = 1e9f;
-    prev = PointAt(i - 1);   // the bend is the route's own, not the truck's approach
+    prev = PointAt(i - 1);  // the bend is the route's own, not the truck's approach
     Vec3 in = Flat(here - prev), out = Flat(PointAt(i + 1) - here);
     float li = in.Length(), lo = out.Length();
     if (li > 0.01f && lo > 0.01f) {
@@ -195,8 +197,10 @@ void Autopilot::PreStep(float dt) {
     // Far off the heading: crawl round rather than sweep wide.
     if (std::fabs(angle) > 45.0f) want = std::min(want, 4.0f);
     float err = want - speed;
-    if (err > 0) c.throttle = std::clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
-    else if (err < -0.5f) c.brake = std::clamp(-err * 0.25f, 0.0f, 1.0f);
+    if (err > 0)
+        c.throttle = std::clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
+    else if (err < -0.5f)
+        c.brake = std::clamp(-err * 0.25f, 0.0f, 1.0f);
     if (want < 0.3f && std::fabs(speed) < 1.0f) {
         c.throttle = 0;
         c.brake = 1;
@@ -225,8 +229,9 @@ void RoutePoint::Reflect(TypeRegistry& types) {
 void Autopilot::Reflect(TypeRegistry& types) {
     types.Component<Autopilot>("Autopilot")
         .Field("route", &Autopilot::route)
-        .Property<bool>("active", [](const Autopilot& a) { return a.active; },
-                        [](Autopilot& a, const bool& on) { a.SetActive(on); })
+        .Property<bool>(
+            "active", [](const Autopilot& a) { return a.active; },
+            [](Autopilot& a, const bool& on) { a.SetActive(on); })
         .Field("cruiseKmh", &Autopilot::cruiseKmh)
         .Field("cornerAcceleration", &Autopilot::cornerAcceleration)
         .Field("planningDeceleration", &Autopilot::planningDeceleration)

@@ -17,10 +17,10 @@ public:
     std::vector<RoutePoint> route;
     bool active = true;
     float cruiseKmh = 50.0f;
-    float cornerAcceleration = 2.0f;   // m/s² of sideways pull it allows in bends
-    float planningDeceleration = 2.5f; // m/s² it plans to brake with
-    float arriveRadius = 4.0f;         // metres from a point that count as reached
-    int routeIndex = 0;                // the point it is heading for
+    float cornerAcceleration = 2.0f;    // m/s² of sideways pull it allows in bends
+    float planningDeceleration = 2.5f;  // m/s² it plans to brake with
+    float arriveRadius = 4.0f;          // metres from a point that count as reached
+    int routeIndex = 0;                 // the point it is heading for
 
     // Switches the autopilot on (its controls replace the player's) or off.
     void SetActive(bool on);
@@ -44,8 +44,8 @@ private:
     float SpeedLimitAhead(Vec3 from, float cruise) const;
     float CornerSpeed(int i, Vec3 here) const;
 
-    mutable std::vector<float> cornerCache;   // per route point, -1 until worked out
-    mutable float cachedFor = 0;              // the corner acceleration the cache was made with
+    mutable std::vector<float> cornerCache;  // per route point, -1 until worked out
+    mutable float cachedFor = 0;             // the corner acceleration the cache was made with
     bool started = false;
     bool waiting = false;
     float waitLeft = 0;

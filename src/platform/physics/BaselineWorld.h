@@ -25,7 +25,7 @@ struct BaselineWorld {
     struct Mover {
         btRigidBody* body;
         btVector3 velocity;
-        float left;   // metres before it turns round
+        float left;  // metres before it turns round
     };
     float span = 200;
     std::vector<Mover> movers;

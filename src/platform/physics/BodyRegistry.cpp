@@ -67,15 +67,18 @@ void BodyRegistry::ApplySettings(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     float mass = rb.mass;
-    if (!(mass > 0) || !std::isfinite(mass)) mass = 1.0f;   // reported by BuildBody
+    if (!(mass > 0) || !std::isfinite(mass)) mass = 1.0f;  // reported by BuildBody
     // Kinematic bodies are infinitely heavy to the solver: pushed, never pushed back.
     if (b.kinematic) mass = 0;
     if (mass != b.mass) {
         btVector3 inertia(0, 0, 0);
         btCollisionShape* shape = body.getCollisionShape();
-        if (mass == 0) inertia.setZero();
-        else if (shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) inertia = btVector3(1, 1, 1) * (0.1f * mass);
-        else shape->calculateLocalInertia(mass, inertia);
+        if (mass == 0)
+            inertia.setZero();
+        else if (shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);
+        else
+            shape->calculateLocalInertia(mass, inertia);
         body.setMassProps(mass, inertia);
         body.updateInertiaTensor();
         b.mass = mass;
@@ -85,10 +88,9 @@ void BodyRegistry::ApplySettings(BodyEntry& b) {
         b.drag = rb.drag;
         b.angularDrag = rb.angularDrag;
     }
-    if (rb.freezeRotationX != b.freeze[0] || rb.freezeRotationY != b.freeze[1] ||
-        rb.freezeRotationZ != b.freeze[2]) {
-        body.setAngularFactor(btVector3(rb.freezeRotationX ? 0.f : 1.f, rb.freezeRotationY ? 0.f : 1.f,
-                                        rb.freezeRotationZ ? 0.f : 1.f));
+    if (rb.freezeRotationX != b.freeze[0] || rb.freezeRotationY != b.freeze[1] || rb.freezeRotationZ != b.freeze[2]) {
+        body.setAngularFactor(
+            btVector3(rb.freezeRotationX ? 0.f : 1.f, rb.freezeRotationY ? 0.f : 1.f, rb.freezeRotationZ ? 0.f : 1.f));
         b.freeze[0] = rb.freezeRotationX;
         b.freeze[1] = rb.freezeRotationY;
         b.freeze[2] = rb.freezeRotationZ;
@@ -144,7 +146,7 @@ void BodyRegistry::Build(BodyEntry& b) {
 void BodyRegistry::SetKinematicFlags(BodyEntry& b) {
     btRigidBody& body = *b.body;
     b.mass = -1;
-    ApplySettings(b);   // mass 0 while kinematic
+    ApplySettings(b);  // mass 0 while kinematic
     if (b.kinematic) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.forceActivationState(DISABLE_DEACTIVATION);
@@ -180,8 +182,7 @@ void BodyRegistry::Push() {
             b->writtenPosition = tr.localPosition;
             b->writtenRotation = tr.localRotation;
         }
-        if (rb.pendingForce.SqrLength() > 0 || rb.pendingImpulse.SqrLength() > 0 ||
-            rb.pendingTorque.SqrLength() > 0) {
+        if (rb.pendingForce.SqrLength() > 0 || rb.pendingImpulse.SqrLength() > 0 || rb.pendingTorque.SqrLength() > 0) {
             body.activate(true);
             body.applyCentralForce(ToBt(rb.pendingForce));
             body.applyTorque(ToBt(rb.pendingTorque));
@@ -211,7 +212,7 @@ void BodyRegistry::SwitchType(BodyEntry& b) {
     SetKinematicFlags(b);
     b.rb->cachedVelocity = b.rb->cachedAngularVelocity = Vec3{};
     b.rb->pendingForce = b.rb->pendingTorque = b.rb->pendingImpulse = Vec3{};
-    AddToWorld(b);   // gravity and the collision filter are taken on adding
+    AddToWorld(b);  // gravity and the collision filter are taken on adding
     WriteBack(b);
 }
 

@@ -24,7 +24,7 @@ btCollisionShape* BoxCollider::CreateShape(Vec3 scale) const {
 }
 
 void BoxCollider::Reflect(TypeRegistry& types) {
-    if (!types.Find<Collider>()) Collider::Reflect(types);   // the shared fields come first
+    if (!types.Find<Collider>()) Collider::Reflect(types);  // the shared fields come first
     types.Component<BoxCollider>("BoxCollider")
         .Base<Collider>(*types.Find<Collider>())
         .Field("size", &BoxCollider::size);

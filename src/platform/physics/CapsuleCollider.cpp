@@ -18,7 +18,7 @@ std::string CapsuleCollider::Validate() const {
 
 btCollisionShape* CapsuleCollider::CreateShape(Vec3 scale) const {
     float axisScale = direction == 0 ? scale.x : direction == 1 ? scale.y : scale.z;
-    float across = direction == 0 ? std::max(scale.y, scale.z)
+    float across = direction == 0   ? std::max(scale.y, scale.z)
                    : direction == 1 ? std::max(scale.x, scale.z)
                                     : std::max(scale.x, scale.y);
     float r = radius * across;
@@ -30,7 +30,7 @@ btCollisionShape* CapsuleCollider::CreateShape(Vec3 scale) const {
 }
 
 void CapsuleCollider::Reflect(TypeRegistry& types) {
-    if (!types.Find<Collider>()) Collider::Reflect(types);   // the shared fields come first
+    if (!types.Find<Collider>()) Collider::Reflect(types);  // the shared fields come first
     types.Component<CapsuleCollider>("CapsuleCollider")
         .Base<Collider>(*types.Find<Collider>())
         .Field("radius", &CapsuleCollider::radius)

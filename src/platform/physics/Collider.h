@@ -19,8 +19,12 @@ public:
     Collider() = default;
     // A copy has the shape settings, not the world's serial number.
     Collider(const Collider& other)
-        : Component(other), isTrigger(other.isTrigger), center(other.center), friction(other.friction),
-          bounciness(other.bounciness), reachesTriggers(other.reachesTriggers) {}
+        : Component(other),
+          isTrigger(other.isTrigger),
+          center(other.center),
+          friction(other.friction),
+          bounciness(other.bounciness),
+          reachesTriggers(other.reachesTriggers) {}
 
     bool isTrigger = false;
     Vec3 center{};          // offset of the shape from the object's origin, in local space

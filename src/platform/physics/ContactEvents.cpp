@@ -60,7 +60,7 @@ void ContactEvents::FindCollisions(btCollisionDispatcher& dispatcher) {
         };
         btVector3 pa = f.point.getPositionWorldOnA(), pb = f.point.getPositionWorldOnB();
         btVector3 va = velocityAt(f.oa, pa), vb = velocityAt(f.ob, pb);
-        btVector3 nB = f.point.m_normalWorldOnB;   // points from B towards A
+        btVector3 nB = f.point.m_normalWorldOnB;  // points from B towards A
         Pending ea{CollisionEnter, f.a->collider, f.b->collider, {}};
         ea.collision.relativeVelocity = FromBt(vb - va);
         ea.collision.point = FromBt(pa);
@@ -103,9 +103,15 @@ void ContactEvents::Deliver(Pending& e) {
         for (auto& c : comps) {
             if (c->IsDestroyed() || !e.other.Get()) continue;
             switch (e.kind) {
-                case TriggerEnter: c->OnTriggerEnter(*other); break;
-                case TriggerExit: c->OnTriggerExit(*other); break;
-                case CollisionEnter: c->OnCollisionEnter(e.collision); break;
+                case TriggerEnter:
+                    c->OnTriggerEnter(*other);
+                    break;
+                case TriggerExit:
+                    c->OnTriggerExit(*other);
+                    break;
+                case CollisionEnter:
+                    c->OnCollisionEnter(e.collision);
+                    break;
             }
         }
     }

@@ -44,13 +44,13 @@ private:
         btManifoldPoint point;
         const btCollisionObject* oa;
         const btCollisionObject* ob;
-        size_t found;   // order of finding, to keep the first point of each pair
+        size_t found;  // order of finding, to keep the first point of each pair
     };
 
     void Deliver(Pending& e);
 
     std::vector<Pending> events, delivering;
-    PairList touching;   // solids touching after the last step
+    PairList touching;  // solids touching after the last step
     // Scratch reused every step.
     PairList nowPairs;
     std::vector<Fresh> fresh;

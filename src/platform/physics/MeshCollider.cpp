@@ -55,7 +55,7 @@ btCollisionShape* MeshCollider::CreateShape(Vec3 scale) const {
 }
 
 void MeshCollider::Reflect(TypeRegistry& types) {
-    if (!types.Find<Collider>()) Collider::Reflect(types);   // the shared fields come first
+    if (!types.Find<Collider>()) Collider::Reflect(types);  // the shared fields come first
     types.Component<MeshCollider>("MeshCollider")
         .Base<Collider>(*types.Find<Collider>())
         .Field("vertices", &MeshCollider::vertices)

@@ -17,8 +17,8 @@ class TypeRegistry;
 class PathFollower : public Component, public FixedStepper {
 public:
     std::vector<Vec3> waypoints;
-    std::vector<Ref<SceneObject>> waypointObjects;   // used instead of `waypoints` when given
-    float speed = 8.0f;        // metres per second
+    std::vector<Ref<SceneObject>> waypointObjects;  // used instead of `waypoints` when given
+    float speed = 8.0f;                             // metres per second
     bool loop = true;
     bool orientToPath = true;
     float turnSpeed = 180.0f;  // degrees per second towards the next point; 0 turns at once
@@ -48,7 +48,7 @@ private:
     bool warned = false;
     bool paused = false;
     bool finished = false;
-    float pauseLeft = 0;   // 0 while paused: until resumed
+    float pauseLeft = 0;  // 0 while paused: until resumed
     int index = 0;
     Vec3 lastHeading{};
     bool turning = true;

@@ -72,7 +72,8 @@ std::vector<std::string> PhysicsCheck::ValidateVehicle(const SceneObject& truck)
     }
     constexpr float MinMass = 500, MaxMass = 50000;
     if (!In(rb->mass, MinMass, MaxMass))
-        out.push_back("Rigidbody.mass is " + Num(rb->mass) + ": a truck weighs " + Num(MinMass) + " to " + Num(MaxMass) + " kg");
+        out.push_back("Rigidbody.mass is " + Num(rb->mass) + ": a truck weighs " + Num(MinMass) + " to " +
+                      Num(MaxMass) + " kg");
 
     // The wheels' footprint, in the truck's own frame.
     float left = 0, right = 0, front = -1e9f, back = 1e9f, low = 1e9f, high = -1e9f;

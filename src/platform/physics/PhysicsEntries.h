@@ -28,19 +28,19 @@ inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 struct ColliderEntry {
     Collider* collider = nullptr;
     uint64_t id = 0;
-    bool dirty = true;    // to (re)build at the next step
-    bool failed = false;  // bad data, reported; stays out of the world until re-enabled
-    BodyEntry* body = nullptr;      // the body whose compound holds this solid collider
-    BodyEntry* carrier = nullptr;   // the body it moves with (solids and triggers alike)
+    bool dirty = true;             // to (re)build at the next step
+    bool failed = false;           // bad data, reported; stays out of the world until re-enabled
+    BodyEntry* body = nullptr;     // the body whose compound holds this solid collider
+    BodyEntry* carrier = nullptr;  // the body it moves with (solids and triggers alike)
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> shape;
     // Static solids live in the Bullet world; triggers and body colliders keep a probe
     // outside it for the trigger tests.
     std::unique_ptr<btCollisionObject> object;
-    btTransform local = btTransform::getIdentity();   // shape in body space (attached colliders)
+    btTransform local = btTransform::getIdentity();  // shape in body space (attached colliders)
     btTransform pose = btTransform::getIdentity(), prevPose = btTransform::getIdentity();
-    btVector3 aabbMin, aabbMax;   // swept over the last step
-    btVector3 nowMin, nowMax;     // at the end of the last step
+    btVector3 aabbMin, aabbMax;  // swept over the last step
+    btVector3 nowMin, nowMax;    // at the end of the last step
     // Triggers: the object and its parents as they stood when `pose` was worked out.
     PoseStamp stamp;
     // Solids of a body: the body's frame when `pose` was worked out (none while false).
@@ -61,13 +61,13 @@ struct BodyEntry {
     bool built = false;
     bool shapeDirty = true;
     bool inWorld = false;
-    bool kinematic = false;   // as applied to Bullet
+    bool kinematic = false;  // as applied to Bullet
     bool fellReported = false;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCollisionShape> ownShape;   // compound or empty shape
-    std::vector<ColliderEntry*> solids;           // compound children in order
-    btVector3 comOffset{0, 0, 0};                 // centre of mass in object space (scaled)
-    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};   // velocities going into the step (impacts)
+    std::unique_ptr<btCollisionShape> ownShape;         // compound or empty shape
+    std::vector<ColliderEntry*> solids;                 // compound children in order
+    btVector3 comOffset{0, 0, 0};                       // centre of mass in object space (scaled)
+    btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities going into the step (impacts)
     // The object's local transform as last written from the simulation: anything else
     // there means game code moved the body.
     Vec3 writtenPosition{NAN, NAN, NAN};

@@ -13,7 +13,7 @@
 namespace hw {
 
 void RegisterPhysicsTypes(TypeRegistry& types) {
-    if (types.Find<Rigidbody>()) return;   // registered already
+    if (types.Find<Rigidbody>()) return;  // registered already
     Rigidbody::Reflect(types);
     Collider::Reflect(types);
     BoxCollider::Reflect(types);

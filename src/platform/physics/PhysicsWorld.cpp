@@ -43,7 +43,7 @@ struct PhysicsWorld::Impl {
     int64_t steps = 0;
     bool adopted = false;
     bool structureDirty = false;
-    std::vector<ColliderPair> gone;   // DropPairs' scratch
+    std::vector<ColliderPair> gone;  // DropPairs' scratch
 
     explicit Impl(Engine& e) : engine(e) {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -110,7 +110,7 @@ struct PhysicsWorld::Impl {
         contacts.Forget(c);
         if (gone.empty()) return;
         std::vector<ColliderPair> run;
-        run.swap(gone);   // handlers may drop further pairs meanwhile
+        run.swap(gone);  // handlers may drop further pairs meanwhile
         contacts.DeliverExitsNow(run);
     }
 };
@@ -276,15 +276,17 @@ void PhysicsWorld::RemoveStepper(FixedStepper& s) { impl->steppers.Remove(s); }
 
 void PhysicsWorld::ApplyBodyType(Rigidbody& rb) {
     BodyEntry* b = impl->bodies.Of(&rb);
-    if (!b || !b->body) return;   // not built yet: it is built with the right type
+    if (!b || !b->body) return;  // not built yet: it is built with the right type
     if (rb.isKinematic != b->kinematic) impl->bodies.SwitchType(*b);
 }
 
 void PhysicsWorld::SetVelocity(Rigidbody& rb, Vec3 v, bool angular) {
     BodyEntry* b = impl->bodies.Of(&rb);
     if (!b || !b->body || b->kinematic) return;
-    if (angular) b->body->setAngularVelocity(ToBt(v));
-    else b->body->setLinearVelocity(ToBt(v));
+    if (angular)
+        b->body->setAngularVelocity(ToBt(v));
+    else
+        b->body->setLinearVelocity(ToBt(v));
     b->body->activate(true);
 }
 
@@ -334,8 +336,8 @@ std::unique_ptr<PhysicsBaseline> PhysicsWorld::MakeBaseline(float moverSpan) con
         const btRigidBody& src = *e->body;
         btVector3 inertia = src.getLocalInertia();
         float mass = src.getInvMass() > 0 ? 1.0f / src.getInvMass() : 0.0f;
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, const_cast<btCollisionShape*>(src.getCollisionShape()),
-                                                      inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr,
+                                                      const_cast<btCollisionShape*>(src.getCollisionShape()), inertia);
         auto body = std::make_unique<btRigidBody>(info);
         body->setWorldTransform(src.getWorldTransform());
         body->setCollisionFlags(src.getCollisionFlags());

@@ -36,7 +36,7 @@ bool PoseStamp::Moved(const SceneObject& object, Vec3 newOffset) {
         }
     }
     if (i != links.size()) {
-        links.resize(i);   // the object went higher up the hierarchy
+        links.resize(i);  // the object went higher up the hierarchy
         moved = true;
     }
     return moved;

@@ -20,12 +20,12 @@ public:
 
 private:
     struct Link {
-        const SceneObject* object;   // compared, never followed
+        const SceneObject* object;  // compared, never followed
         Vec3 position;
         Quat rotation;
         Vec3 scale;
     };
-    std::vector<Link> links;   // from the object up to its root
+    std::vector<Link> links;  // from the object up to its root
     Vec3 offset{};
     bool valid = false;
 };

@@ -9,9 +9,17 @@
 namespace hw {
 
 Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o), mass(o.mass), drag(o.drag), angularDrag(o.angularDrag), useGravity(o.useGravity),
-      isKinematic(o.isKinematic), freezeRotationX(o.freezeRotationX), freezeRotationY(o.freezeRotationY),
-      freezeRotationZ(o.freezeRotationZ), centerOfMass(o.centerOfMass), cachedVelocity(o.cachedVelocity),
+    : Component(o),
+      mass(o.mass),
+      drag(o.drag),
+      angularDrag(o.angularDrag),
+      useGravity(o.useGravity),
+      isKinematic(o.isKinematic),
+      freezeRotationX(o.freezeRotationX),
+      freezeRotationY(o.freezeRotationY),
+      freezeRotationZ(o.freezeRotationZ),
+      centerOfMass(o.centerOfMass),
+      cachedVelocity(o.cachedVelocity),
       cachedAngularVelocity(o.cachedAngularVelocity) {}
 
 void Rigidbody::SetKinematic(bool on) {
@@ -22,7 +30,7 @@ void Rigidbody::SetKinematic(bool on) {
 Vec3 Rigidbody::velocity() const { return cachedVelocity; }
 
 void Rigidbody::SetVelocity(Vec3 v) {
-    if (isKinematic) return;   // a held body does not move by itself
+    if (isKinematic) return;  // a held body does not move by itself
     cachedVelocity = v;
     if (world) world->SetVelocity(*this, v, false);
 }
@@ -82,16 +90,19 @@ void Rigidbody::Reflect(TypeRegistry& types) {
         .Field("drag", &Rigidbody::drag)
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)
-        .Property<bool>("isKinematic", [](const Rigidbody& r) { return r.isKinematic; },
-                        [](Rigidbody& r, const bool& on) { r.SetKinematic(on); })
+        .Property<bool>(
+            "isKinematic", [](const Rigidbody& r) { return r.isKinematic; },
+            [](Rigidbody& r, const bool& on) { r.SetKinematic(on); })
         .Field("freezeRotationX", &Rigidbody::freezeRotationX)
         .Field("freezeRotationY", &Rigidbody::freezeRotationY)
         .Field("freezeRotationZ", &Rigidbody::freezeRotationZ)
         .Field("centerOfMass", &Rigidbody::centerOfMass)
-        .Property<Vec3>("velocity", [](const Rigidbody& r) { return r.velocity(); },
-                        [](Rigidbody& r, const Vec3& v) { r.SetVelocity(v); })
-        .Property<Vec3>("angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
-                        [](Rigidbody& r, const Vec3& v) { r.SetAngularVelocity(v); })
+        .Property<Vec3>(
+            "velocity", [](const Rigidbody& r) { return r.velocity(); },
+            [](Rigidbody& r, const Vec3& v) { r.SetVelocity(v); })
+        .Property<Vec3>(
+            "angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
+            [](Rigidbody& r, const Vec3& v) { r.SetAngularVelocity(v); })
         .Property<bool>("isSleeping", [](const Rigidbody& r) { return r.IsSleeping(); })
         .Op("SetKinematic", &Rigidbody::SetKinematic)
         .Op("Sleep", &Rigidbody::Sleep)

@@ -18,16 +18,16 @@ public:
     // A copy has the settings and velocity, not the registration with a world.
     Rigidbody(const Rigidbody& other);
 
-    float mass = 1.0f;            // kilograms
-    float drag = 0.0f;            // linear damping, 0..1 per second
-    float angularDrag = 0.05f;    // angular damping, 0..1 per second
+    float mass = 1.0f;          // kilograms
+    float drag = 0.0f;          // linear damping, 0..1 per second
+    float angularDrag = 0.05f;  // angular damping, 0..1 per second
     bool useGravity = true;
     // Held still where it is (switched at the next physics step; see SetKinematic).
     bool isKinematic = false;
     bool freezeRotationX = false;
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
-    Vec3 centerOfMass{};          // in the object's local space
+    Vec3 centerOfMass{};  // in the object's local space
 
     // Holds the body exactly where it is now (true) or hands it back to the simulation at rest,
     // with gravity and contacts as before (false). Takes effect at once.
@@ -35,7 +35,7 @@ public:
 
     Vec3 velocity() const;
     void SetVelocity(Vec3 v);
-    Vec3 angularVelocity() const;   // radians per second, world axes
+    Vec3 angularVelocity() const;  // radians per second, world axes
     void SetAngularVelocity(Vec3 w);
     // A force in newtons applied over the next physics step.
     void AddForce(Vec3 force);
@@ -58,7 +58,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend class BodyRegistry;
-    PhysicsWorld* world = nullptr;   // set while registered
+    PhysicsWorld* world = nullptr;  // set while registered
     Vec3 cachedVelocity{}, cachedAngularVelocity{};
     Vec3 pendingForce{}, pendingTorque{}, pendingImpulse{};
 };

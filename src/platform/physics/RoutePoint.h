@@ -12,9 +12,9 @@ class TypeRegistry;
 struct RoutePoint {
     Vec3 position{};
     Ref<SceneObject> target;
-    float speedKmh = 0;   // 0: the autopilot's cruise speed
+    float speedKmh = 0;  // 0: the autopilot's cruise speed
     bool stop = false;
-    float wait = 0;       // seconds at a stop; 0 waits for Continue()
+    float wait = 0;  // seconds at a stop; 0 waits for Continue()
 
     // A plain point to drive through.
     static RoutePoint At(Vec3 p) {

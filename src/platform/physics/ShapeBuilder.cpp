@@ -40,7 +40,7 @@ void ShapeBuilder::Unbuild(ColliderEntry& c) {
         auto& s = c.body->solids;
         s.erase(std::remove(s.begin(), s.end(), &c), s.end());
         c.body->shapeDirty = true;
-        BuildBodyShape(*c.body);   // the compound must not keep a shape that goes away
+        BuildBodyShape(*c.body);  // the compound must not keep a shape that goes away
         c.body = nullptr;
     }
     if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
@@ -64,8 +64,8 @@ void ShapeBuilder::Build(ColliderEntry& c) {
     WorldPose pose = PoseOf(obj);
     if (problem.empty() && !Finite(pose.position)) problem = "its position is not finite";
     if (!problem.empty()) {
-        engine.log.Error("physics: " + std::string(col.ReflectedType() ? col.ReflectedType()->name : "Collider") + " on '" +
-                         obj.Path() + "' is left out: " + problem);
+        engine.log.Error("physics: " + std::string(col.ReflectedType() ? col.ReflectedType()->name : "Collider") +
+                         " on '" + obj.Path() + "' is left out: " + problem);
         c.failed = true;
         return;
     }
@@ -100,7 +100,7 @@ void ShapeBuilder::Build(ColliderEntry& c) {
                   [](const ColliderEntry* x, const ColliderEntry* y) { return x->id < y->id; });
         b->shapeDirty = true;
     } else if (rb) {
-        c.body = nullptr;   // a trigger that rides along with the body
+        c.body = nullptr;  // a trigger that rides along with the body
     } else if (!col.isTrigger) {
         c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
@@ -127,8 +127,7 @@ void ShapeBuilder::BuildBodyShape(BodyEntry& b) {
     }
     if (b.solids.size() == 1) {
         const btTransform& l = b.solids[0]->local;
-        bool identity = l.getOrigin().length2() < 1e-10f &&
-                        std::fabs(std::fabs(l.getRotation().w()) - 1.0f) < 1e-6f;
+        bool identity = l.getOrigin().length2() < 1e-10f && std::fabs(std::fabs(l.getRotation().w()) - 1.0f) < 1e-6f;
         if (identity) {
             b.solids[0]->local.setIdentity();
             use = b.solids[0]->shape.get();
@@ -157,7 +156,7 @@ void ShapeBuilder::BuildBodyShape(BodyEntry& b) {
     } else {
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
-    b.mass = -1;   // inertia follows the new shape
+    b.mass = -1;  // inertia follows the new shape
     bodies.ApplySettings(b);
     bodies.AddToWorld(b);
 }

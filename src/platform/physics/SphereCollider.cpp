@@ -19,7 +19,7 @@ btCollisionShape* SphereCollider::CreateShape(Vec3 scale) const {
 }
 
 void SphereCollider::Reflect(TypeRegistry& types) {
-    if (!types.Find<Collider>()) Collider::Reflect(types);   // the shared fields come first
+    if (!types.Find<Collider>()) Collider::Reflect(types);  // the shared fields come first
     types.Component<SphereCollider>("SphereCollider")
         .Base<Collider>(*types.Find<Collider>())
         .Field("radius", &SphereCollider::radius);

@@ -7,14 +7,18 @@ namespace hw {
 void StepperList::Add(FixedStepper& s) {
     if (Has(&s)) return;
     Slot slot{&s, s.StepOrder(), nextSerial++};
-    if (walks > 0) added.push_back(slot);
-    else Insert(slot);
+    if (walks > 0)
+        added.push_back(slot);
+    else
+        Insert(slot);
 }
 
 void StepperList::Remove(FixedStepper& s) {
-    added.erase(std::remove_if(added.begin(), added.end(), [&](const Slot& x) { return x.stepper == &s; }), added.end());
+    added.erase(std::remove_if(added.begin(), added.end(), [&](const Slot& x) { return x.stepper == &s; }),
+                added.end());
     if (walks == 0) {
-        slots.erase(std::remove_if(slots.begin(), slots.end(), [&](const Slot& x) { return x.stepper == &s; }), slots.end());
+        slots.erase(std::remove_if(slots.begin(), slots.end(), [&](const Slot& x) { return x.stepper == &s; }),
+                    slots.end());
         return;
     }
     for (Slot& x : slots)
@@ -44,7 +48,8 @@ void StepperList::Release() {
 
 void StepperList::Insert(const Slot& slot) {
     // Serials only grow, so a new slot goes after every slot of its order.
-    auto at = std::upper_bound(slots.begin(), slots.end(), slot.order, [](int order, const Slot& x) { return order < x.order; });
+    auto at = std::upper_bound(slots.begin(), slots.end(), slot.order,
+                               [](int order, const Slot& x) { return order < x.order; });
     slots.insert(at, slot);
 }
 

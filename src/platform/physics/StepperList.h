@@ -51,7 +51,7 @@ public:
 
 private:
     struct Slot {
-        FixedStepper* stepper;   // nullptr: removed during a walk
+        FixedStepper* stepper;  // nullptr: removed during a walk
         int order;
         uint64_t serial;
     };

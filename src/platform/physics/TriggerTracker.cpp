@@ -21,7 +21,7 @@ bool BoxesOverlap(const btBoxShape& a, const btTransform& ta, const btBoxShape& 
     const btMatrix3x3& ma = ta.getBasis();
     const btMatrix3x3& mb = tb.getBasis();
     btVector3 d = tb.getOrigin() - ta.getOrigin();
-    btVector3 t(d.dot(ma.getColumn(0)), d.dot(ma.getColumn(1)), d.dot(ma.getColumn(2)));   // in A's frame
+    btVector3 t(d.dot(ma.getColumn(0)), d.dot(ma.getColumn(1)), d.dot(ma.getColumn(2)));  // in A's frame
     float r[3][3], ar[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -222,8 +222,10 @@ void TriggerTracker::Update(const std::vector<ColliderEntry*>& colliders) {
             bool touching = false, during = false;
             TestPair(*t, *o, touching, during);
             if (!touching && !during) continue;
-            if (touching) now.emplace_back(key, p);
-            else if (!HasPair(pairs, key)) passes.push_back(p);
+            if (touching)
+                now.emplace_back(key, p);
+            else if (!HasPair(pairs, key))
+                passes.push_back(p);
         }
     }
     SortUnique(now);

@@ -28,14 +28,14 @@ private:
     // Whether the pair touched at the end of the step, and whether it touched at any moment of it.
     void TestPair(ColliderEntry& a, ColliderEntry& b, bool& now, bool& during);
 
-    btCollisionWorld& world;   // for contact tests of shapes the quick tests do not know
+    btCollisionWorld& world;  // for contact tests of shapes the quick tests do not know
     ContactEvents& events;
-    PairList pairs;   // touching after the last step
+    PairList pairs;  // touching after the last step
     // Scratch reused every step, so a step allocates nothing once warmed up.
     PairList nowPairs;
     std::vector<ColliderPair> passes;
     std::vector<ColliderEntry*> triggersNow, movingNow;
-    uint64_t updates = 0;   // Update calls so far
+    uint64_t updates = 0;  // Update calls so far
 };
 
 }  // namespace hw

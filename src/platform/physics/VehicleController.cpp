@@ -31,19 +31,29 @@ struct VehicleController::Sim {
     // its own when the wheel transforms are refreshed for the visuals).
     std::vector<char> inContact;
     std::vector<float> suspensionLength;
-    std::vector<Vec3> contactPoint;   // where each wheel touches the ground, world space
-    std::vector<float> slip;          // 0 gripping .. 1 sliding, sideways or along
-    std::vector<Quat> wheelRestRotation;   // relative to the vehicle, kept under the spin
-    std::vector<std::pair<int, int>> axles;   // left/right wheel pairs for the anti-roll bar
+    std::vector<Vec3> contactPoint;          // where each wheel touches the ground, world space
+    std::vector<float> slip;                 // 0 gripping .. 1 sliding, sideways or along
+    std::vector<Quat> wheelRestRotation;     // relative to the vehicle, kept under the spin
+    std::vector<std::pair<int, int>> axles;  // left/right wheel pairs for the anti-roll bar
 };
 
 VehicleController::VehicleController() = default;
 
 VehicleController::VehicleController(const VehicleController& o)
-    : Component(o), FixedStepper(), wheels(o.wheels), maxEngineForce(o.maxEngineForce),
-      maxBrakeForce(o.maxBrakeForce), handbrakeForce(o.handbrakeForce), topSpeedKmh(o.topSpeedKmh),
-      maxReverseKmh(o.maxReverseKmh), maxSteerAngle(o.maxSteerAngle), steerPull(o.steerPull),
-      steerRate(o.steerRate), steerReturnRate(o.steerReturnRate), antiRoll(o.antiRoll), rollInfluence(o.rollInfluence),
+    : Component(o),
+      FixedStepper(),
+      wheels(o.wheels),
+      maxEngineForce(o.maxEngineForce),
+      maxBrakeForce(o.maxBrakeForce),
+      handbrakeForce(o.handbrakeForce),
+      topSpeedKmh(o.topSpeedKmh),
+      maxReverseKmh(o.maxReverseKmh),
+      maxSteerAngle(o.maxSteerAngle),
+      steerPull(o.steerPull),
+      steerRate(o.steerRate),
+      steerReturnRate(o.steerReturnRate),
+      antiRoll(o.antiRoll),
+      rollInfluence(o.rollInfluence),
       rollingResistance(o.rollingResistance) {}
 
 VehicleController::~VehicleController() { Teardown(); }
@@ -85,11 +95,14 @@ float VehicleController::Wheelbase() const {
         if (!wo) continue;
         float z = wo->transform().localPosition.z;
         for (const SceneObject* p = wo->parent(); p && p != o; p = p->parent()) z += p->transform().localPosition.z;
-        if (w.steer) front += z, ++fronts;
-        else rear += z, ++rears;
+        if (w.steer)
+            front += z, ++fronts;
+        else
+            rear += z, ++rears;
     }
-    float base = fronts && rears ? std::fabs(front / static_cast<float>(fronts) - rear / static_cast<float>(rears)) : 0.0f;
-    if (!(base > 0.5f)) return 4.0f;   // no usable axles yet: a middling truck's
+    float base =
+        fronts && rears ? std::fabs(front / static_cast<float>(fronts) - rear / static_cast<float>(rears)) : 0.0f;
+    if (!(base > 0.5f)) return 4.0f;  // no usable axles yet: a middling truck's
     wheelbase = base;
     return base;
 }
@@ -178,7 +191,7 @@ bool VehicleController::Build() {
     s->vehicle = std::make_unique<btRaycastVehicle>(tuning, body, s->raycaster.get());
     s->vehicle->setCoordinateSystem(0, 1, 2);
     Transform& self = transform();
-    Vec3 origin = world->BodyOriginOffset(*rb);   // object origin in body space
+    Vec3 origin = world->BodyOriginOffset(*rb);  // object origin in body space
     Quat selfRot = self.rotation();
     std::vector<Vec3> local;
     for (const VehicleWheel& w : wheels) {
@@ -260,13 +273,15 @@ void VehicleController::PreStep(float dt) {
     float engineForce = 0;
     float brakeForce = maxBrakeForce * c.brake;
     if (c.throttle > 0) {
-        if (speed < -0.5f) brakeForce = std::max(brakeForce, maxBrakeForce * c.throttle);   // rolling back: stop first
+        if (speed < -0.5f)
+            brakeForce = std::max(brakeForce, maxBrakeForce * c.throttle);  // rolling back: stop first
         else {
             float s01 = std::clamp(speed / std::max(1.0f, top), 0.0f, 1.0f);
             engineForce = maxEngineForce * c.throttle * (1.0f - s01 * s01);
         }
     } else if (c.throttle < 0) {
-        if (speed > 0.5f) brakeForce = std::max(brakeForce, maxBrakeForce * -c.throttle);   // still going forward
+        if (speed > 0.5f)
+            brakeForce = std::max(brakeForce, maxBrakeForce * -c.throttle);  // still going forward
         else {
             float r01 = std::clamp(-speed / std::max(1.0f, maxReverseKmh / 3.6f), 0.0f, 1.0f);
             engineForce = maxEngineForce * 0.6f * c.throttle * (1.0f - r01 * r01);
@@ -301,8 +316,10 @@ void VehicleController::PreStep(float dt) {
         float f = (compression(l) - compression(r)) * antiRoll;
         btVector3 up = s.body->getWorldTransform().getBasis().getColumn(1);
         btVector3 com = s.body->getCenterOfMassPosition();
-        if (s.inContact[static_cast<size_t>(l)]) s.body->applyForce(up * f, v.getWheelInfo(l).m_raycastInfo.m_hardPointWS - com);
-        if (s.inContact[static_cast<size_t>(r)]) s.body->applyForce(up * -f, v.getWheelInfo(r).m_raycastInfo.m_hardPointWS - com);
+        if (s.inContact[static_cast<size_t>(l)])
+            s.body->applyForce(up * f, v.getWheelInfo(l).m_raycastInfo.m_hardPointWS - com);
+        if (s.inContact[static_cast<size_t>(r)])
+            s.body->applyForce(up * -f, v.getWheelInfo(r).m_raycastInfo.m_hardPointWS - com);
     }
 }
 
@@ -314,7 +331,8 @@ void VehicleController::PostStep(float) {
         s.inContact[static_cast<size_t>(i)] = info.m_raycastInfo.m_isInContact ? 1 : 0;
         s.contactPoint[static_cast<size_t>(i)] = FromBt(info.m_raycastInfo.m_contactPointWS);
         // Bullet's skid is the share of the asked-for grip the tyre could give.
-        s.slip[static_cast<size_t>(i)] = info.m_raycastInfo.m_isInContact ? std::clamp(1.0f - info.m_skidInfo, 0.0f, 1.0f) : 0.0f;
+        s.slip[static_cast<size_t>(i)] =
+            info.m_raycastInfo.m_isInContact ? std::clamp(1.0f - info.m_skidInfo, 0.0f, 1.0f) : 0.0f;
         s.suspensionLength[static_cast<size_t>(i)] = info.m_raycastInfo.m_suspensionLength;
     }
 }

@@ -26,21 +26,21 @@ public:
     ~VehicleController() override;
 
     std::vector<VehicleWheel> wheels;
-    float maxEngineForce = 14000.0f;    // newtons, all driven wheels together, from standstill
-    float maxBrakeForce = 30000.0f;     // newtons, all wheels together
-    float handbrakeForce = 20000.0f;    // newtons on the wheels that do not steer
+    float maxEngineForce = 14000.0f;  // newtons, all driven wheels together, from standstill
+    float maxBrakeForce = 30000.0f;   // newtons, all wheels together
+    float handbrakeForce = 20000.0f;  // newtons on the wheels that do not steer
     float topSpeedKmh = 108.0f;
     float maxReverseKmh = 25.0f;
-    float maxSteerAngle = 35.0f;        // degrees of full lock at walking pace
+    float maxSteerAngle = 35.0f;  // degrees of full lock at walking pace
     // Sideways pull in m/s² that full lock asks for once the truck is moving: the angle the
     // front wheels may reach falls with the square of the speed, so full lock at speed is
     // a firm turn, never a roll-over. With the handbrake pulled there is no such limit.
     float steerPull = 4.5f;
-    float steerRate = 3.0f;             // share of full lock per second while steering is held
-    float steerReturnRate = 5.0f;       // share of full lock per second back towards straight
-    float antiRoll = 60000.0f;          // newtons per metre of left/right suspension difference
-    float rollInfluence = 0.15f;        // 0 keeps tyre side forces from rolling the body at all
-    float rollingResistance = 0.015f;   // share of the weight that slows a coasting truck
+    float steerRate = 3.0f;            // share of full lock per second while steering is held
+    float steerReturnRate = 5.0f;      // share of full lock per second back towards straight
+    float antiRoll = 60000.0f;         // newtons per metre of left/right suspension difference
+    float rollInfluence = 0.15f;       // 0 keeps tyre side forces from rolling the body at all
+    float rollingResistance = 0.015f;  // share of the weight that slows a coasting truck
 
     // Signed forward speed, negative in reverse.
     float speedKmh() const { return speed * 3.6f; }
@@ -72,7 +72,7 @@ public:
     struct WheelContact {
         bool onGround = false;
         Vec3 point;
-        float slip = 0;   // 0 gripping .. 1 sliding (a locked, spinning or sideways tyre)
+        float slip = 0;  // 0 gripping .. 1 sliding (a locked, spinning or sideways tyre)
     };
     WheelContact ContactOf(int wheel) const;
     // The Bullet vehicle once built (at the first step with a body), else nullptr.
@@ -99,10 +99,10 @@ private:
     bool hasOverride = false;
     DrivingControls overrideControls;
     DrivingControls applied;
-    float speed = 0;        // m/s
-    float steering = 0;     // degrees
-    float steerAmount = 0;  // the ramped steering control, -1..1
-    mutable float wheelbase = 0;   // worked out from the wheels once known
+    float speed = 0;              // m/s
+    float steering = 0;           // degrees
+    float steerAmount = 0;        // the ramped steering control, -1..1
+    mutable float wheelbase = 0;  // worked out from the wheels once known
 };
 
 }  // namespace hw

@@ -10,7 +10,9 @@ class AlphaMap {
 public:
     AlphaMap() = default;
     AlphaMap(int width, int height, int layers, float fill = 0)
-        : w(width > 0 ? width : 0), h(height > 0 ? height : 0), l(layers > 0 ? layers : 0),
+        : w(width > 0 ? width : 0),
+          h(height > 0 ? height : 0),
+          l(layers > 0 ? layers : 0),
           weights(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(l), fill) {}
 
     int width() const { return w; }

@@ -14,7 +14,8 @@ struct BoundedEnumCodec {
     static void Load(const nlohmann::json& j, E& out, LoadContext& ctx) {
         int i = 0;
         FieldCodec<int>::Load(j, i, ctx);
-        if (i < Min || i > Max) ctx.Fail("expected an integer from " + std::to_string(Min) + " to " + std::to_string(Max));
+        if (i < Min || i > Max)
+            ctx.Fail("expected an integer from " + std::to_string(Min) + " to " + std::to_string(Max));
         out = static_cast<E>(i);
     }
     static Value Get(E v) { return Value(static_cast<int>(v)); }

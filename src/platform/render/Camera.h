@@ -13,7 +13,8 @@ class TypeRegistry;
 
 // What a camera paints before the scene.
 enum class CameraClearFlags { Skybox = 0, SolidColor = 1, Depth = 2, Nothing = 3 };
-template <> struct FieldCodec<CameraClearFlags> : BoundedEnumCodec<CameraClearFlags, 0, 3> {};
+template <>
+struct FieldCodec<CameraClearFlags> : BoundedEnumCodec<CameraClearFlags, 0, 3> {};
 
 // A view into the scene. Per-layer cull distances draw far props early away: an entry of 0
 // means the layer is drawn up to the far plane.
@@ -21,13 +22,13 @@ class Camera : public Component {
 public:
     static constexpr int LayerCount = 32;
 
-    float fieldOfView = 60;   // vertical, degrees
+    float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-    float depth = 0;          // cameras draw in ascending depth
-    int cullingMask = -1;     // bit n: layer n is drawn
+    float depth = 0;       // cameras draw in ascending depth
+    int cullingMask = -1;  // bit n: layer n is drawn
     // The part of the window the camera draws into, in fractions of the window's width and
     // height from its bottom-left corner: the whole window by default (a mirror or a map in a
     // corner takes less).

@@ -14,7 +14,7 @@ class TypeRegistry;
 // shared road material retextures every road that uses it.
 class Material : public Asset {
 public:
-    std::string shader = "lit";   // lit, unlit, sky, terrain, transparent, water (rippled, mirrors the sky)
+    std::string shader = "lit";  // lit, unlit, sky, terrain, transparent, water (rippled, mirrors the sky)
     Color color{1, 1, 1, 1};
     Texture* mainTexture = nullptr;
     Vec2 mainTextureOffset;

@@ -40,7 +40,7 @@ void Cube(MeshBuilder& b) {
 void Sphere(MeshBuilder& b, int segments) {
     int rings = std::max(2, segments / 2);
     for (int r = 0; r <= rings; ++r) {
-        float lat = Mathf::Pi * static_cast<float>(r) / static_cast<float>(rings);   // 0 at the top
+        float lat = Mathf::Pi * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the top
         for (int s = 0; s <= segments; ++s) {
             float lon = 2 * Mathf::Pi * static_cast<float>(s) / static_cast<float>(segments);
             Vec3 n{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
@@ -121,17 +121,29 @@ void Mesh::Generate() {
     MeshBuilder b(*this);
     int seg = std::clamp(segments, 3, 256);
     switch (primitive) {
-        case PrimitiveKind::Cube: Cube(b); break;
-        case PrimitiveKind::Sphere: Sphere(b, seg); break;
-        case PrimitiveKind::Cylinder: Cylinder(b, seg); break;
-        case PrimitiveKind::Plane: Plane(b); break;
-        case PrimitiveKind::Quad: Quad(b); break;
-        case PrimitiveKind::Custom: break;
+        case PrimitiveKind::Cube:
+            Cube(b);
+            break;
+        case PrimitiveKind::Sphere:
+            Sphere(b, seg);
+            break;
+        case PrimitiveKind::Cylinder:
+            Cylinder(b, seg);
+            break;
+        case PrimitiveKind::Plane:
+            Plane(b);
+            break;
+        case PrimitiveKind::Quad:
+            Quad(b);
+            break;
+        case PrimitiveKind::Custom:
+            break;
     }
 }
 
 std::string Mesh::Validate() const {
-    if (indices.size() % 3 != 0) return "the index list is not whole triangles (" + std::to_string(indices.size()) + " indices)";
+    if (indices.size() % 3 != 0)
+        return "the index list is not whole triangles (" + std::to_string(indices.size()) + " indices)";
     for (size_t i = 0; i < indices.size(); ++i)
         if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= vertices.size())
             return "index " + std::to_string(i) + " (" + std::to_string(indices[i]) + ") is not a vertex";

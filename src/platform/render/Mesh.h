@@ -22,11 +22,11 @@ enum class PrimitiveKind { Custom = 0, Cube, Sphere, Cylinder, Plane, Quad };
 class Mesh : public Asset {
 public:
     PrimitiveKind primitive = PrimitiveKind::Custom;
-    int segments = 24;   // around a sphere or cylinder
+    int segments = 24;  // around a sphere or cylinder
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;   // empty, or one per vertex
-    std::vector<Vec2> uv;        // empty, or one per vertex
-    std::vector<int> indices;    // three per triangle
+    std::vector<Vec3> normals;  // empty, or one per vertex
+    std::vector<Vec2> uv;       // empty, or one per vertex
+    std::vector<int> indices;   // three per triangle
     // Where each sub-mesh after the first begins in `indices` (ascending, whole triangles):
     // sub-mesh i is drawn with the renderer's material slot i. Empty: one sub-mesh.
     std::vector<int> subMeshStarts;

@@ -24,8 +24,10 @@ bool MeshRenderer::Owns(const Material* m) const {
 }
 
 void MeshRenderer::SetSharedMaterial(Material* m) {
-    if (materials.empty()) materials.push_back(m);
-    else materials[0] = m;
+    if (materials.empty())
+        materials.push_back(m);
+    else
+        materials[0] = m;
 }
 
 Material* MeshRenderer::GetMaterial(int slot) {
@@ -54,8 +56,9 @@ void MeshRenderer::Reflect(TypeRegistry& types) {
         .Field("materials", &MeshRenderer::materials)
         .Field("castShadows", &MeshRenderer::castShadows)
         .Field("receiveShadows", &MeshRenderer::receiveShadows)
-        .Property<Material*>("sharedMaterial", [](const MeshRenderer& r) { return r.sharedMaterial(); },
-                             [](MeshRenderer& r, Material* const& m) { r.SetSharedMaterial(m); })
+        .Property<Material*>(
+            "sharedMaterial", [](const MeshRenderer& r) { return r.sharedMaterial(); },
+            [](MeshRenderer& r, Material* const& m) { r.SetSharedMaterial(m); })
         // Reading `material` makes it private, as the game's scripts expect of it.
         .Property<Material*>("material",
                              [](const MeshRenderer& r) { return const_cast<MeshRenderer&>(r).GetMaterial(); });

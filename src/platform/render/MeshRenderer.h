@@ -43,7 +43,7 @@ public:
 
 private:
     bool Owns(const Material* m) const;
-    std::vector<std::unique_ptr<Material>> owned;   // the private copies, any slot
+    std::vector<std::unique_ptr<Material>> owned;  // the private copies, any slot
 };
 
 }  // namespace hw

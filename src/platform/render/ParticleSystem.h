@@ -21,23 +21,23 @@ class TypeRegistry;
 // object goes inactive.
 class ParticleSystem : public Component {
 public:
-    std::string effect = "snow";   // what the backend draws: snow, rain, smoke, dust, spray, splash
+    std::string effect = "snow";  // what the backend draws: snow, rain, smoke, dust, spray, splash
     bool playOnAwake = true;
     bool looping = true;
-    float duration = 5;            // seconds of one cycle; a system that does not loop stops after it
+    float duration = 5;  // seconds of one cycle; a system that does not loop stops after it
     bool emissionEnabled = true;
-    float emissionRate = 50;       // particles per second
+    float emissionRate = 50;  // particles per second
     Color startColor{1, 1, 1, 1};
 
     bool worldSpace = false;
-    int maxParticles = 256;        // the pool; an emission into a full pool replaces the oldest
-    float lifetime = 1.5f;         // seconds a particle lives
-    float startSize = 0.5f;        // metres across when it appears
-    float endSize = 2.0f;          // and when it is gone
-    float gravity = 0;             // m/s² downwards (negative: it rises, as warm smoke)
-    float drag = 1.0f;             // share of its speed lost per second
-    Vec3 emitVelocity;             // of what the object emits itself, in the object's frame
-    float spread = 0.5f;           // m/s of random speed added to each particle, any way
+    int maxParticles = 256;  // the pool; an emission into a full pool replaces the oldest
+    float lifetime = 1.5f;   // seconds a particle lives
+    float startSize = 0.5f;  // metres across when it appears
+    float endSize = 2.0f;    // and when it is gone
+    float gravity = 0;       // m/s² downwards (negative: it rises, as warm smoke)
+    float drag = 1.0f;       // share of its speed lost per second
+    Vec3 emitVelocity;       // of what the object emits itself, in the object's frame
+    float spread = 0.5f;     // m/s of random speed added to each particle, any way
 
     struct Particle {
         Vec3 position;
@@ -81,8 +81,8 @@ private:
     bool paused = false;
     float playTime = 0;
     std::vector<Particle> live;
-    size_t oldest = 0;        // the next one a full pool gives up
-    float owed = 0;           // emission carried from frame to frame
+    size_t oldest = 0;  // the next one a full pool gives up
+    float owed = 0;     // emission carried from frame to frame
     std::uint32_t seed = 0x9e3779b9u;
 };
 

@@ -38,8 +38,9 @@ void RenderSettings::Reflect(TypeRegistry& types) {
         .Field("fogMode", &RenderSettings::fogMode)
         .Field("fogStartDistance", &RenderSettings::fogStartDistance)
         .Field("fogEndDistance", &RenderSettings::fogEndDistance)
-        .Property<int>("qualityLevel", [](const RenderSettings& r) { return r.qualityLevel; },
-                       [](RenderSettings& r, const int& level) { r.SetQualityLevel(level); });
+        .Property<int>(
+            "qualityLevel", [](const RenderSettings& r) { return r.qualityLevel; },
+            [](RenderSettings& r, const int& level) { r.SetQualityLevel(level); });
 }
 
 }  // namespace hw

@@ -11,7 +11,8 @@ namespace hw {
 class TypeRegistry;
 
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
-template <> struct FieldCodec<FogMode> : BoundedEnumCodec<FogMode, 1, 3> {};
+template <>
+struct FieldCodec<FogMode> : BoundedEnumCodec<FogMode, 1, 3> {};
 
 // Scene-wide look: the sky, fog and ambient light, and the graphics quality level.
 class RenderSettings {
@@ -22,7 +23,7 @@ public:
     Color fogColor{0.8f, 0.85f, 0.9f, 1};
     float fogDensity = 0.002f;
     FogMode fogMode = FogMode::ExponentialSquared;
-    float fogStartDistance = 0;    // linear fog
+    float fogStartDistance = 0;  // linear fog
     float fogEndDistance = 300;
 
     // 0 lowest to 5 highest; shadows only from the high levels.

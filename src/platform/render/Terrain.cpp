@@ -4,7 +4,8 @@
 
 namespace hw {
 
-Terrain::Terrain(const Terrain& other) : Component(other), terrainData(other.terrainData), castShadows(other.castShadows) {}
+Terrain::Terrain(const Terrain& other)
+    : Component(other), terrainData(other.terrainData), castShadows(other.castShadows) {}
 
 Terrain::~Terrain() = default;
 

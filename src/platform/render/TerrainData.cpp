@@ -11,8 +11,7 @@ namespace hw {
 TerrainData::TerrainData() : layers(2) { ResetAlphamaps(); }
 
 AlphaMap TerrainData::GetAlphamaps(int x, int y, int width, int height) const {
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > map.width() - width || y > map.height() - height)
-        return {};
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > map.width() - width || y > map.height() - height) return {};
     AlphaMap block(width, height, map.layers());
     for (int by = 0; by < height; ++by)
         for (int bx = 0; bx < width; ++bx)
@@ -113,8 +112,7 @@ std::string TerrainData::ResetHeights() {
         return "heights holds " + std::to_string(bytes.size() / 2) + " samples, the " + std::to_string(heightmapWidth) +
                " x " + std::to_string(heightmapLength) + " heightmap needs " + std::to_string(want);
     std::vector<float> decoded(want);
-    for (size_t i = 0; i < want; ++i)
-        decoded[i] = static_cast<float>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) * 0.01f;
+    for (size_t i = 0; i < want; ++i) decoded[i] = static_cast<float>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) * 0.01f;
     samples = std::move(decoded);
     sampleWidth = heightmapWidth;
     sampleLength = heightmapLength;

@@ -14,7 +14,7 @@ class TypeRegistry;
 // One ground texture of a terrain.
 struct TerrainLayer {
     Texture* diffuseTexture = nullptr;
-    Vec2 tileSize{15, 15};   // world units one repeat of the texture covers
+    Vec2 tileSize{15, 15};  // world units one repeat of the texture covers
 
     // Registers the type and its fields with the reflection registry.
     static void Reflect(TypeRegistry& types);
@@ -31,7 +31,7 @@ public:
 
     Vec3 size{500, 60, 500};
     int alphamapResolution = 16;
-    std::vector<TerrainLayer> layers;   // the default terrain has two
+    std::vector<TerrainLayer> layers;  // the default terrain has two
     // The paint the terrain starts with, as scene data gives it: `fill` is one weight per
     // layer for every cell (default: all of layer 0), `weights` a whole map (cells x fastest,
     // a cell's layers together) that replaces it.
@@ -45,7 +45,7 @@ public:
     std::string heights;
 
     static constexpr int MaxResolution = 4096;
-    static constexpr int MaxHeightmapSamples = 2048;   // a side of the height grid
+    static constexpr int MaxHeightmapSamples = 2048;  // a side of the height grid
 
     int alphamapWidth() const { return map.width(); }
     int alphamapHeight() const { return map.height(); }
@@ -89,20 +89,23 @@ public:
 
 private:
     AlphaMap map;
-    std::vector<float> samples;   // metres, x fastest
-    int sampleWidth = 0, sampleLength = 0;   // the grid `samples` was decoded for
+    std::vector<float> samples;             // metres, x fastest
+    int sampleWidth = 0, sampleLength = 0;  // the grid `samples` was decoded for
     unsigned revision = 0;
 };
 
 // Read as a record, then checked and built: a bad size or paint list fails with its key.
-template <> struct FieldCodec<TerrainData> {
+template <>
+struct FieldCodec<TerrainData> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, TerrainData& out, LoadContext& ctx) {
         LoadRecord(std::type_index(typeid(TerrainData)), &out, j, ctx);
         if (std::string err = out.ResetAlphamaps(); !err.empty()) ctx.Fail(err);
         if (std::string err = out.ResetHeights(); !err.empty()) ctx.Fail(err);
     }
-    static Value Get(const TerrainData& t) { return Value(RecordRef{const_cast<TerrainData*>(&t), &typeid(TerrainData)}); }
+    static Value Get(const TerrainData& t) {
+        return Value(RecordRef{const_cast<TerrainData*>(&t), &typeid(TerrainData)});
+    }
     static bool Set(TerrainData&, const Value&) { return false; }
 };
 

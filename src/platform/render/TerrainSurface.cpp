@@ -23,10 +23,13 @@ TerrainSurface TerrainSurface::Build(const TerrainData& data) {
         for (int x = 0; x < w; ++x) {
             v.push_back({static_cast<float>(x) * dx, data.Sample(x, z), static_cast<float>(z) * dz});
             // The slope from the neighbouring samples (one-sided at the edges).
-            float sx = (data.Sample(x + 1, z) - data.Sample(x - 1, z)) / (dx * static_cast<float>(std::min(x + 1, w - 1) - std::max(x - 1, 0)));
-            float sz = (data.Sample(x, z + 1) - data.Sample(x, z - 1)) / (dz * static_cast<float>(std::min(z + 1, l - 1) - std::max(z - 1, 0)));
+            float sx = (data.Sample(x + 1, z) - data.Sample(x - 1, z)) /
+                       (dx * static_cast<float>(std::min(x + 1, w - 1) - std::max(x - 1, 0)));
+            float sz = (data.Sample(x, z + 1) - data.Sample(x, z - 1)) /
+                       (dz * static_cast<float>(std::min(z + 1, l - 1) - std::max(z - 1, 0)));
             n.push_back(Vec3{-sx, 1, -sz}.Normalized());
-            uv.push_back({static_cast<float>(x) / static_cast<float>(w - 1), static_cast<float>(z) / static_cast<float>(l - 1)});
+            uv.push_back(
+                {static_cast<float>(x) / static_cast<float>(w - 1), static_cast<float>(z) / static_cast<float>(l - 1)});
         }
     auto index = [w](int x, int z) { return z * w + x; };
     for (int cz = 0; cz < l - 1; cz += ChunkCells)

@@ -14,14 +14,14 @@ class TerrainData;
 class TerrainSurface {
 public:
     struct Chunk {
-        Vec3 center;     // of the chunk's bounding sphere, in the terrain's space
+        Vec3 center;  // of the chunk's bounding sphere, in the terrain's space
         float radius = 0;
-        int first = 0;   // first index in the mesh
-        int count = 0;   // indices
+        int first = 0;  // first index in the mesh
+        int count = 0;  // indices
     };
 
-    static constexpr int ChunkCells = 16;   // grid cells a side of one chunk
-    static constexpr int FlatCells = 16;    // grid cells a side of a terrain with no heights
+    static constexpr int ChunkCells = 16;  // grid cells a side of one chunk
+    static constexpr int FlatCells = 16;   // grid cells a side of a terrain with no heights
 
     // Builds the surface of `data` (an empty mesh when its size is not positive).
     static TerrainSurface Build(const TerrainData& data);

@@ -11,7 +11,7 @@ class TypeRegistry;
 // An image by name. Most of the game's textures are generated (`pattern`), a few are files.
 class Texture : public Asset {
 public:
-    std::string file;            // optional image under assets/textures
+    std::string file;              // optional image under assets/textures
     std::string pattern = "flat";  // how the renderer makes it when there is no file
     Color tint{1, 1, 1, 1};
     Color tint2{0, 0, 0, 1};

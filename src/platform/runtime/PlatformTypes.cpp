@@ -41,7 +41,8 @@ void CheckAssetFile(const std::string& file, const char* folder, LoadContext& ct
 
 // Assets are read through their reflected records, so an unknown key, a value of the wrong
 // kind or a name of a missing asset fails with the section, the asset and the key.
-template <class A> void ReadRecord(A& asset, const nlohmann::json& j, LoadContext& ctx) {
+template <class A>
+void ReadRecord(A& asset, const nlohmann::json& j, LoadContext& ctx) {
     LoadRecord(std::type_index(typeid(A)), &asset, j, ctx);
 }
 
@@ -70,7 +71,9 @@ void ReadMesh(Mesh& m, const nlohmann::json& j, LoadContext& ctx) {
         LoadContext::KeyScope k(ctx, "primitive");
         if (!it->is_string()) ctx.Fail("expected cube, sphere, cylinder, plane, quad or custom");
         auto kind = Mesh::KindFromName(it->get<std::string>());
-        if (!kind) ctx.Fail("unknown primitive '" + it->get<std::string>() + "' (cube, sphere, cylinder, plane, quad or custom)");
+        if (!kind)
+            ctx.Fail("unknown primitive '" + it->get<std::string>() +
+                     "' (cube, sphere, cylinder, plane, quad or custom)");
         m.primitive = *kind;
         rest.erase("primitive");
     }

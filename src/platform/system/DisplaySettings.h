@@ -18,8 +18,8 @@ struct DisplaySettings {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    bool pauseOnFocusLoss = true;   // pause a level in play when the window loses focus
-    int revision = 0;               // bumped by whoever changes the fields above
+    bool pauseOnFocusLoss = true;  // pause a level in play when the window loses focus
+    int revision = 0;              // bumped by whoever changes the fields above
     // The display's own sizes, smallest first, as the window system reports them; empty when
     // there is no display (headless).
     std::vector<DisplayMode> modes;

@@ -17,8 +17,8 @@ struct AnimationArgument {
 // A point on an animation clip that calls `function` on the components of the animated
 // object, the way the designers bind `_OnAnimationEnd` and friends.
 struct AnimationEvent {
-    float time = 0;          // seconds from the start of the clip
-    std::string function;    // an operation name, looked up on every component of the object
+    float time = 0;        // seconds from the start of the clip
+    std::string function;  // an operation name, looked up on every component of the object
     AnimationArgument arg;
 
     // Registers the type and its fields with the reflection registry.
@@ -26,20 +26,25 @@ struct AnimationEvent {
 };
 
 // Written as the plain JSON value (1, 0.5, true, "text"); null or absent for none.
-template <> struct FieldCodec<AnimationArgument> {
+template <>
+struct FieldCodec<AnimationArgument> {
     static constexpr bool HasReferences = false;
     static void Load(const nlohmann::json& j, AnimationArgument& out, LoadContext& ctx) {
         out = {};
         if (j.is_null()) return;
         out.set = true;
-        if (j.is_boolean()) out.value = Value(j.get<bool>());
+        if (j.is_boolean())
+            out.value = Value(j.get<bool>());
         else if (j.is_number_integer()) {
             int i = 0;
             FieldCodec<int>::Load(j, i, ctx);
             out.value = Value(i);
-        } else if (j.is_number()) out.value = Value(codec::ReadFloat(j, ctx));
-        else if (j.is_string()) out.value = Value(j.get<std::string>());
-        else ctx.Fail("an event argument is an int, a float, a bool or a string");
+        } else if (j.is_number())
+            out.value = Value(codec::ReadFloat(j, ctx));
+        else if (j.is_string())
+            out.value = Value(j.get<std::string>());
+        else
+            ctx.Fail("an event argument is an int, a float, a bool or a string");
     }
     static Value Get(const AnimationArgument& a) { return a.set ? a.value : Value{}; }
     static bool Set(AnimationArgument& out, const Value& v) {

@@ -66,13 +66,15 @@ void Animator::Awake() {
     auto warn = [&](const std::string& what) {
         engine().log.Warn("Animator on " + gameObject()->Path() + ": " + what);
     };
-    if (!defaultState.empty() && FindState(defaultState) < 0) warn("default state '" + defaultState + "' does not exist");
+    if (!defaultState.empty() && FindState(defaultState) < 0)
+        warn("default state '" + defaultState + "' does not exist");
     for (const auto& t : transitions) {
         if (!t.from.empty() && FindState(t.from) < 0) warn("transition from unknown state '" + t.from + "'");
         if (FindState(t.to) < 0) warn("transition to unknown state '" + t.to + "'");
     }
     for (const auto& s : states)
-        if (!s.next.empty() && FindState(s.next) < 0) warn("state '" + s.name + "' goes on to unknown state '" + s.next + "'");
+        if (!s.next.empty() && FindState(s.next) < 0)
+            warn("state '" + s.name + "' goes on to unknown state '" + s.next + "'");
     Rebind();
 }
 
@@ -103,7 +105,7 @@ bool Animator::TakeTrigger() {
 }
 
 void Animator::Advance(float seconds) {
-    if (!gameObject() || !gameObject()->engine()) return;   // events need the object and its engine
+    if (!gameObject() || !gameObject()->engine()) return;  // events need the object and its engine
     TakeTrigger();
     for (int guard = 0; guard < 16 && HasCurrent(); ++guard) {
         // Copies: an event may edit this animator's states.
@@ -125,7 +127,7 @@ void Animator::Advance(float seconds) {
             if (loop && length > 0) {
                 to -= length;
                 from = 0;
-                atStart = true;   // the clip starts over: its events at 0 are due again
+                atStart = true;  // the clip starts over: its events at 0 are due again
                 if (++loops >= MaxLoopsPerAdvance) to = std::fmod(to, length);
                 continue;
             }

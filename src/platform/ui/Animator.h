@@ -12,7 +12,8 @@ namespace hw {
 class TypeRegistry;
 
 enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
-template <> struct FieldCodec<AnimatorUpdateMode> : BoundedEnumCodec<AnimatorUpdateMode, 0, 1> {};
+template <>
+struct FieldCodec<AnimatorUpdateMode> : BoundedEnumCodec<AnimatorUpdateMode, 0, 1> {};
 
 // A small state machine that plays named clips: states with a length, triggers that move
 // between them, and clip events that call operations on the object's components by name.
@@ -23,7 +24,7 @@ class Animator : public Component {
 public:
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
-    std::string defaultState;   // empty: the first state
+    std::string defaultState;  // empty: the first state
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     // Off: deactivating the object (or disabling the animator) sends it back to the default
@@ -70,8 +71,8 @@ private:
 
     int current = -1;
     float time = 0;
-    bool atStart = true;        // events at time 0 are still due
-    unsigned epoch = 0;         // counts state entries, to notice a change made by an event
+    bool atStart = true;  // events at time 0 are still due
+    unsigned epoch = 0;   // counts state entries, to notice a change made by an event
     bool rebindOnEnable = false;
     std::vector<std::string> triggers;
 };

@@ -12,7 +12,7 @@ class TypeRegistry;
 // state that follows when a clip that does not loop ends ("" stays on the last frame).
 struct AnimatorState {
     std::string name;
-    float length = 1.0f;   // seconds of the clip at speed 1
+    float length = 1.0f;  // seconds of the clip at speed 1
     bool loop = false;
     float speed = 1.0f;
     std::string next;

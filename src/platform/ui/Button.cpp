@@ -8,7 +8,7 @@ namespace hw {
 
 void Button::Click() {
     SceneObject* o = gameObject();
-    if (!o || !o->engine()) return;   // a template or a destroyed button takes no clicks
+    if (!o || !o->engine()) return;  // a template or a destroyed button takes no clicks
     o->engine()->QueueUiEvent([self = Ref<Button>(this)] {
         if (Button* b = self.Get()) b->RunClick();
     });

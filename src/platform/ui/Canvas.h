@@ -18,7 +18,8 @@ enum class CanvasScaleMode {
     // at other shapes than the reference one side of the canvas is smaller than it.
     MatchWidthOrHeight = 1,
 };
-template <> struct FieldCodec<CanvasScaleMode> : BoundedEnumCodec<CanvasScaleMode, 0, 1> {};
+template <>
+struct FieldCodec<CanvasScaleMode> : BoundedEnumCodec<CanvasScaleMode, 0, 1> {};
 
 // The root of a UI tree. Layout happens in reference units (1920 x 1080) that are scaled to
 // the window; canvases draw in ascending `sortingOrder`, later ones on top at equal order. A

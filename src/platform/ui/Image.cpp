@@ -16,8 +16,9 @@ void Image::Reflect(TypeRegistry& types) {
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)
         .Field("preserveAspect", &Image::preserveAspect)
-        .Property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
-                         [](Image& i, const float& v) { i.SetFillAmount(v); });
+        .Property<float>(
+            "fillAmount", [](const Image& i) { return i.fillAmount(); },
+            [](Image& i, const float& v) { i.SetFillAmount(v); });
 }
 
 }  // namespace hw

@@ -5,7 +5,9 @@
 namespace hw {
 
 void Panel::Reflect(TypeRegistry& types) {
-    types.Component<Panel>("Panel").Base<Widget>(Widget::BaseType(types)).Field("color", &Panel::color)
+    types.Component<Panel>("Panel")
+        .Base<Widget>(Widget::BaseType(types))
+        .Field("color", &Panel::color)
         .Field("keyNavigation", &Panel::keyNavigation);
 }
 

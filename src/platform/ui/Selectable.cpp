@@ -58,8 +58,9 @@ const TypeInfo& Selectable::BaseType(TypeRegistry& types) {
         .Field("pressedTrigger", &Selectable::pressedTrigger)
         .Field("disabledTrigger", &Selectable::disabledTrigger)
         .Field("focusFirst", &Selectable::focusFirst)
-        .Property<bool>("interactable", [](const Selectable& s) { return s.interactable(); },
-                        [](Selectable& s, const bool& on) { s.SetInteractable(on); })
+        .Property<bool>(
+            "interactable", [](const Selectable& s) { return s.interactable(); },
+            [](Selectable& s, const bool& on) { s.SetInteractable(on); })
         .Op("SetInteractable", &Selectable::SetInteractable);
     return *types.Find<Selectable>();
 }

@@ -14,7 +14,8 @@ class TypeInfo;
 
 // How a control shows its state: not at all, by tinting, or by triggers on an animator.
 enum class SelectableTransition { None = 0, ColorTint = 1, Animation = 2 };
-template <> struct FieldCodec<SelectableTransition> : BoundedEnumCodec<SelectableTransition, 0, 2> {};
+template <>
+struct FieldCodec<SelectableTransition> : BoundedEnumCodec<SelectableTransition, 0, 2> {};
 
 // Base of the controls a player presses or drags (Button, Slider, Toggle): the interactable
 // switch, the pressed look and the tint or animator triggers that show them.

@@ -61,10 +61,11 @@ void Slider::Reflect(TypeRegistry& types) {
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)
         .Field("onValueChanged", &Slider::onValueChanged)
-        .Property<float>("value", [](const Slider& s) { return s.value(); },
-                         [](Slider& s, const float& v) { s.SetValue(v); })
-        .Property<float>("normalizedValue", [](const Slider& s) { return s.normalizedValue(); },
-                         [](Slider& s, const float& v) { s.SetNormalizedValue(v); })
+        .Property<float>(
+            "value", [](const Slider& s) { return s.value(); }, [](Slider& s, const float& v) { s.SetValue(v); })
+        .Property<float>(
+            "normalizedValue", [](const Slider& s) { return s.normalizedValue(); },
+            [](Slider& s, const float& v) { s.SetNormalizedValue(v); })
         .Op("SetValue", &Slider::SetValue)
         .Op("Drag", &Slider::Drag);
 }

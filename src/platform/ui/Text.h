@@ -11,14 +11,22 @@ class TypeRegistry;
 
 // Where a label's text sits inside its rectangle.
 enum class TextAlignment {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
-template <> struct FieldCodec<TextAlignment> : BoundedEnumCodec<TextAlignment, 0, 8> {};
-template <> struct FieldCodec<FontStyle> : BoundedEnumCodec<FontStyle, 0, 3> {};
+template <>
+struct FieldCodec<TextAlignment> : BoundedEnumCodec<TextAlignment, 0, 8> {};
+template <>
+struct FieldCodec<FontStyle> : BoundedEnumCodec<FontStyle, 0, 3> {};
 
 // A text label (UTF-8). Labels let clicks through unless `raycastTarget` is set.
 class Text : public Widget {

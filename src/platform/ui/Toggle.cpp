@@ -26,8 +26,8 @@ void Toggle::Reflect(TypeRegistry& types) {
     types.Component<Toggle>("Toggle")
         .Base<Selectable>(Selectable::BaseType(types))
         .Field("onValueChanged", &Toggle::onValueChanged)
-        .Property<bool>("isOn", [](const Toggle& t) { return t.isOn(); },
-                        [](Toggle& t, const bool& v) { t.SetIsOn(v); })
+        .Property<bool>(
+            "isOn", [](const Toggle& t) { return t.isOn(); }, [](Toggle& t, const bool& v) { t.SetIsOn(v); })
         .Op("SetIsOn", &Toggle::SetIsOn)
         .Op("Click", &Toggle::Click);
 }

@@ -64,8 +64,8 @@ UiDrawCommand FillCommand(UiDrawKind kind, const PixelRect& r, Color color, cons
 }
 
 UiDrawCommand CircleCommand(Vec2 centre, float radius, Color color, const Widget* widget) {
-    return FillCommand(UiDrawKind::Circle, {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}},
-                       color, widget);
+    return FillCommand(UiDrawKind::Circle,
+                       {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}}, color, widget);
 }
 
 void AddLine(UiDrawList& out, Vec2 from, Vec2 to, float width, Color color, const Widget* widget) {
@@ -97,13 +97,15 @@ std::vector<std::string> UiDrawBuilder::WrapLines(std::string_view text, float f
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::string line;
         bool any = false;
         size_t pos = 0;
         while (pos <= paragraph.size()) {
             size_t space = paragraph.find(' ', pos);
-            std::string_view word = paragraph.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
+            std::string_view word =
+                paragraph.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
             if (!any) {
                 line = std::string(word);
                 any = true;
@@ -132,8 +134,8 @@ void UiDrawBuilder::AddText(UiDrawList& out, const PixelRect& rect, std::string_
     if (text.empty() || fontPixels <= 0 || color.a <= 0) return;
     std::vector<std::string> lines = WrapLines(text, fontPixels, rect.width(), bold);
     const int a = static_cast<int>(alignment);
-    const int row = a / 3;   // upper, middle, lower
-    const int col = a % 3;   // left, centre, right
+    const int row = a / 3;  // upper, middle, lower
+    const int col = a % 3;  // left, centre, right
     const float lineHeight = fontPixels * LineSpacing;
     const float total = lineHeight * static_cast<float>(lines.size());
     float y = rect.min.y;
@@ -180,8 +182,9 @@ void UiDrawBuilder::AddFocusRing(UiDrawList& out, const PixelRect& r, float scal
     const float gap = std::max(3.0f, 7.0f * scale), band = std::max(3.0f, 6.0f * scale);
     const float rounding = std::min(std::min(r.width(), r.height()) * 0.2f, 12.0f * scale) + gap;
     auto ring = [&](float grow, float thickness, Color color) {
-        UiDrawCommand c = FillCommand(UiDrawKind::Frame, {{r.min.x - grow, r.min.y - grow}, {r.max.x + grow, r.max.y + grow}},
-                                      color, widget, rounding + grow - gap);
+        UiDrawCommand c =
+            FillCommand(UiDrawKind::Frame, {{r.min.x - grow, r.min.y - grow}, {r.max.x + grow, r.max.y + grow}}, color,
+                        widget, rounding + grow - gap);
         c.thickness = thickness;
         out.push_back(std::move(c));
     };
@@ -199,7 +202,8 @@ void UiDrawBuilder::AddItem(UiDrawList& out, const UiDrawItem& item, Vec2 window
     if (auto* panel = dynamic_cast<const Panel*>(w)) return AddPanel(out, *panel, r, scale);
     if (auto* text = dynamic_cast<const Text*>(w)) {
         bool bold = text->fontStyle == FontStyle::Bold || text->fontStyle == FontStyle::BoldAndItalic;
-        return AddText(out, r, text->text, static_cast<float>(text->fontSize) * scale, text->alignment, text->color, bold, w);
+        return AddText(out, r, text->text, static_cast<float>(text->fontSize) * scale, text->alignment, text->color,
+                       bold, w);
     }
     if (auto* slider = dynamic_cast<const Slider*>(w)) return AddSlider(out, *slider, r);
     if (auto* toggle = dynamic_cast<const Toggle*>(w)) return AddToggle(out, *toggle, r);
@@ -266,17 +270,19 @@ void UiDrawBuilder::AddSlider(UiDrawList& out, const Slider& slider, PixelRect r
     UiDrawCommand back = FillCommand(UiDrawKind::Rect, track, Times({0.15f, 0.15f, 0.15f, 0.85f}, tint), &slider);
     back.rounding = trackH * 0.5f;
     out.push_back(back);
-    UiDrawCommand fill = FillCommand(UiDrawKind::Rect, {track.min, {x, track.max.y}}, Times({0.18f, 0.66f, 0.31f, 1}, tint), &slider);
+    UiDrawCommand fill =
+        FillCommand(UiDrawKind::Rect, {track.min, {x, track.max.y}}, Times({0.18f, 0.66f, 0.31f, 1}, tint), &slider);
     fill.rounding = trackH * 0.5f;
     if (fill.width() > 0) out.push_back(fill);
-    out.push_back(FillCommand(UiDrawKind::Circle, {{x - knob * 0.5f, r.min.y}, {x + knob * 0.5f, r.max.y}}, Times({1, 1, 1, 1}, tint),
-                          &slider));
+    out.push_back(FillCommand(UiDrawKind::Circle, {{x - knob * 0.5f, r.min.y}, {x + knob * 0.5f, r.max.y}},
+                              Times({1, 1, 1, 1}, tint), &slider));
 }
 
 void UiDrawBuilder::AddToggle(UiDrawList& out, const Toggle& toggle, PixelRect r) const {
     const Color tint = toggle.CurrentColor();
     const float side = std::min(r.width(), r.height());
-    PixelRect box{{r.min.x, r.min.y + (r.height() - side) * 0.5f}, {r.min.x + side, r.min.y + (r.height() + side) * 0.5f}};
+    PixelRect box{{r.min.x, r.min.y + (r.height() - side) * 0.5f},
+                  {r.min.x + side, r.min.y + (r.height() + side) * 0.5f}};
     UiDrawCommand b = FillCommand(UiDrawKind::Rect, box, Times({1, 1, 1, 1}, tint), &toggle);
     b.rounding = side * 0.15f;
     out.push_back(b);
@@ -286,8 +292,9 @@ void UiDrawBuilder::AddToggle(UiDrawList& out, const Toggle& toggle, PixelRect r
     out.push_back(edge);
     if (toggle.isOn()) {
         float inset = side * 0.22f;
-        UiDrawCommand check = FillCommand(UiDrawKind::Rect, {{box.min.x + inset, box.min.y + inset}, {box.max.x - inset, box.max.y - inset}},
-                                      Times({0.18f, 0.66f, 0.31f, 1}, tint), &toggle);
+        UiDrawCommand check = FillCommand(
+            UiDrawKind::Rect, {{box.min.x + inset, box.min.y + inset}, {box.max.x - inset, box.max.y - inset}},
+            Times({0.18f, 0.66f, 0.31f, 1}, tint), &toggle);
         check.rounding = side * 0.08f;
         out.push_back(check);
     }

@@ -70,8 +70,8 @@ public:
     UiDrawList Build(const Engine& engine, Vec2 windowSize) const;
 
     // A label's lines: broken at spaces to fit `rect`, placed by `alignment`, appended to `out`.
-    void AddText(UiDrawList& out, const PixelRect& rect, std::string_view text, float fontPixels, TextAlignment alignment,
-                 Color color, bool bold, const Widget* widget = nullptr) const;
+    void AddText(UiDrawList& out, const PixelRect& rect, std::string_view text, float fontPixels,
+                 TextAlignment alignment, Color color, bool bold, const Widget* widget = nullptr) const;
     // The lines `text` breaks into at `fontPixels` within `width` pixels (explicit line breaks kept).
     std::vector<std::string> WrapLines(std::string_view text, float fontPixels, float width, bool bold) const;
     // The measured width of one line.

@@ -46,10 +46,14 @@ struct Direction {
 
 Direction DirectionOf(MenuMove move) {
     switch (move) {
-        case MenuMove::Left: return {true, -1};
-        case MenuMove::Right: return {true, 1};
-        case MenuMove::Up: return {false, 1};
-        default: return {false, -1};
+        case MenuMove::Left:
+            return {true, -1};
+        case MenuMove::Right:
+            return {true, 1};
+        case MenuMove::Up:
+            return {false, 1};
+        default:
+            return {false, -1};
     }
 }
 
@@ -135,7 +139,8 @@ std::vector<UiFocus::Candidate> UiFocus::Candidates(const Engine& engine) const 
         const float scale = items[i].canvas ? items[i].canvas->ScaleFactor(screenSize) : 1.0f;
         UiRect r{items[i].rect.min * scale, items[i].rect.max * scale};
         Vec2 c = r.center();
-        if (r.width() <= 0 || r.height() <= 0 || c.x < 0 || c.y < 0 || c.x > screenSize.x || c.y > screenSize.y) continue;
+        if (r.width() <= 0 || r.height() <= 0 || c.x < 0 || c.y < 0 || c.x > screenSize.x || c.y > screenSize.y)
+            continue;
         // Only what a click at its centre would reach: a popup's backdrop hides the screen below.
         if (UiHitTester::PickIn(items, c, screenSize).control != s) continue;
         out.push_back({s, r, panel, i});
@@ -245,8 +250,10 @@ void UiFocus::Play(MenuMove move, const std::vector<Candidate>& all) {
     Selectable* s = focused.Get();
     if (!s) return;
     if (move == MenuMove::Submit) {
-        if (auto* b = dynamic_cast<Button*>(s)) b->Click();
-        else if (auto* t = dynamic_cast<Toggle*>(s)) t->Click();
+        if (auto* b = dynamic_cast<Button*>(s))
+            b->Click();
+        else if (auto* t = dynamic_cast<Toggle*>(s))
+            t->Click();
         return;
     }
     if (auto* slider = dynamic_cast<Slider*>(s); slider && (move == MenuMove::Left || move == MenuMove::Right)) {
@@ -262,7 +269,7 @@ void UiFocus::Play(MenuMove move, const std::vector<Candidate>& all) {
         rects.push_back(all[i].rect);
         if (all[i].control == s) from = i;
     }
-    if (auto next = Neighbour(rects, from, move)) focused = all[*next].control;   // a move leaves no history
+    if (auto next = Neighbour(rects, from, move)) focused = all[*next].control;  // a move leaves no history
 }
 
 }  // namespace hw

@@ -48,9 +48,9 @@ public:
 private:
     struct Candidate {
         Selectable* control = nullptr;
-        UiRect rect;                      // window pixels, y up
-        const SceneObject* panel = nullptr;   // the nearest panel it lies on
-        size_t order = 0;                 // drawing order, later on top
+        UiRect rect;                         // window pixels, y up
+        const SceneObject* panel = nullptr;  // the nearest panel it lies on
+        size_t order = 0;                    // drawing order, later on top
     };
     std::vector<Candidate> Candidates(const Engine& engine) const;
     // Picks among `among` (indexes into `all`): a preferred control, else the most recent
@@ -62,9 +62,9 @@ private:
     void Play(MenuMove move, const std::vector<Candidate>& all);
 
     Ref<Selectable> focused;
-    std::vector<Ref<Selectable>> history;      // controls that lost the focus to a screen change
-    std::vector<const SceneObject*> panels;    // the panels with controls, as last seen (compared only)
-    std::optional<UiRect> lastRect;            // where the focus was last seen
+    std::vector<Ref<Selectable>> history;    // controls that lost the focus to a screen change
+    std::vector<const SceneObject*> panels;  // the panels with controls, as last seen (compared only)
+    std::optional<UiRect> lastRect;          // where the focus was last seen
     bool visible = false;
 };
 

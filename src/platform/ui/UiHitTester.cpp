@@ -15,7 +15,7 @@ Selectable* ControlOf(Widget& w) {
     for (SceneObject* o = w.gameObject(); o; o = o->parent()) {
         for (auto* s : o->GetComponents<Selectable>())
             if (s->IsActiveAndEnabled()) return s->interactable() ? s : nullptr;
-        if (!o->GetComponents<Canvas>().empty()) break;   // controls do not reach across canvases
+        if (!o->GetComponents<Canvas>().empty()) break;  // controls do not reach across canvases
     }
     return nullptr;
 }

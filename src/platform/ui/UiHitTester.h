@@ -12,9 +12,9 @@ class Selectable;
 
 // What a pointer at one point lands on.
 struct UiHit {
-    Widget* widget = nullptr;        // the topmost widget that catches hits there
-    Selectable* control = nullptr;   // the control that takes the click, if it is interactable
-    Vec2 canvasPoint;                // the point in the units of the hit widget's canvas
+    Widget* widget = nullptr;       // the topmost widget that catches hits there
+    Selectable* control = nullptr;  // the control that takes the click, if it is interactable
+    Vec2 canvasPoint;               // the point in the units of the hit widget's canvas
 };
 
 // Finds what a click at a window point (pixels, origin bottom-left; at the default window

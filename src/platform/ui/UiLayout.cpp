@@ -44,7 +44,7 @@ void Walk(SceneObject& o, const Frame& parent, const Canvas* canvas, bool isRoot
     Vec3 s3 = o.transform().localScale;
     Vec2 objScale{s3.x, s3.y};
     std::optional<Frame> own;
-    const RectLayout* shared = nullptr;   // the first layout on this object that was set
+    const RectLayout* shared = nullptr;  // the first layout on this object that was set
     for (auto* w : o.GetComponents<Widget>())
         if (!(w->rect == RectLayout{})) {
             shared = &w->rect;

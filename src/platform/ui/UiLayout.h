@@ -17,7 +17,7 @@ struct UiDrawItem {
     Widget* widget = nullptr;
     UiRect rect;
     const Canvas* canvas = nullptr;
-    float scale = 1;   // window pixels per canvas unit of its canvas
+    float scale = 1;  // window pixels per canvas unit of its canvas
 };
 
 // Lays the UI out for a window size: what the desktop backend draws and what hit tests see.

@@ -7,9 +7,7 @@ namespace hw {
 const TypeInfo& Widget::BaseType(TypeRegistry& types) {
     if (const TypeInfo* t = types.Find<Widget>()) return *t;
     if (!types.Find<RectLayout>()) RectLayout::Reflect(types);
-    types.Record<Widget>("Widget")
-        .Field("rect", &Widget::rect)
-        .Field("raycastTarget", &Widget::raycastTarget);
+    types.Record<Widget>("Widget").Field("rect", &Widget::rect).Field("raycastTarget", &Widget::raycastTarget);
     return *types.Find<Widget>();
 }
 

@@ -140,10 +140,12 @@ protected:
     // Writes the three scenes and the settings and starts on the start-up scene.
     void Boot() {
         std::ofstream(std::filesystem::path(root) / "splash.json") << SplashScene().dump();
-        std::ofstream(std::filesystem::path(root) / "menu.json") << json{{"scene", "MainMenu"}, {"objects", menuObjects}}.dump();
+        std::ofstream(std::filesystem::path(root) / "menu.json")
+            << json{{"scene", "MainMenu"}, {"objects", menuObjects}}.dump();
         std::ofstream(std::filesystem::path(root) / "gameplay.json")
             << json{{"scene", "GamePlay"}, {"objects", json::array()}}.dump();
-        engine.settings = {{"privacyPolicyUrl", "https://example.com/privacy"}, {"ads", adSettings}, {"adNetworks", adNetworks}};
+        engine.settings = {
+            {"privacyPolicyUrl", "https://example.com/privacy"}, {"ads", adSettings}, {"adNetworks", adNetworks}};
         engine.scenes().SetTable({{"Splash", "splash.json"}, {"MainMenu", "menu.json"}, {"GamePlay", "gameplay.json"}});
         engine.scenes().LoadNow(0);
         ASSERT_NE(Ads(), nullptr);
@@ -222,7 +224,9 @@ protected:
         return n;
     }
 
-    std::string PopupHeading() { return engine.Find("AdsManager/Popups/Popup/Heading")->GetComponent<hw::Text>()->text; }
+    std::string PopupHeading() {
+        return engine.Find("AdsManager/Popups/Popup/Heading")->GetComponent<hw::Text>()->text;
+    }
     std::string PopupText() { return engine.Find("AdsManager/Popups/Popup/Text")->GetComponent<hw::Text>()->text; }
     bool PopupShown() { return engine.Find("AdsManager/Popups/Popup") != nullptr; }
     std::string StatusLine() { return Ads()->statusText->text; }

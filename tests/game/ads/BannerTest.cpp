@@ -43,7 +43,7 @@ TEST_F(AdsFixture, BannerEventsReachTheirOwnLists) {
     Ads()->menuCutscenePlayed = false;
     ResolveMain(AdFormat::Banner, LoadOutcome::Fail(AdErrorCode::NoFill));
     EXPECT_TRUE(Ads()->IsMenuCutScenePlayed());
-    EXPECT_EQ(RequestsOf(AdFormat::Banner).size(), 1u);   // not retried
+    EXPECT_EQ(RequestsOf(AdFormat::Banner).size(), 1u);  // not retried
     Ads()->RequestBanner_2();
     ResolveMain(AdFormat::Banner);
     Frames(1);
@@ -76,9 +76,9 @@ TEST_P(SecondBannerTest, OneSlotSharedByEveryCarryingPanel) {
     SceneObject* b = Panel("PanelB");
     EXPECT_TRUE(first->IsDestroyed());
     ResolveMain(AdFormat::Banner);
-    EXPECT_EQ(Sim().BannersOnScreen().size(), 2u);   // the first banner and one second banner
+    EXPECT_EQ(Sim().BannersOnScreen().size(), 2u);  // the first banner and one second banner
 
-    a->SetActive(false);   // the first panel to go takes the banner for both
+    a->SetActive(false);  // the first panel to go takes the banner for both
     EXPECT_TRUE(Ads()->bannerView_2->IsDestroyed());
     EXPECT_FALSE(Ads()->bannerView->IsDestroyed());
     engine.Destroy(a);

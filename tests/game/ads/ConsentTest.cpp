@@ -19,22 +19,69 @@ struct PrivacyCase {
     AgeBand band;
     bool consent;
     ChildDirectedTag tag;
-    bool personalised;   // the keyword instead of "npa" = "1"
-    MetaData metadata;   // what the answer tells the fallback network
-    bool placementsLoaded;   // the fallback placements are asked for 10 s after the answer
+    bool personalised;      // the keyword instead of "npa" = "1"
+    MetaData metadata;      // what the answer tells the fallback network
+    bool placementsLoaded;  // the fallback placements are asked for 10 s after the answer
 };
 
 // Test names say which case ran; the bytes of the case say nothing.
 void PrintTo(const PrivacyCase& c, std::ostream* os) { *os << c.name; }
 
 const PrivacyCase PrivacyCases[] = {
-    {"Twelve", 12, Choice::None, AgeBand::Child, false, ChildDirectedTag::True, false, {{"privacy", "consent", "false"}}, false},
-    {"Thirteen", 13, Choice::None, AgeBand::Teen, false, ChildDirectedTag::False, false, {{"privacy", "consent", "false"}}, false},
-    {"Fifteen", 15, Choice::None, AgeBand::Teen, false, ChildDirectedTag::False, false, {{"privacy", "consent", "false"}}, false},
-    {"SixteenRefuses", 16, Choice::Refuse, AgeBand::Adult, false, ChildDirectedTag::False, false,
-     {{"gdpr", "consent", "false"}, {"privacy", "consent", "true"}}, true},
-    {"SixteenAccepts", 16, Choice::Accept, AgeBand::Adult, true, ChildDirectedTag::False, true, {{"gdpr", "consent", "true"}}, true},
-    {"FortyAccepts", 40, Choice::Accept, AgeBand::Adult, true, ChildDirectedTag::False, true, {{"gdpr", "consent", "true"}}, true},
+    {"Twelve",
+     12,
+     Choice::None,
+     AgeBand::Child,
+     false,
+     ChildDirectedTag::True,
+     false,
+     {{"privacy", "consent", "false"}},
+     false},
+    {"Thirteen",
+     13,
+     Choice::None,
+     AgeBand::Teen,
+     false,
+     ChildDirectedTag::False,
+     false,
+     {{"privacy", "consent", "false"}},
+     false},
+    {"Fifteen",
+     15,
+     Choice::None,
+     AgeBand::Teen,
+     false,
+     ChildDirectedTag::False,
+     false,
+     {{"privacy", "consent", "false"}},
+     false},
+    {"SixteenRefuses",
+     16,
+     Choice::Refuse,
+     AgeBand::Adult,
+     false,
+     ChildDirectedTag::False,
+     false,
+     {{"gdpr", "consent", "false"}, {"privacy", "consent", "true"}},
+     true},
+    {"SixteenAccepts",
+     16,
+     Choice::Accept,
+     AgeBand::Adult,
+     true,
+     ChildDirectedTag::False,
+     true,
+     {{"gdpr", "consent", "true"}},
+     true},
+    {"FortyAccepts",
+     40,
+     Choice::Accept,
+     AgeBand::Adult,
+     true,
+     ChildDirectedTag::False,
+     true,
+     {{"gdpr", "consent", "true"}},
+     true},
 };
 
 class PrivacyTableTest : public AdsFixture, public ::testing::WithParamInterface<PrivacyCase> {
@@ -50,7 +97,8 @@ protected:
         ASSERT_EQ(all.size(), before + 4) << when;
         for (size_t i = before; i < all.size(); ++i) ExpectForm(all[i], tag, personalised, when);
     }
-    static void ExpectForm(const RecordedAdRequest& r, ChildDirectedTag tag, bool personalised, const std::string& when) {
+    static void ExpectForm(const RecordedAdRequest& r, ChildDirectedTag tag, bool personalised,
+                           const std::string& when) {
         const std::string what = when + ", " + std::string(AdFormatName(r.format));
         EXPECT_EQ(r.childDirected, tag) << what;
         if (personalised) {
@@ -84,7 +132,7 @@ TEST_P(PrivacyTableTest, FirstStartAsksAndEveryRequestCarriesTheAnswer) {
     if (c.choice != Choice::None) {
         ASSERT_TRUE(engine.Find("Canvas/ConsentPopup"));
         Frames(2);
-        EXPECT_FALSE(Ads()->Services()->IsShowingFullScreen());   // nor over the consent popup
+        EXPECT_FALSE(Ads()->Services()->IsShowingFullScreen());  // nor over the consent popup
         EXPECT_FALSE(prefs.HasKey("ageBand"));
         c.choice == Choice::Accept ? Ads()->AcceptConsent() : Ads()->RejectConsent();
     }
@@ -124,7 +172,7 @@ TEST_P(PrivacyTableTest, LaterStartAppliesTheStoredAnswerBeforeTheFirstRequest) 
     EXPECT_EQ(engine.scenes().ActiveScene()->name, "MainMenu");
     EXPECT_EQ(FallbackLoads("Inter"), 1u);
     EXPECT_EQ(FallbackLoads("Reward"), 1u);
-    EXPECT_EQ(Fallback().MetaData(), c.metadata);   // nothing more, nothing else
+    EXPECT_EQ(Fallback().MetaData(), c.metadata);  // nothing more, nothing else
     ExpectEveryFormat(c.tag, c.personalised, "in the menu");
 
     // The ad test screen's list names each request with the form it carried.
@@ -172,7 +220,7 @@ TEST_P(UnsoundAnswerTest, IsRestrictiveAndAskedAgain) {
         EXPECT_EQ(r.request.extras.count("npa"), 1u);
     }
     Seconds(5.2f);
-    EXPECT_EQ(engine.scenes().ActiveScene()->name, "Splash");   // waits for the answer
+    EXPECT_EQ(engine.scenes().ActiveScene()->name, "Splash");  // waits for the answer
     SetAge(40);
     Ads()->CheckAge();
     Ads()->AcceptConsent();
@@ -194,7 +242,7 @@ TEST_F(AdsFixture, PrivacyChoicesChangeTheNextRequestOnBothNetworks) {
     EXPECT_TRUE(Ads()->AsksConsent());
 
     size_t sent = Fallback().MetaData().size();
-    Ads()->ChangeConsent(false);   // withdrawn
+    Ads()->ChangeConsent(false);  // withdrawn
     Ads()->RequestInterstitial();
     EXPECT_EQ(last(AdFormat::Interstitial).request.extras.count("npa"), 1u);
     EXPECT_TRUE(last(AdFormat::Interstitial).request.keywords.empty());
@@ -204,7 +252,7 @@ TEST_F(AdsFixture, PrivacyChoicesChangeTheNextRequestOnBothNetworks) {
     EXPECT_EQ(Ads()->DescribePrivacy(), "16 or over, ads not personalised");
 
     sent = Fallback().MetaData().size();
-    Ads()->ChangeAgeBand(1);   // a child after all
+    Ads()->ChangeAgeBand(1);  // a child after all
     Ads()->RequestBanner();
     EXPECT_EQ(last(AdFormat::Banner).childDirected, ChildDirectedTag::True);
     EXPECT_EQ(last(AdFormat::Banner).request.extras.count("npa"), 1u);
@@ -219,7 +267,7 @@ TEST_F(AdsFixture, PrivacyChoicesChangeTheNextRequestOnBothNetworks) {
     EXPECT_EQ(LogCount("privacy: no age band 0"), 1);
     EXPECT_EQ(prefs.GetInt("ageBand", -1), 1);
 
-    Ads()->ChangeAgeBand(3);   // 16 or over again: asked afresh, not personalised until given
+    Ads()->ChangeAgeBand(3);  // 16 or over again: asked afresh, not personalised until given
     EXPECT_TRUE(Ads()->AsksConsent());
     EXPECT_EQ(prefs.GetInt("isConsentYes", -1), 0);
     Ads()->ChangeConsent(true);
@@ -238,7 +286,7 @@ TEST_F(AdsFixture, PrivacyChoicesChangeTheNextRequestOnBothNetworks) {
 TEST_F(AdsFixture, AnAppOpenAdThatExpiredWhileTheQuestionWasUpIsDropped) {
     BootReady();
     ResolveMain(AdFormat::AppOpen);
-    engine.Frame(5 * 3600.0f);   // the player leaves the age panel up for five hours
+    engine.Frame(5 * 3600.0f);  // the player leaves the age panel up for five hours
     SetAge(30);
     Ads()->CheckAge();
     Ads()->RejectConsent();
@@ -268,7 +316,8 @@ TEST_F(AdsFixture, FirstStartInitialisesBothNetworks) {
     EXPECT_EQ(Ads()->statusText->color, (Color{1, 1, 1, 1}));
     std::vector<AdFormat> order;
     for (const auto& r : Sim().Requests()) order.push_back(r.format);
-    EXPECT_EQ(order, (std::vector<AdFormat>{AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}));
+    EXPECT_EQ(order,
+              (std::vector<AdFormat>{AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}));
     EXPECT_EQ(RequestsOf(AdFormat::AppOpen)[0].orientation, std::optional(ScreenOrientation::LandscapeLeft));
 
     // Left unanswered, the start-up scene stays.
@@ -291,7 +340,7 @@ TEST_F(AdsFixture, AgeLabelFollowsTheSlider) {
 
 TEST_F(AdsFixture, MenuCutSceneFlagIsClearedAtStartAndStaysOnceSet) {
     Boot();
-    Ads()->menuCutscenePlayed = true;   // as scene data might leave it
+    Ads()->menuCutscenePlayed = true;  // as scene data might leave it
     Frames(1);
     EXPECT_FALSE(Ads()->IsMenuCutScenePlayed());
     Ads()->PlayMenuCutScene();
@@ -305,7 +354,8 @@ TEST_F(AdsFixture, LinksOpenOnlyWhatTheSettingsName) {
     Ads()->OpenCrossPromoLink(2);
     Ads()->OpenCrossPromoLink(-1);
     Ads()->ReadPrivacyPolicy();
-    EXPECT_EQ(engine.system.OpenedUrls(), (std::vector<std::string>{"https://example.com/b", "https://example.com/privacy"}));
+    EXPECT_EQ(engine.system.OpenedUrls(),
+              (std::vector<std::string>{"https://example.com/b", "https://example.com/privacy"}));
     EXPECT_EQ(LogCount("cross-promotion link 2: no such link"), 1);
     EXPECT_EQ(LogCount("cross-promotion link -1: no such link"), 1);
 }
@@ -350,11 +400,11 @@ TEST_F(AdsFixture, AMissingUnitTurnsItsFormatOffWithOneLogLine) {
 // An identifier in the settings that cannot be one is refused at start-up, naming its key: the
 // ads that need it stay off and everything else goes on.
 TEST_F(AdsFixture, AMalformedIdentifierIsRefusedWithItsKeyNamed) {
-    adSettings["bannerId"] = "banner";                         // no publisher, no unit
-    adSettings["interstetialId"] = "test-123/0000000003";      // publisher number too short
-    adSettings["rewardedVideoId"] = 42;                        // not text
-    adSettings["veltoAdId"] = "7007; rm -rf";                  // not digits
-    adSettings["RewardedPlacementID"] = "Reward Video";        // a space
+    adSettings["bannerId"] = "banner";                     // no publisher, no unit
+    adSettings["interstetialId"] = "test-123/0000000003";  // publisher number too short
+    adSettings["rewardedVideoId"] = 42;                    // not text
+    adSettings["veltoAdId"] = "7007; rm -rf";              // not digits
+    adSettings["RewardedPlacementID"] = "Reward Video";    // a space
     StoreAnswer(AgeBand::Adult, true);
     BootReady();
     EXPECT_EQ(LogCount("\"ads.bannerId\" is not a unit identifier"), 1);
@@ -365,7 +415,7 @@ TEST_F(AdsFixture, AMalformedIdentifierIsRefusedWithItsKeyNamed) {
     EXPECT_TRUE(RequestsOf(AdFormat::Banner).empty());
     EXPECT_TRUE(RequestsOf(AdFormat::Interstitial).empty());
     EXPECT_TRUE(RequestsOf(AdFormat::Rewarded).empty());
-    EXPECT_EQ(RequestsOf(AdFormat::AppOpen).size(), 1u);   // well formed: still asked for
+    EXPECT_EQ(RequestsOf(AdFormat::AppOpen).size(), 1u);  // well formed: still asked for
     Seconds(5.2f);
     EXPECT_EQ(engine.scenes().ActiveScene()->name, "MainMenu");
     EXPECT_TRUE(Fallback().Loads().empty());
@@ -375,7 +425,8 @@ TEST_F(AdsFixture, AMalformedIdentifierIsRefusedWithItsKeyNamed) {
 TEST_F(AdsFixture, MalformedTestDeviceIsLeftOut) {
     adSettings["testDeviceId"] = "not-a-device";
     BootReady();
-    EXPECT_EQ(Sim().RequestConfigurations()[0].testDeviceIds, std::vector<std::string>{std::string(SimulatorTestDevice)});
+    EXPECT_EQ(Sim().RequestConfigurations()[0].testDeviceIds,
+              std::vector<std::string>{std::string(SimulatorTestDevice)});
     EXPECT_EQ(LogCount("\"ads.testDeviceId\" is not 32 upper-case hexadecimal digits"), 1);
 }
 

@@ -57,7 +57,7 @@ TEST_P(InterstitialChoiceTest, PicksTheNetworkByItsRule) {
         EXPECT_NE(Ads()->interstitialAd, before);
     } else {
         EXPECT_EQ(Ads()->interstitialAd, before);
-        EXPECT_EQ(before->IsLoaded(), c.mainLoaded);   // left loaded for the next time
+        EXPECT_EQ(before->IsLoaded(), c.mainLoaded);  // left loaded for the next time
     }
     EXPECT_TRUE(StatusLines().empty());
     // The game holds still while the ad covers it.
@@ -73,12 +73,12 @@ TEST_F(AdsFixture, AShownFallbackInterstitialIsUsedUpAndLoadsAgain) {
     Ads()->LoadAdInterstitial();
     ResolveFallback("Inter");
     Ads()->ShowVeltoVideoAd();
-    EXPECT_FALSE(Ads()->VeltoInterAdsReady);   // used up by its show
+    EXPECT_FALSE(Ads()->VeltoInterAdsReady);  // used up by its show
     EXPECT_EQ(FallbackLoads("Inter"), 1u);
     Fallback().Finish(ShowCompletion::Completed);
     Frames(1);
     EXPECT_EQ(engine.time.timeScale, 1.0f);
-    EXPECT_EQ(FallbackLoads("Inter"), 2u);     // and loads again once it has ended
+    EXPECT_EQ(FallbackLoads("Inter"), 2u);  // and loads again once it has ended
 
     // Not ready again yet: the fallback-first rule goes on to the main network.
     Ads()->ShowVeltoVideoAd();
@@ -105,7 +105,7 @@ TEST_F(AdsFixture, AFallbackInterstitialThatCannotShowLoadsAgain) {
     EXPECT_EQ(LogCount("Error showing Ad Unit Inter: NO_CONNECTION"), 1);
     EXPECT_FALSE(Ads()->VeltoInterAdsReady);
     EXPECT_EQ(FallbackLoads("Inter"), 2u);
-    EXPECT_FALSE(PopupShown());   // an interstitial nobody asked for is not missed
+    EXPECT_FALSE(PopupShown());  // an interstitial nobody asked for is not missed
     EXPECT_EQ(engine.time.timeScale, 1.0f);
 }
 
@@ -121,15 +121,16 @@ TEST_F(AdsFixture, MainOnlyInterstitialOperations) {
     ResolveMain(AdFormat::Interstitial);
     Ads()->KorvaInterstetial();
     EXPECT_EQ(ShowsOf(AdFormat::Interstitial), 1u);
-    EXPECT_EQ(RequestsOf(AdFormat::Interstitial).size(), 2u);   // no new request after this show
+    EXPECT_EQ(RequestsOf(AdFormat::Interstitial).size(), 2u);  // no new request after this show
     Ads()->DestroyInterstitialAd();
     Ads()->DestroyInterstitialAd();
     EXPECT_TRUE(Ads()->interstitialAd->IsDestroyed());
 }
 
 TEST_F(AdsFixture, InterstitialEventsFireTheirListsOnTheGameThread) {
-    managerFields = {{"OnAdLoadedEvent", {{{"target", "@ads"}, {"component", "AdsManager"}, {"op", "PlayMenuCutScene"}}}},
-                     {"OnAdClosedEvent", {{{"target", "@ads"}, {"component", "AdsManager"}, {"op", "LoadNextScene"}}}}};
+    managerFields = {
+        {"OnAdLoadedEvent", {{{"target", "@ads"}, {"component", "AdsManager"}, {"op", "PlayMenuCutScene"}}}},
+        {"OnAdClosedEvent", {{{"target", "@ads"}, {"component", "AdsManager"}, {"op", "LoadNextScene"}}}}};
     BootPastTheQuestion();
     Ads()->menuCutscenePlayed = false;
     ResolveMain(AdFormat::Interstitial);
@@ -149,13 +150,14 @@ TEST_F(AdsFixture, AppOpenAdShowsOnceOnALaterStart) {
     StoreAnswer(AgeBand::Adult, false);
     BootReady();
     ResolveMain(AdFormat::AppOpen);
-    Frames(1);   // shown as it lands; on screen by the next answer
+    Frames(1);  // shown as it lands; on screen by the next answer
     EXPECT_TRUE(Ads()->isShowingAppOpenAd);
     EXPECT_EQ(ShowsOf(AdFormat::AppOpen), 1u);
     EXPECT_EQ(engine.time.timeScale, 0.0f);
     EXPECT_EQ(LogCount("AppOpenAd presented."), 1);
     auto lines = StatusLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "AppOpenAd loaded. Please background the app and return."), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "AppOpenAd loaded. Please background the app and return."),
+              lines.end());
 
     // A second show while it is up does nothing.
     Ads()->ShowAppOpenAd();
@@ -221,7 +223,7 @@ TEST_F(AdsFixture, TestScreenButtonsForwardToTheManager) {
     ResolveMain(AdFormat::Interstitial);
     ResolveMain(AdFormat::Banner);
     const auto banner = Ads()->bannerView;
-    invoke("OnClickRewardedAd");   // an interstitial, not a rewarded video
+    invoke("OnClickRewardedAd");  // an interstitial, not a rewarded video
     EXPECT_EQ(ShowsOf(AdFormat::Interstitial), 1u);
     EXPECT_EQ(ShowsOf(AdFormat::Rewarded), 0u);
     EXPECT_EQ(RequestsOf(AdFormat::Interstitial).size(), 2u);
@@ -230,7 +232,7 @@ TEST_F(AdsFixture, TestScreenButtonsForwardToTheManager) {
     EXPECT_EQ(RequestsOf(AdFormat::Banner).size(), 1u);
     invoke("RequestBanner2");
     EXPECT_EQ(RequestsOf(AdFormat::Banner).size(), 2u);
-    invoke("OnClickVeltoAd");            // not ready: nothing
+    invoke("OnClickVeltoAd");  // not ready: nothing
     invoke("OnClickVeltoRewardedAd");
     EXPECT_TRUE(Fallback().Shows().empty());
 }

@@ -3,7 +3,6 @@
 #include "game/ads/AdsFixture.h"
 #include "frontend/StoreManager.h"
 
-
 namespace hw::test {
 namespace {
 
@@ -20,32 +19,77 @@ struct RewardCase {
     int amount;
     std::optional<int> totalCashBefore;
     std::optional<int> earningBefore;
-    bool store;   // a truck store is loaded
-    bool packs;   // the coin-pack screen is loaded
+    bool store;  // a truck store is loaded
+    bool packs;  // the coin-pack screen is loaded
     std::optional<int> totalCash;
     std::optional<int> earning;
-    const char* heading;   // "" when no popup shows
+    const char* heading;  // "" when no popup shows
     const char* text;
-    const char* logLine;   // "" when none is expected
-    int packVideos;        // "AdCount0" afterwards
+    const char* logLine;  // "" when none is expected
+    int packVideos;       // "AdCount0" afterwards
 };
 
 // Test names say which case ran; the bytes of the case say nothing.
 void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
 
 const RewardCase RewardCases[] = {
-    {"FreeCashFreshSave", "freecash", 0, {}, {}, false, false, 300, {}, "CONGRATULATIONS",
-     "Free Cash Rewarded Successfully", "", 0},
-    {"FreeCashWithoutStore", "freecash", 0, 1000, {}, false, false, 1200, {}, "CONGRATULATIONS",
-     "Free Cash Rewarded Successfully", "", 0},
-    {"FreeCashWithStore", "freecash", 0, 1000, {}, true, false, 1200, {}, "CONGRATULATIONS",
-     "Free Cash Rewarded Successfully", "", 0},
+    {"FreeCashFreshSave",
+     "freecash",
+     0,
+     {},
+     {},
+     false,
+     false,
+     300,
+     {},
+     "CONGRATULATIONS",
+     "Free Cash Rewarded Successfully",
+     "",
+     0},
+    {"FreeCashWithoutStore",
+     "freecash",
+     0,
+     1000,
+     {},
+     false,
+     false,
+     1200,
+     {},
+     "CONGRATULATIONS",
+     "Free Cash Rewarded Successfully",
+     "",
+     0},
+    {"FreeCashWithStore",
+     "freecash",
+     0,
+     1000,
+     {},
+     true,
+     false,
+     1200,
+     {},
+     "CONGRATULATIONS",
+     "Free Cash Rewarded Successfully",
+     "",
+     0},
     // A balance or earning already at the top stays there: adding to it never wraps it negative.
-    {"FreeCashAtTheTopStaysThere", "freecash", 0, INT_MAX, {}, true, false, INT_MAX, {}, "CONGRATULATIONS",
-     "Free Cash Rewarded Successfully", "", 0},
+    {"FreeCashAtTheTopStaysThere",
+     "freecash",
+     0,
+     INT_MAX,
+     {},
+     true,
+     false,
+     INT_MAX,
+     {},
+     "CONGRATULATIONS",
+     "Free Cash Rewarded Successfully",
+     "",
+     0},
     {"CashEarningAtTheTopStaysThere", "cash", 50, 1000, INT_MAX, false, false, 1000, INT_MAX, "Congratulations",
      "50 cash has been added", "", 0},
-    {"CashAddsToEarning", "cash", 50, 1000, 10, false, false, 1000, 60, "Congratulations", "50 cash has been added", "", 0},
+    {"CashAddsToEarning", "cash", 50, 1000, 10, false, false, 1000, 60, "Congratulations", "50 cash has been added", "",
+     0},
     {"CapitalCashOnlyLogs", "Cash", 50, 1000, 10, false, false, 1000, 10, "", "", "Video CompleteCash", 0},
     {"ContinueOnlyLogs", "Continue", 0, {}, {}, false, false, {}, {}, "", "", "Video CompleteContinue", 0},
     {"LevelGrantsNothing", "level", 0, {}, {}, false, false, {}, {}, "", "", "", 0},
@@ -62,12 +106,14 @@ TEST_P(RewardDispatchTest, WatchedVideoGrantsItsTypeOnce) {
     if (c.earningBefore) prefs.SetInt("earning", *c.earningBefore);
     if (c.store) menuObjects.push_back({{"name", "Store"}, {"components", {{{"type", "StoreManager"}}}}});
     if (c.packs)
-        menuObjects.push_back({{"name", "Packs"},
-                               {"components", {{{"type", "BuyCoins"}, {"videoPrice", {3}}, {"reward", {500}}, {"countDisplayer", {"@count"}}}}},
-                               {"children", {Text("count", "Count")}}});
+        menuObjects.push_back(
+            {{"name", "Packs"},
+             {"components",
+              {{{"type", "BuyCoins"}, {"videoPrice", {3}}, {"reward", {500}}, {"countDisplayer", {"@count"}}}}},
+             {"children", {Text("count", "Count")}}});
     StoreAnswer(AgeBand::Adult, true);
     BootPastTheQuestion();
-    Seconds(5.2f);   // the menu, and the fallback placements asked for
+    Seconds(5.2f);  // the menu, and the fallback placements asked for
     ASSERT_EQ(engine.scenes().ActiveScene()->name, "MainMenu");
     if (network == Network::Main) {
         ResolveMain(AdFormat::Rewarded);
@@ -80,7 +126,7 @@ TEST_P(RewardDispatchTest, WatchedVideoGrantsItsTypeOnce) {
     ASSERT_TRUE(Ads()->ShowRewardedAd(c.type, c.amount));
     EXPECT_EQ(engine.time.timeScale, 0.0f);
     Frames(3);
-    EXPECT_FALSE(PopupShown());   // nothing before the video has ended
+    EXPECT_FALSE(PopupShown());  // nothing before the video has ended
     network == Network::Main ? (void)Sim().Finish(AdShowEnd::Completed)
                              : (void)Fallback().Finish(ShowCompletion::Completed);
     Frames(3);
@@ -160,11 +206,11 @@ TEST_F(AdsFixture, SkippedVideosGrantNothingAndLeaveTheTimeScale) {
     engine.time.timeScale = ZeroTime;
     prefs.SetInt("TotalCash", 1000);
 
-    ASSERT_TRUE(Ads()->ShowRewardedAd("freecash", 0));   // main
+    ASSERT_TRUE(Ads()->ShowRewardedAd("freecash", 0));  // main
     Sim().Finish(AdShowEnd::Skipped);
     Frames(2);
     ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::Timeout));
-    ASSERT_TRUE(Ads()->ShowRewardedAd("freecash", 0));   // fallback
+    ASSERT_TRUE(Ads()->ShowRewardedAd("freecash", 0));  // fallback
     EXPECT_EQ(FallbackShows("Reward"), 1u);
     Fallback().Finish(ShowCompletion::Skipped);
     Frames(2);
@@ -195,11 +241,11 @@ TEST_F(AdsFixture, TwoFallbackVideosInARowEachPayOnce) {
     for (int video = 1; video <= 2; ++video) {
         SCOPED_TRACE("video " + std::to_string(video));
         ASSERT_TRUE(Ads()->ShowRewardedAd("freecash", 0));
-        EXPECT_FALSE(Ads()->VeltoRewardedAdsReady);   // used up by its show
+        EXPECT_FALSE(Ads()->VeltoRewardedAdsReady);  // used up by its show
         Fallback().Finish(ShowCompletion::Completed);
         Frames(2);
         EXPECT_EQ(prefs.GetInt("TotalCash", 0), 1000 + 200 * video);
-        EXPECT_EQ(FallbackLoads("Reward"), 1u + video);   // it loads again after every show
+        EXPECT_EQ(FallbackLoads("Reward"), 1u + video);  // it loads again after every show
         ASSERT_TRUE(PopupShown());
         EXPECT_EQ(PopupHeading(), "CONGRATULATIONS");
         engine.Find("AdsManager/Popups/Popup")->SetActive(false);
@@ -238,9 +284,11 @@ TEST_F(AdsFixture, AFallbackVideoThatCannotShowSaysSoAndLoadsAgain) {
 // The test card tells what the game pays for the video on show, not what the network's own
 // settings name.
 TEST_F(AdsFixture, RewardedCardsTellWhatTheGamePays) {
-    menuObjects.push_back({{"name", "Packs"},
-                           {"components", {{{"type", "BuyCoins"}, {"videoPrice", {3}}, {"reward", {500}}, {"countDisplayer", {"@count"}}}}},
-                           {"children", {Text("count", "Count")}}});
+    menuObjects.push_back(
+        {{"name", "Packs"},
+         {"components",
+          {{{"type", "BuyCoins"}, {"videoPrice", {3}}, {"reward", {500}}, {"countDisplayer", {"@count"}}}}},
+         {"children", {Text("count", "Count")}}});
     adNetworks["fallback"]["placements"] = {{"Reward", {{"rewardText", "10 gems"}}}};
     StoreAnswer(AgeBand::Adult, true);
     prefs.SetInt("AdCount0", 1);
@@ -330,7 +378,7 @@ TEST_F(AdsFixture, RewardedWithoutFallbackOperations) {
     EXPECT_EQ(StatusLine(), "Rewarded ad is not ready yet.");
     Ads()->KorvaRewardedAd();
     EXPECT_EQ(RequestsOf(AdFormat::Rewarded).size(), 2u);
-    ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));   // the start-up one
+    ResolveMain(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));  // the start-up one
     ResolveMain(AdFormat::Rewarded);
     Ads()->KorvaRewardedAd();
     EXPECT_EQ(ShowsOf(AdFormat::Rewarded), 1u);

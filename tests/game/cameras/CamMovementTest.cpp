@@ -24,7 +24,7 @@ protected:
         cameraObject->AddComponent<Camera>();
         orbit = cameraObject->AddComponent<CamMovement>();
         orbit->target = truck;
-        Frames(20);   // the start-up turn to newXValue is over
+        Frames(20);  // the start-up turn to newXValue is over
         orbit->canDrag = true;
         orbit->x = 0;
         orbit->y = 30;
@@ -50,11 +50,9 @@ TEST_F(CamMovementTest, WheelZoomsByAShareOfTheDistanceWithinTheLimits) {
     struct Case {
         float start, wheel, expected;
     } cases[] = {
-        {1.0f, 0.1f, 1.1f},
-        {1.45f, 0.1f, 1.5f},    // 1.595 clamped to maxDistance
-        {1.0f, -0.2f, 0.8f},
-        {0.6f, -0.5f, 0.5f},    // 0.3 clamped to minDistance
-        {3.0f, 0.0f, 1.5f},     // out of range from scene data: clamped at once
+        {1.0f, 0.1f, 1.1f},  {1.45f, 0.1f, 1.5f},  // 1.595 clamped to maxDistance
+        {1.0f, -0.2f, 0.8f}, {0.6f, -0.5f, 0.5f},  // 0.3 clamped to minDistance
+        {3.0f, 0.0f, 1.5f},                        // out of range from scene data: clamped at once
     };
     for (const Case& k : cases) {
         orbit->distance = k.start;
@@ -84,7 +82,8 @@ TEST_F(CamMovementTest, OneFingerTurnsAndTiltsWithinThePitchLimits) {
         FrameWith({Finger({100, 100}, k.delta, k.phase)});
         EXPECT_NEAR(orbit->x, k.expectedYaw, 1e-4f) << k.what;
         EXPECT_NEAR(orbit->y, k.expectedPitch, 1e-4f) << k.what;
-        EXPECT_LT(AngleBetween(cameraObject->transform().rotation(), Quat::Euler(k.expectedPitch, k.expectedYaw, 0)), 0.01f)
+        EXPECT_LT(AngleBetween(cameraObject->transform().rotation(), Quat::Euler(k.expectedPitch, k.expectedYaw, 0)),
+                  0.01f)
             << k.what;
     }
 }
@@ -103,7 +102,7 @@ TEST_F(CamMovementTest, YawIsUnboundedWhilePitchWrapsOnceAndClamps) {
         EXPECT_FLOAT_EQ(orbit->y, k.expected) << k.angle;
     }
     EXPECT_FLOAT_EQ(CamMovement::ClampAngle(-400, -90, 90), -40);
-    EXPECT_FLOAT_EQ(CamMovement::ClampAngle(725, -1000, 1000), 365);   // one turn only
+    EXPECT_FLOAT_EQ(CamMovement::ClampAngle(725, -1000, 1000), 365);  // one turn only
 }
 
 TEST_F(CamMovementTest, PinchZoomsByTheFingersMovementAndIsClampedOnlyNextFrame) {
@@ -114,7 +113,7 @@ TEST_F(CamMovementTest, PinchZoomsByTheFingersMovementAndIsClampedOnlyNextFrame)
     FrameWith({Finger({100, 0}, {-1, 0}), Finger({300, 0}, {1, 0}, TouchPhase::Moved, 1)});
     EXPECT_FLOAT_EQ(orbit->curDist, 200);
     EXPECT_FLOAT_EQ(orbit->lastDist, 200);
-    EXPECT_NEAR(orbit->distance, 1.6f, 1e-5f);   // beyond maxDistance for this frame
+    EXPECT_NEAR(orbit->distance, 1.6f, 1e-5f);  // beyond maxDistance for this frame
     EXPECT_NEAR(Distance(cameraObject->transform().position(), Centre()), 1.6f, 1e-4f);
     Frames(1);
     EXPECT_NEAR(orbit->distance, 1.5f, 1e-5f);
@@ -202,9 +201,9 @@ TEST_F(CamMovementTest, StartTakesTheCamerasAnglesThenTurnsToNewXValueAfterASett
     EXPECT_NEAR(second->x, 120, 1e-3f);
     EXPECT_NEAR(second->y, 25, 1e-3f);
     EXPECT_TRUE(body->freezeRotationX && body->freezeRotationY && body->freezeRotationZ);
-    Frames(16);   // 0.283 s
+    Frames(16);  // 0.283 s
     EXPECT_NEAR(second->x, 120, 1e-3f);
-    Frames(3);    // 0.333 s
+    Frames(3);  // 0.333 s
     EXPECT_FLOAT_EQ(second->x, -15);
 }
 

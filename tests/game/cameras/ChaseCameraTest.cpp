@@ -129,8 +129,9 @@ TEST_F(ChaseCameraTest, KeyCCyclesBehindHighAndCab) {
         // Each switch is a cut to the new place, not a flight through the truck.
         ExpectNear(cam->transform().position(), at + heading * c.place, 1e-3f);
         if (c.view == ChaseCamera::View::Cab)
-            EXPECT_LT(Angle(cam->transform().rotation(), truck->transform().rotation() * Quat::Euler(chase->cabPitch, 0, 0)),
-                      0.01f);
+            EXPECT_LT(
+                Angle(cam->transform().rotation(), truck->transform().rotation() * Quat::Euler(chase->cabPitch, 0, 0)),
+                0.01f);
         else
             EXPECT_TRUE(LooksAt(at));
         Frames(5);  // holding no key changes nothing
@@ -212,7 +213,7 @@ float AroundTruck(const SceneObject& cam, const SceneObject& truck) {
 TEST_F(ChaseCameraTest, TheRightMouseButtonOrTheStickTurnsTheViewAndItEasesBackBehind) {
     struct Case {
         const char* how;
-        std::function<void(float)> turn;   // one frame of turning at this strength
+        std::function<void(float)> turn;  // one frame of turning at this strength
     };
     const Case cases[] = {
         {"right mouse button dragged",

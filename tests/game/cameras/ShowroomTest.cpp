@@ -25,7 +25,7 @@ TEST_F(ShowroomTest, RotateCirclesThePlayerAtItsStartPitch) {
     rotate->distance = 4;
     Frames(10);
     EXPECT_EQ(rotate->target.Get(), truck);
-    EXPECT_NEAR(rotate->x, 90 + 10 * 0.2f, 1e-3f);   // per frame, not per second
+    EXPECT_NEAR(rotate->x, 90 + 10 * 0.2f, 1e-3f);  // per frame, not per second
     EXPECT_NEAR(rotate->y, 20, 1e-3f);
     Quat r = Quat::Euler(20, rotate->x, 0);
     ExpectNear(cam->transform().position(), r * Vec3{0, 1, -4} + Vec3{1, 0, 2});
@@ -124,7 +124,8 @@ TEST_F(ShowroomTest, MouseLookTurnsAndTiltsByAxis) {
         Frames(1);
         for (int i = 0; i < k.frames; ++i) FrameWith({}, k.mouseX, k.mouseY);
         EXPECT_FLOAT_EQ(look->rotationY, k.expectedRotationY) << k.what;
-        EXPECT_LT(Angle(head->transform().localRotation, Quat::Euler(k.expectedPitch, k.expectedYaw, 0)), 0.01f) << k.what;
+        EXPECT_LT(Angle(head->transform().localRotation, Quat::Euler(k.expectedPitch, k.expectedYaw, 0)), 0.01f)
+            << k.what;
         engine.Destroy(head);
     }
 }

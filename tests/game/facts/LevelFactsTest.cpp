@@ -20,8 +20,8 @@ TEST(LevelFactsTest, SeasonsAndEdges) {
         int mode, inSet;
     };
     const Case cases[] = {
-        {0, false, false, false, 1, 0},  {1, true, true, false, 1, 1},    {15, true, true, false, 1, 15},
-        {16, true, false, true, 2, 1},   {30, true, false, true, 2, 15},  {31, false, false, false, 1, 31},
+        {0, false, false, false, 1, 0},   {1, true, true, false, 1, 1},   {15, true, true, false, 1, 15},
+        {16, true, false, true, 2, 1},    {30, true, false, true, 2, 15}, {31, false, false, false, 1, 31},
         {-1, false, false, false, 1, -1},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,7 @@ TEST_F(BuyCoinsTest, PackCountsSurviveARestartAndPayOutAtTheirPrice) {
     VideoWatched();
     EXPECT_EQ(prefs.GetInt("AdCount1", -1), 0);
     EXPECT_EQ(Cash(), 2100);
-    EXPECT_EQ(ShownCash(), "2100");   // the store follows the saved balance
+    EXPECT_EQ(ShownCash(), "2100");  // the store follows the saved balance
     EXPECT_EQ(Label(1), "3");
     EXPECT_EQ(popup->shown, std::vector<std::string>{"complete|CONGRATULATIONS|Pack Purchased Successfully"});
 }
@@ -75,7 +75,7 @@ TEST_F(BuyCoinsTest, WithoutAStoreTheSavedBalanceStillGrows) {
     EXPECT_EQ(Label(0), "2");
     VideoWatched();
     VideoWatched();
-    EXPECT_EQ(Cash(), 850);   // read with 100 when absent
+    EXPECT_EQ(Cash(), 850);  // read with 100 when absent
 }
 
 TEST_F(BuyCoinsTest, BadPackIndexOrMismatchedPacksAreReported) {
@@ -85,12 +85,12 @@ TEST_F(BuyCoinsTest, BadPackIndexOrMismatchedPacksAreReported) {
             "countDisplayer": ["@l0"]}]}]})");
     EXPECT_TRUE(LogHas("BuyCoins on Packs: videoPrice, reward and countDisplayer differ in length"));
     EXPECT_TRUE(LogHas("pack 1 costs 0 videos"));
-    Packs().OnClickInApp(1);   // beyond the packs all three lists describe
+    Packs().OnClickInApp(1);  // beyond the packs all three lists describe
     EXPECT_EQ(Packs().currentClicked, 0);
     EXPECT_TRUE(LogHas("no coin pack 1"));
     Packs().OnClickInApp(-1);
     EXPECT_EQ(Packs().currentClicked, 0);
-    Packs().currentClicked = 5;   // set from outside: the reward is refused, not misfiled
+    Packs().currentClicked = 5;  // set from outside: the reward is refused, not misfiled
     VideoWatched();
     EXPECT_FALSE(prefs.HasKey("AdCount5"));
     EXPECT_FALSE(prefs.HasKey("TotalCash"));

@@ -29,8 +29,10 @@ protected:
     SceneObject* OpenPage(bool winter) {
         Menu().ShowLevelSelection();
         Frames(1);
-        if (winter) Levels().OnClickSecondMode();
-        else Levels().OnClickFirstMode();
+        if (winter)
+            Levels().OnClickSecondMode();
+        else
+            Levels().OnClickFirstMode();
         Frames(1);
         return winter ? Levels().levelspanel2.Get() : Levels().levelspanel.Get();
     }
@@ -42,9 +44,9 @@ TEST_F(LevelTilesTest, TilesTellTheirStateOnEverySave) {
     struct Case {
         const char* name;
         int levels;
-        bool winterBought;   // the winter lock opened in the store
+        bool winterBought;  // the winter lock opened in the store
         int levels2;
-        int summerNext;      // 0: none left
+        int summerNext;  // 0: none left
         int winterOpen;
         std::string hint;
     };

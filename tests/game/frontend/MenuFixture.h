@@ -109,7 +109,7 @@ protected:
         RegisterPlatformTypes(engine->types, engine->assets);
         RegisterCameraTypes(engine->types);
         RegisterFrontendTypes(engine->types);
-        QualitySelector::Reflect(engine->types);   // the menu's quality question
+        QualitySelector::Reflect(engine->types);  // the menu's quality question
         AdsTest::Reflect(engine->types);          // the settings' ad test screen
         LoadingSpinner::Reflect(engine->types);   // the loading overlay's indicator
         Typewriter::Reflect(engine->types);       // and its typed words
@@ -125,9 +125,11 @@ protected:
                             {"applicationId", "com.haulway.cargo truck"},
                             {"developerPageUrl", "https://store.example.com/dev?id=Haulway"},
                             {"privacyPolicyUrl", "https://www.example.com/privacy"},
-                            {"ads", {{"CrossPromoLinks", {"https://store.example.com/a", "https://store.example.com/b"}},
-                                     {"crossPromoApps", {{{"label", "ONE"}, {"picture", "ui/promo-offroad"}},
-                                                         {{"label", "TWO"}, {"picture", "ui/promo-citybus"}}}}}}};
+                            {"ads",
+                             {{"CrossPromoLinks", {"https://store.example.com/a", "https://store.example.com/b"}},
+                              {"crossPromoApps",
+                               {{{"label", "ONE"}, {"picture", "ui/promo-offroad"}},
+                                {{"label", "TWO"}, {"picture", "ui/promo-citybus"}}}}}}};
         engine->scenes().SetTable({{"Splash", root + "/splash.json"},
                                    {"MainMenu", "scenes/menu.json"},
                                    {"GamePlay", root + "/gameplay.json"},
@@ -169,7 +171,8 @@ protected:
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     // A service object that survives scene loads.
-    template <class T> T* AddService(const std::string& name) {
+    template <class T>
+    T* AddService(const std::string& name) {
         SceneObject* o = engine->CreateObject(name);
         engine->DontDestroyOnLoad(o);
         return o->AddComponent<T>();

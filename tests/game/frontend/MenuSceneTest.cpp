@@ -25,8 +25,8 @@ TEST_F(MenuSceneTest, FirstStartShowsTheMenuWithSoundOn) {
     EXPECT_EQ(prefs.GetInt("isLevelSelection", -1), 0);
     EXPECT_EQ(prefs.GetInt("music", -1), 0);
     EXPECT_TRUE(Active("Canvas/MenuPanel"));
-    for (const char* p : {"Canvas/LevelSelectionPanel", "Canvas/SettingPanel", "Canvas/QuitPanel", "Canvas/LoadingPanel",
-                          "Canvas/StorePanel", "StoreElements"})
+    for (const char* p : {"Canvas/LevelSelectionPanel", "Canvas/SettingPanel", "Canvas/QuitPanel",
+                          "Canvas/LoadingPanel", "Canvas/StorePanel", "StoreElements"})
         EXPECT_FALSE(Active(p)) << p;
     EXPECT_TRUE(Menu().isMusic);
     EXPECT_EQ(ToggleShows(), on);
@@ -36,7 +36,7 @@ TEST_F(MenuSceneTest, FirstStartShowsTheMenuWithSoundOn) {
 
 TEST_F(MenuSceneTest, ReturningAfterTheLastLevelOpensLevelSelectionOnce) {
     prefs.SetInt("isLevelSelection", 1);
-    engine->time.timeScale = 0.000001f;   // left by the gameplay scene
+    engine->time.timeScale = 0.000001f;  // left by the gameplay scene
     LoadMenu();
     EXPECT_TRUE(Active("Canvas/LevelSelectionPanel"));
     EXPECT_FALSE(Active("Canvas/MenuPanel"));
@@ -77,17 +77,25 @@ TEST_F(MenuSceneTest, BackKeyOnEachPanel) {
     std::vector<Case> cases = {
         {"menu", [] {}, {"Canvas/QuitPanel"}, {"Canvas/MenuPanel"}, 0.0f},
         {"quit", [this] { PressBack(); }, {"Canvas/MenuPanel"}, {"Canvas/QuitPanel"}, 1.0f},
-        {"settings", [this] { Click("Canvas/MenuPanel/SettingsButton"); }, {"Canvas/MenuPanel"},
-         {"Canvas/SettingPanel"}, 1.0f},
+        {"settings",
+         [this] { Click("Canvas/MenuPanel/SettingsButton"); },
+         {"Canvas/MenuPanel"},
+         {"Canvas/SettingPanel"},
+         1.0f},
         {"store message",
          [this] {
              Click("Canvas/MenuPanel/GarageButton");
              StoreManager::instance->AddCashWatchVideo();
              Frames(1);
          },
-         {"Canvas/StorePanel"}, {"Canvas/StorePanel/DialoguePanel", "Canvas/MenuPanel"}, 1.0f},
-        {"level selection", [] { MenuScene::instance->ShowLevelSelection(); },
-         {"Canvas/LevelSelectionPanel"}, {"Canvas/MenuPanel", "Canvas/QuitPanel"}, 1.0f},
+         {"Canvas/StorePanel"},
+         {"Canvas/StorePanel/DialoguePanel", "Canvas/MenuPanel"},
+         1.0f},
+        {"level selection",
+         [] { MenuScene::instance->ShowLevelSelection(); },
+         {"Canvas/LevelSelectionPanel"},
+         {"Canvas/MenuPanel", "Canvas/QuitPanel"},
+         1.0f},
     };
     for (const Case& c : cases) {
         Restart();
@@ -128,7 +136,7 @@ TEST_F(MenuSceneTest, QuitDialogHoldsTimeUntilTheMenuReturns) {
 
 TEST_F(MenuSceneTest, PlayShowsAnAdAndOpensTheStore) {
     LoadMenu();
-    Click("Canvas/MenuPanel/PlayButton");   // without an ad manager the menu still works
+    Click("Canvas/MenuPanel/PlayButton");  // without an ad manager the menu still works
     EXPECT_TRUE(Active("Canvas/StorePanel"));
     Menu().ShowMenu();
     Frames(1);
@@ -152,9 +160,10 @@ TEST_F(MenuSceneTest, LinksComeFromTheSettings) {
     Click("Canvas/MenuPanel/RateUsButton");
     Click("Canvas/MenuPanel/PrivacyButton");
     Click("Canvas/MenuPanel/MoreGamesButton");
-    EXPECT_EQ(engine->system.OpenedUrls(),
-              (std::vector<std::string>{"https://store.example.com/store/apps/details?id=com.haulway.cargo%20truck",
-                                        "https://www.example.com/privacy", "https://store.example.com/dev?id=Haulway"}));
+    EXPECT_EQ(
+        engine->system.OpenedUrls(),
+        (std::vector<std::string>{"https://store.example.com/store/apps/details?id=com.haulway.cargo%20truck",
+                                  "https://www.example.com/privacy", "https://store.example.com/dev?id=Haulway"}));
 
     engine->settings = nlohmann::json::object();
     Menu().OnClicRateUs();
@@ -165,7 +174,7 @@ TEST_F(MenuSceneTest, LinksComeFromTheSettings) {
 
 TEST_F(MenuSceneTest, VideoButtonsGoToTheAdManager) {
     LoadMenu();
-    Menu().FreeCash();   // no ad manager: nothing happens
+    Menu().FreeCash();  // no ad manager: nothing happens
     FakeAds* ads = AddService<FakeAds>("Ads");
     Click("Canvas/MenuPanel/FreeCashButton");
     Click("Canvas/MenuPanel/CrossPromo2");

@@ -220,7 +220,7 @@ TEST_F(SelectLevelTest, SinglePreviewChooserOpensOnlyLevelOne) {
         EXPECT_EQ(c->LevelName->text, "Level " + std::to_string(k.level));
     }
     EXPECT_EQ(prefs.GetInt("CurrentLevel", 0), 1);
-    c->onClickLevel(9);   // no picture for it: refused, nothing changes
+    c->onClickLevel(9);  // no picture for it: refused, nothing changes
     EXPECT_EQ(c->LevelName->text, "Level 3");
 }
 

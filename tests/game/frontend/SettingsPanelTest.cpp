@@ -17,7 +17,9 @@ protected:
         ASSERT_TRUE(Active(Panel));
     }
     SettingsPanel& Settings() { return *Obj(Panel)->GetComponent<SettingsPanel>(); }
-    std::string TextOf(const std::string& path) { return Obj(std::string(Panel) + "/" + path)->GetComponent<Text>()->text; }
+    std::string TextOf(const std::string& path) {
+        return Obj(std::string(Panel) + "/" + path)->GetComponent<Text>()->text;
+    }
     DisplaySettings& Display() { return engine->system.display; }
     void Toggle(const std::string& path) {
         auto* t = Obj(std::string(Panel) + "/" + path)->GetComponent<hw::Toggle>();
@@ -109,9 +111,9 @@ TEST_F(SettingsPanelTest, OutOfRangeSavedValuesGetTheDefaultAndALine) {
                           Case{SettingsPanel::EffectsVolumeKey, -1}, Case{SettingsPanel::PauseOnFocusLossKey, 2},
                           Case{SettingsPanel::VsyncKey, 3}})
         prefs.SetInt(c.key, c.value);
-    prefs.SetString(SettingsPanel::WidthKey, "wide");   // the wrong type altogether
+    prefs.SetString(SettingsPanel::WidthKey, "wide");  // the wrong type altogether
     log.ClearCaptured();
-    SettingsPanel::LoadSaved(*engine);   // as the boot does
+    SettingsPanel::LoadSaved(*engine);  // as the boot does
     Open();
     const DisplaySettings defaults;
     EXPECT_EQ(Display().width, defaults.width);
@@ -172,19 +174,20 @@ TEST_F(SettingsPanelTest, ABindingOfAnotherActionIsSwappedOnlyWhenPressedAgain) 
         bool gamepad;
         const char* press;
         const char* prompt;
-        const char* cancel;   // or nothing: press again and swap
+        const char* cancel;  // or nothing: press again and swap
         const char* rowAfter;
         const char* otherRow;
         const char* otherAfter;
     };
     for (const Case& c : {
-             Case{"a key, swapped", "SteerLeft", false, "D", "D is Steer right's. Press it again to swap (it gets A). Escape/B cancels.",
-                  nullptr, "Steer left: D | D-pad left", "SteerRight", "Steer right: A / Right | D-pad right"},
-             Case{"a key, given up with Escape", "SteerLeft", false, "D", nullptr, "Escape", "Steer left: A / Left | D-pad left",
-                  "SteerRight", "Steer right: D / Right | D-pad right"},
+             Case{"a key, swapped", "SteerLeft", false, "D",
+                  "D is Steer right's. Press it again to swap (it gets A). Escape/B cancels.", nullptr,
+                  "Steer left: D | D-pad left", "SteerRight", "Steer right: A / Right | D-pad right"},
+             Case{"a key, given up with Escape", "SteerLeft", false, "D", nullptr, "Escape",
+                  "Steer left: A / Left | D-pad left", "SteerRight", "Steer right: D / Right | D-pad right"},
              Case{"a button, swapped", "CameraView", true, "A",
-                  "A is Handbrake's. Press it again to swap (it gets Y). Escape/B cancels.", nullptr, "Camera view: C | A",
-                  "Handbrake", "Handbrake: Space | Y"},
+                  "A is Handbrake's. Press it again to swap (it gets Y). Escape/B cancels.", nullptr,
+                  "Camera view: C | A", "Handbrake", "Handbrake: Space | Y"},
              Case{"a button, given up with B", "CameraView", true, "A", nullptr, "B", "Camera view: C | Y", "Handbrake",
                   "Handbrake: Space | A"},
          }) {
@@ -206,8 +209,10 @@ TEST_F(SettingsPanelTest, ABindingOfAnotherActionIsSwappedOnlyWhenPressedAgain) 
         EXPECT_EQ(Settings().offeredTrade(), c.press);
         if (c.prompt) EXPECT_EQ(TextOf("RemapPrompt"), c.prompt);
         EXPECT_EQ(Settings().controls(), ControlMap::Defaults());
-        if (c.cancel) press(std::string(c.cancel) == "B", c.cancel);
-        else press(c.gamepad, c.press);
+        if (c.cancel)
+            press(std::string(c.cancel) == "B", c.cancel);
+        else
+            press(c.gamepad, c.press);
         EXPECT_EQ(Settings().waitingAction(), -1);
         EXPECT_TRUE(Active(Panel)) << "the remap ends, the panel stays: the menu did not see a back key";
         EXPECT_EQ(TextOf(std::string(c.row) + "/Label"), c.rowAfter);

@@ -25,7 +25,7 @@ protected:
     struct Box {
         float x0 = std::numeric_limits<float>::max(), y0 = std::numeric_limits<float>::max();
         float x1 = std::numeric_limits<float>::lowest(), y1 = std::numeric_limits<float>::lowest();
-        bool behind = false;   // a corner at or behind the near plane
+        bool behind = false;  // a corner at or behind the near plane
         float Area() const { return (x1 - x0) * (y1 - y0); }
         bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     };
@@ -104,7 +104,7 @@ protected:
 TEST_F(ShowroomViewTest, TheStoreShowsEachWholeTruckBetweenItsButtons) {
     LoadMenu();
     Click("Canvas/MenuPanel/PlayButton");
-    Seconds(0.5f);   // past the orbit camera's opening turn
+    Seconds(0.5f);  // past the orbit camera's opening turn
     std::vector<Camera*> drawing = DrawingCameras();
     ASSERT_EQ(drawing.size(), 1u) << "the store is drawn by its orbit camera alone";
     Camera& orbit = *drawing[0];
@@ -129,7 +129,8 @@ TEST_F(ShowroomViewTest, TheStoreShowsEachWholeTruckBetweenItsButtons) {
         Box box = ScreenBox(orbit, *truck, 16.0f / 9.0f);
         EXPECT_GT(box.Area(), 0.08f) << name;
         EXPECT_LT(box.Area(), 0.45f) << name;
-        EXPECT_GT(box.x1 - box.x0, 1.3f * (box.y1 - box.y0) * 9.0f / 16.0f) << name << " is seen from an angle, not end-on";
+        EXPECT_GT(box.x1 - box.x0, 1.3f * (box.y1 - box.y0) * 9.0f / 16.0f)
+            << name << " is seen from an angle, not end-on";
         for (const auto& [path, button] : StoreButtons())
             EXPECT_FALSE(box.Overlaps(button)) << name << " is behind " << path;
 
@@ -226,7 +227,8 @@ TEST_F(ShowroomViewTest, TheColourSwatchesRepaintTheFirstTruck) {
     // A different colour each: four swatches, four paints.
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b)
-            EXPECT_FALSE(engine->assets.Find<Texture>(paints[a])->tint == engine->assets.Find<Texture>(paints[b])->tint);
+            EXPECT_FALSE(engine->assets.Find<Texture>(paints[a])->tint ==
+                         engine->assets.Find<Texture>(paints[b])->tint);
 }
 
 }  // namespace

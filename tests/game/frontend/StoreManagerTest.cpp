@@ -23,7 +23,7 @@ protected:
                 shown = static_cast<int>(i);
                 ++count;
             }
-        return count == 1 ? shown : -1;   // exactly one model on show
+        return count == 1 ? shown : -1;  // exactly one model on show
     }
     bool ContinueFace() {
         SceneObject* b = Store().btnBuy->gameObject();
@@ -38,7 +38,7 @@ TEST_F(StoreManagerTest, FreshInstallOwnsAndSelectsTheFirstTruckOnly) {
     EXPECT_EQ(prefs.GetInt("SelectedPlayer", -1), 0);
     EXPECT_EQ(prefs.GetInt("PlayerLock0", -1), 1);
     for (int t = 1; t <= 3; ++t) EXPECT_EQ(prefs.GetInt("PlayerLock" + std::to_string(t), -1), 0) << t;
-    EXPECT_FALSE(prefs.HasKey("PlayerLock4"));   // the last truck stays locked by absence
+    EXPECT_FALSE(prefs.HasKey("PlayerLock4"));  // the last truck stays locked by absence
 
     EXPECT_EQ(ShownTruck(), 0);
     EXPECT_TRUE(ContinueFace());
@@ -62,13 +62,14 @@ TEST_F(StoreManagerTest, SceneDataSellsFiveTrucksAtRisingPrices) {
 TEST_F(StoreManagerTest, PagingWrapsBothWays) {
     OpenStore();
     struct Case {
-        const char* steps;   // n = Next, p = Previous
+        const char* steps;  // n = Next, p = Previous
         int shown;
     };
     for (Case c : {Case{"p", 4}, Case{"nnnn", 4}, Case{"nnnnn", 0}, Case{"pn", 0}, Case{"pp", 3}, Case{"nnp", 1}}) {
         Restart();
         Click(Garage);
-        for (const char* s = c.steps; *s; ++s) Click(*s == 'n' ? "Canvas/StorePanel/NextButton" : "Canvas/StorePanel/PreviousButton");
+        for (const char* s = c.steps; *s; ++s)
+            Click(*s == 'n' ? "Canvas/StorePanel/NextButton" : "Canvas/StorePanel/PreviousButton");
         EXPECT_EQ(Store().Index, c.shown) << c.steps;
         EXPECT_EQ(ShownTruck(), c.shown) << c.steps;
         EXPECT_EQ(Store()._NameText->text, Store().StoreElements[static_cast<size_t>(c.shown)]._Name) << c.steps;
@@ -132,7 +133,7 @@ TEST_F(StoreManagerTest, ASecondMessageReplacesTheFirstForItsOwnThreeSeconds) {
     EXPECT_EQ(Dialogue(), "Watch to Get Cash");
     Seconds(2.0f);
     Click("Canvas/StorePanel/NextButton");
-    Click("Canvas/StorePanel/BuyButton");   // 100 coins buy nothing
+    Click("Canvas/StorePanel/BuyButton");  // 100 coins buy nothing
     EXPECT_EQ(Dialogue(), "Not Enough Cash!");
     // The first message's end (3 s after it) must not close the second one.
     Seconds(1.5f);
@@ -152,7 +153,7 @@ TEST_F(StoreManagerTest, DailyRewardPaysOnceAndStaysClaimedOnLaterStartsThatDay)
     EXPECT_FALSE(Interactable(daily));
     EXPECT_FALSE(daily->GetComponent<Animator>()->enabled());
 
-    Store().DailyReward();   // a second claim the same day pays nothing
+    Store().DailyReward();  // a second claim the same day pays nothing
     EXPECT_EQ(Cash(), 300);
 
     Restart();
@@ -189,13 +190,15 @@ TEST_F(StoreManagerTest, DailyRewardComesBackOnALaterDay) {
 
 TEST_F(StoreManagerTest, DamagedBalanceReadsAsTheDefaultAndIsNeverSpent) {
     struct Case {
-        const char* text;   // saved as text when set
+        const char* text;  // saved as text when set
         int number;
     };
     for (Case c : {Case{"lots", 0}, Case{nullptr, -40}}) {
         prefs.DeleteKey("TotalCash");
-        if (c.text) prefs.SetString("TotalCash", c.text);
-        else prefs.SetInt("TotalCash", c.number);
+        if (c.text)
+            prefs.SetString("TotalCash", c.text);
+        else
+            prefs.SetInt("TotalCash", c.number);
         log.ClearCaptured();
         Restart();
         EXPECT_EQ(Store()._TotalCash, 100.0f) << (c.text ? c.text : "negative");
@@ -224,7 +227,7 @@ TEST_F(StoreManagerTest, ColourChoiceLastsTheRunButStartsAtZeroInANewStore) {
     OpenStore();
     Click("Canvas/StorePanel/Colours/Colour2");
     EXPECT_EQ(StoreManager::truckcolor, 2);
-    Store().changecolor(-1);   // no such colour: the choice stays
+    Store().changecolor(-1);  // no such colour: the choice stays
     EXPECT_EQ(StoreManager::truckcolor, 2);
     engine->scenes().LoadNow(2);
     Frames(1);

@@ -5,7 +5,6 @@
 
 #include "frontend/OwnedContent.h"
 
-
 namespace hw::test {
 
 class UnlockOffersTest : public MenuFixture {
@@ -32,24 +31,42 @@ struct Offer {
     const char* name;
     void (StoreManager::*buy)();
     int price;
-    std::vector<std::pair<const char*, const char*>> flags;   // string keys written
-    std::vector<std::pair<const char*, int>> ints;            // int keys written
+    std::vector<std::pair<const char*, const char*>> flags;  // string keys written
+    std::vector<std::pair<const char*, int>> ints;           // int keys written
 };
 
 std::vector<Offer> Offers() {
     return {
-        {"all trucks", &StoreManager::UnlockAllTruck, 18000, {{"alltrucks", "true"}},
+        {"all trucks",
+         &StoreManager::UnlockAllTruck,
+         18000,
+         {{"alltrucks", "true"}},
          {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}}},
-        {"first pair", &StoreManager::UnLock1st2Trucks, 5000, {{"AllTruckButton", "true"}},
+        {"first pair",
+         &StoreManager::UnLock1st2Trucks,
+         5000,
+         {{"AllTruckButton", "true"}},
          {{"PlayerLock1", 1}, {"PlayerLock2", 1}}},
-        {"last pair", &StoreManager::UnLocklast2Trucks, 10000, {{"AllTruckButton", "true"}},
+        {"last pair",
+         &StoreManager::UnLocklast2Trucks,
+         10000,
+         {{"AllTruckButton", "true"}},
          {{"PlayerLock3", 1}, {"PlayerLock4", 1}}},
-        {"all levels", &StoreManager::UnLockAllLevels, 30000, {{"AllLevels", "true"}, {"lockwinter", "FalsButton"}},
+        {"all levels",
+         &StoreManager::UnLockAllLevels,
+         30000,
+         {{"AllLevels", "true"}, {"lockwinter", "FalsButton"}},
          {{"levels", 14}, {"levels2", 30}, {"unlocked", 1}}},
-        {"summer set", &StoreManager::UnLockSummerMode, 10000,
-         {{"AllLevelsButton", "true"}, {"lockwinter", "FalsButton"}}, {{"levels", 14}}},
-        {"winter set", &StoreManager::UnLockWinterMode, 20000,
-         {{"AllLevelsButton2", "true"}, {"lockwinter", "FalsButton"}}, {{"levels2", 30}, {"unlocked", 1}}},
+        {"summer set",
+         &StoreManager::UnLockSummerMode,
+         10000,
+         {{"AllLevelsButton", "true"}, {"lockwinter", "FalsButton"}},
+         {{"levels", 14}}},
+        {"winter set",
+         &StoreManager::UnLockWinterMode,
+         20000,
+         {{"AllLevelsButton2", "true"}, {"lockwinter", "FalsButton"}},
+         {{"levels2", 30}, {"unlocked", 1}}},
         {"winter lock", &StoreManager::UnLockWinterlock, 10000, {{"lockwinter", "FalsButton"}}, {}},
     };
 }
@@ -60,7 +77,7 @@ TEST_F(UnlockOffersTest, EachOfferWithExactlyItsPrice) {
         Restart();
         SetCash(o.price);
         (Store().*o.buy)();
-        Seconds(3.5f);   // the delayed follow-ups
+        Seconds(3.5f);  // the delayed follow-ups
 
         EXPECT_EQ(Cash(), 0) << o.name;
         EXPECT_EQ(ShownCash(), "0") << o.name;
@@ -92,8 +109,7 @@ TEST_F(UnlockOffersTest, EachOfferWithOneCoinTooFew) {
         EXPECT_EQ(Cash(), o.price - 1) << o.name;
         EXPECT_TRUE(Active("Canvas/NotEnoughCoins")) << o.name;
         for (auto [key, value] : o.flags) EXPECT_FALSE(prefs.HasKey(key)) << o.name << " " << key;
-        for (auto [key, value] : o.ints)
-            EXPECT_NE(prefs.GetInt(key, 0), value) << o.name << " " << key;
+        for (auto [key, value] : o.ints) EXPECT_NE(prefs.GetInt(key, 0), value) << o.name << " " << key;
         EXPECT_FALSE(Active("Canvas/CongratsPanel")) << o.name;
         // A refusal closes the question it answers.
         if (o.buy == &StoreManager::UnlockAllTruck) {
@@ -203,7 +219,7 @@ struct HeldCase {
     const char* name;
     std::vector<std::pair<const char*, const char*>> flags;
     std::vector<std::pair<const char*, int>> ints;
-    std::vector<const char*> owned;   // offers below that must show as owned
+    std::vector<const char*> owned;  // offers below that must show as owned
 };
 
 const HeldCase HeldCases[] = {
@@ -215,15 +231,19 @@ const HeldCase HeldCases[] = {
      {{"AllLevelsButton", "true"}, {"AllLevelsButton2", "true"}, {"lockwinter", "FalsButton"}},
      {{"levels", 14}, {"levels2", 30}},
      {"menu all levels", "level screen all levels", "summer set", "winter set", "winter lock", "store winter"}},
-    {"every level played", {}, {{"levels", 15}, {"levels2", 30}},
+    {"every level played",
+     {},
+     {{"levels", 15}, {"levels2", 30}},
      {"menu all levels", "level screen all levels", "summer set", "winter set", "winter lock", "store winter"}},
     {"summer played", {}, {{"levels", 14}}, {"summer set", "winter lock"}},
     {"winter lock bought", {{"lockwinter", "FalsButton"}}, {}, {"winter lock"}},
     {"first pair bought", {{"AllTruckButton", "true"}}, {{"PlayerLock1", 1}, {"PlayerLock2", 1}}, {"first pair"}},
-    {"every truck bought singly", {},
+    {"every truck bought singly",
+     {},
      {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}},
      {"first pair", "last pair", "menu all trucks", "store all trucks"}},
-    {"all trucks bought", {{"alltrucks", "true"}},
+    {"all trucks bought",
+     {{"alltrucks", "true"}},
      {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}},
      {"first pair", "last pair", "menu all trucks", "store all trucks"}},
 };
@@ -232,18 +252,22 @@ const HeldCase HeldCases[] = {
 struct OfferButton {
     const char* name;
     std::function<SceneObject*()> button;
-    std::vector<void (StoreManager::*)()> buys;   // the click, and the question's yes where there is one
+    std::vector<void (StoreManager::*)()> buys;  // the click, and the question's yes where there is one
 };
 
 TEST_F(UnlockOffersTest, AnOfferTheSaveHoldsIsOwnedAndChargesNothingNowAndAfterARestart) {
     const std::vector<OfferButton> buttons = {
-        {"menu all levels", [this] { return Menu().allLevelsButton.Get(); },
+        {"menu all levels",
+         [this] { return Menu().allLevelsButton.Get(); },
          {&StoreManager::UnLockalllevelsPanel, &StoreManager::UnLockAllLevels}},
-        {"level screen all levels", [this] { return Levels().AllLevelsButton.Get(); },
+        {"level screen all levels",
+         [this] { return Levels().AllLevelsButton.Get(); },
          {&StoreManager::UnLockalllevelsPanel, &StoreManager::UnLockAllLevels}},
-        {"menu all trucks", [this] { return Menu().allTrucksButton.Get(); },
+        {"menu all trucks",
+         [this] { return Menu().allTrucksButton.Get(); },
          {&StoreManager::UnlockAllTruckPanel, &StoreManager::UnlockAllTruck}},
-        {"store all trucks", [this] { return Store().alltrucksButoon.Get(); },
+        {"store all trucks",
+         [this] { return Store().alltrucksButoon.Get(); },
          {&StoreManager::UnlockAllTruckPanel, &StoreManager::UnlockAllTruck}},
         {"store winter", [this] { return Store().winterBtn.Get(); }, {&StoreManager::UnLockWinterMode}},
         {"first pair", [this] { return ShopChild(0); }, {&StoreManager::UnLock1st2Trucks}},
@@ -261,7 +285,7 @@ TEST_F(UnlockOffersTest, AnOfferTheSaveHoldsIsOwnedAndChargesNothingNowAndAfterA
         for (auto [key, value] : c.flags) prefs.SetString(key, value);
         for (auto [key, value] : c.ints) prefs.SetInt(key, value);
         prefs.SetInt("TotalCash", 99999);
-        prefs.SetInt("PlayerLock0", 1);   // a save that has been to the store
+        prefs.SetInt("PlayerLock0", 1);  // a save that has been to the store
         for (int start = 0; start < 2; ++start) {
             Restart();
             for (const OfferButton& b : buttons) {

@@ -108,9 +108,9 @@ protected:
     bool withAds = true;
     bool withStore = true;
     bool withRatePopup = true;
-    float sceneTimeLimit = 90;   // the timer's limit for levels outside 1 to 30
-    std::string extraObjects;    // more root objects, each followed by a comma
-    bool withPhysics = false;    // a physics world, so contacts come from real motion
+    float sceneTimeLimit = 90;  // the timer's limit for levels outside 1 to 30
+    std::string extraObjects;   // more root objects, each followed by a comma
+    bool withPhysics = false;   // a physics world, so contacts come from real motion
 
     static constexpr float Frame = 1.0f / 60.0f;
 
@@ -122,7 +122,7 @@ protected:
         RegisterPlatformTypes(engine.types, engine.assets);
         RegisterPhysicsTypes(engine.types);
         RegisterGameplayTypes(engine.types);
-        SelectLevel::Reflect(engine.types);   // the menu: only the level hand-over
+        SelectLevel::Reflect(engine.types);  // the menu: only the level hand-over
         RateUS_Popup::Reflect(engine.types);
         FakeAdsManager::Reflect(engine.types);
         FakeStoreManager::Reflect(engine.types);
@@ -136,7 +136,7 @@ protected:
     void TearDown() override {
         engine.scenes().UnloadActive();
         SelectLevel::instance.reset();
-        RateUS_Popup::instance.Reset();   // it outlives the scene, not the engine
+        RateUS_Popup::instance.Reset();  // it outlives the scene, not the engine
         serviceCalls = nullptr;
         std::filesystem::remove_all(root);
     }
@@ -150,10 +150,13 @@ protected:
         // Last: the popup moves itself out of the scene when it wakes.
         std::string popup;
         if (withRatePopup)
-            popup = R"(,{"name": "RatePopup", "components": [{"type": "RateUS_Popup", "popUp": "@ratepopup", "displayPopupAfter": 3}],
+            popup =
+                R"(,{"name": "RatePopup", "components": [{"type": "RateUS_Popup", "popUp": "@ratepopup", "displayPopupAfter": 3}],
                          "children": [{"id": "ratepopup", "name": "Popup", "active": false}]})";
         auto button = [](const std::string& name, const std::string& op) {
-            return R"({"name": ")" + name + R"(", "components": [{"type": "Button", "onClick": [{"target": "@manager", "component": "Manager", "op": ")" + op + R"("}]}]})";
+            return R"({"name": ")" + name +
+                   R"(", "components": [{"type": "Button", "onClick": [{"target": "@manager", "component": "Manager", "op": ")" +
+                   op + R"("}]}]})";
         };
         return R"({"scene": "GamePlay", "objects": [)" + services + extraObjects + R"(
           {"id": "manager", "name": "GameManager", "tag": "GameController", "components": [{"type": "Manager",
@@ -167,13 +170,17 @@ protected:
           {"name": "Timer", "components": [{"type": "LevelTimer", "TimeText": "@timetext", "gametime": )" +
                std::to_string(sceneTimeLimit) + R"(}]},
           {"name": "Canvas", "children": [
-            {"id": "hud", "name": "HUD", "children": [)" + button("PauseButton", "OnClickPause") + R"(,
+            {"id": "hud", "name": "HUD", "children": [)" +
+               button("PauseButton", "OnClickPause") + R"(,
                {"id": "timetext", "name": "Time", "components": [{"type": "Text"}]}]},
-            {"id": "pause", "name": "Pause", "active": false, "children": [)" + button("Resume", "OnClickResume") + "," +
-               button("Restart", "OnClickRestart") + "," + button("Home", "OnClickHome") + R"(]},
+            {"id": "pause", "name": "Pause", "active": false, "children": [)" +
+               button("Resume", "OnClickResume") + "," + button("Restart", "OnClickRestart") + "," +
+               button("Home", "OnClickHome") + R"(]},
             {"id": "description", "name": "Description", "active": false},
-            {"id": "complete", "name": "Complete", "active": false, "children": [)" + button("Next", "OnClickNext") + R"(]},
-            {"id": "failed", "name": "Failed", "active": false, "children": [)" + button("Revive", "Respawnplayer") + R"(]},
+            {"id": "complete", "name": "Complete", "active": false, "children": [)" +
+               button("Next", "OnClickNext") + R"(]},
+            {"id": "failed", "name": "Failed", "active": false, "children": [)" +
+               button("Revive", "Respawnplayer") + R"(]},
             {"id": "loading", "name": "Loading", "active": false},
             {"id": "watch", "name": "WatchVideo", "active": false},
             {"id": "failedtime", "name": "FailedTime", "active": false},
@@ -182,7 +189,8 @@ protected:
             {"id": "loadingtext1", "name": "LoadingText1", "active": false},
             {"id": "unloading", "name": "Unloading", "active": false},
             {"id": "rateus", "name": "RateUs", "active": false}
-          ]})" + popup + R"(
+          ]})" +
+               popup + R"(
         ]})";
     }
 

@@ -31,12 +31,19 @@ TEST_F(FocusPauseTest, OnlyWhileDriving) {
     std::vector<Case> cases{
         {"driving", [] {}, true, {"PausePanel"}},
         {"complete panel", [this] { Call("OnclickComplete"); }, false, {"levelCompletePanel"}},
-        {"already paused", [this] { Call("OnClickPause"); Advance(1.5); }, false, {"PausePanel"}},
+        {"already paused",
+         [this] {
+             Call("OnClickPause");
+             Advance(1.5);
+         },
+         false,
+         {"PausePanel"}},
         {"controls panel", [this] { Call("OnClickControl"); }, false, {"controlPanel"}},
-        {"cargo message", [this] { Object("Canvas/LoadingText")->SetActive(true); }, false,
+        {"cargo message",
+         [this] { Object("Canvas/LoadingText")->SetActive(true); },
+         false,
          {"GamePlayPanel", "LoadingText"}},
-        {"setting off", [this] { engine.system.display.pauseOnFocusLoss = false; }, false,
-         {"GamePlayPanel"}},
+        {"setting off", [this] { engine.system.display.pauseOnFocusLoss = false; }, false, {"GamePlayPanel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -98,7 +105,12 @@ TEST_F(FocusPauseTest, AGamepadDisconnectedWhileDrivingPauses) {
     std::vector<Case> cases{
         {"driving", [] {}, true},
         {"complete panel", [this] { Call("OnclickComplete"); }, false},
-        {"already paused", [this] { Call("OnClickPause"); Advance(1.5); }, false},
+        {"already paused",
+         [this] {
+             Call("OnClickPause");
+             Advance(1.5);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);

@@ -69,7 +69,7 @@ TEST_F(LevelTimerTest, PauseStopsTheClockAndResumeGoesOnFromThere) {
     Frames(1);
     std::string shown = TimeShown();
     float left = timer().remainingtime;
-    Frames(600);   // ten seconds behind the pause panel
+    Frames(600);  // ten seconds behind the pause panel
     EXPECT_EQ(TimeShown(), shown);
     EXPECT_NEAR(timer().remainingtime, left, 0.01);
     Call("OnClickResume");

@@ -35,8 +35,8 @@ protected:
 // The menu creates "levels" and "levels2" when they are absent, so only the coins can be.
 struct RewardCase {
     const char* name;
-    int level, mode, levels, levels2, cash;       // before (-1 absent)
-    int levelsAfter, levels2After, cashAfter;     // after (-1 absent)
+    int level, mode, levels, levels2, cash;    // before (-1 absent)
+    int levelsAfter, levels2After, cashAfter;  // after (-1 absent)
 };
 
 TEST_F(OutcomeTest, CompletionRaisesTheModesProgressAndPaysEveryTime) {
@@ -68,7 +68,7 @@ TEST_F(OutcomeTest, CompletionRaisesTheModesProgressAndPaysEveryTime) {
 
 TEST_F(OutcomeTest, CompletionShowsTheOverlayThenThePanelFiveSecondsLater) {
     PlayLevel(4);
-    engine.time.timeScale = 0.5f;   // completion keeps the scale it finds until the panel
+    engine.time.timeScale = 0.5f;  // completion keeps the scale it finds until the panel
     Call("showlevelComplete");
     EXPECT_TRUE(engine.audio.paused);
     EXPECT_TRUE(Shown("Canvas/Loading"));
@@ -82,7 +82,7 @@ TEST_F(OutcomeTest, CompletionShowsTheOverlayThenThePanelFiveSecondsLater) {
     EXPECT_EQ(prefs.GetInt("TotalCash", 0), 0);
     Advance(0.2);
     EXPECT_EQ(ShownPanels(), PanelList{"levelCompletePanel"});
-    EXPECT_TRUE(engine.audio.paused);   // the complete panel stays silent
+    EXPECT_TRUE(engine.audio.paused);  // the complete panel stays silent
     EXPECT_EQ(prefs.GetInt("TotalCash", 0), 500);
     EXPECT_EQ(calls.size(), 1u);
 }
@@ -102,14 +102,14 @@ TEST_F(OutcomeTest, NoRatePromptCheckWhenThePanelIsGoneOrThereIsNoPopup) {
     PlayLevel(4);
     RateUS_Popup* popup = RateUS_Popup::instance.Get();
     Call("OnclickComplete");
-    Call("showGameplay");   // the complete panel closed within the second
+    Call("showGameplay");  // the complete panel closed within the second
     Advance(1.5);
     EXPECT_EQ(popup->rateUScount, 0);
 
     withRatePopup = false;
     PlayLevel(4);
     Call("OnclickComplete");
-    Advance(1.5);   // nothing to check with; nothing breaks
+    Advance(1.5);  // nothing to check with; nothing breaks
     EXPECT_TRUE(Shown("Canvas/Complete"));
 }
 
@@ -138,7 +138,7 @@ TEST_F(OutcomeTest, NextGoesOnOrBackToLevelSelectionAfterTheLastOfASet) {
             EXPECT_EQ(SelectLevel::Current(), c.level + 1);
             EXPECT_FALSE(prefs.HasKey("isLevelSelection"));
             ASSERT_NE(Manager::instance.Get(), nullptr);
-            EXPECT_NE(Manager::instance.Get(), finished);   // a fresh scene
+            EXPECT_NE(Manager::instance.Get(), finished);  // a fresh scene
         }
     }
 }
@@ -179,7 +179,7 @@ TEST_F(OutcomeTest, FailureShowsTheOverlayAnAdAndThenTheFailedPanel) {
     EXPECT_TRUE(Shown("Canvas/Loading"));
     EXPECT_TRUE(engine.audio.paused);
     EXPECT_EQ(engine.time.timeScale, 1.0f);
-    EXPECT_FALSE(TruckBody()->isKinematic);   // the world goes on under the overlay
+    EXPECT_FALSE(TruckBody()->isKinematic);  // the world goes on under the overlay
     Advance(2.4);
     EXPECT_TRUE(calls.empty());
     Advance(0.2);
@@ -209,8 +209,8 @@ struct HeldBackCase {
 
 TEST_F(OutcomeTest, FailureWhileACargoMessageShowsOnlyGivesTheOverlay) {
     const std::vector<HeldBackCase> cases = {
-        {"showLevelFailed", "Canvas/LoadingText"},      {"showLevelFailed", "Canvas/LoadingText1"},
-        {"showLevelFailed", "Canvas/Unloading"},        {"LevelFailedOnTimeEnd", "Canvas/LoadingText"},
+        {"showLevelFailed", "Canvas/LoadingText"},       {"showLevelFailed", "Canvas/LoadingText1"},
+        {"showLevelFailed", "Canvas/Unloading"},         {"LevelFailedOnTimeEnd", "Canvas/LoadingText"},
         {"LevelFailedOnTimeEnd", "Canvas/LoadingText1"}, {"LevelFailedOnTimeEnd", "Canvas/Unloading"},
     };
     for (const auto& c : cases) {
@@ -225,14 +225,14 @@ TEST_F(OutcomeTest, FailureWhileACargoMessageShowsOnlyGivesTheOverlay) {
         EXPECT_FALSE(Shown("Canvas/Failed"));
         EXPECT_FALSE(Shown("Canvas/FailedTime"));
         EXPECT_TRUE(Shown(c.message));
-        EXPECT_TRUE(engine.audio.paused);   // until a later step resumes it
+        EXPECT_TRUE(engine.audio.paused);  // until a later step resumes it
     }
 }
 
 TEST_F(OutcomeTest, ReviveReturnsToTheHudAndHoldsTheButtonBackForFiveSeconds) {
     PlayLevel(9);
     RespawnProbe& spots = AddSpots();
-    Call("OnclickPause");   // any scale: the revive runs at full speed
+    Call("OnclickPause");  // any scale: the revive runs at full speed
     Call("showLevelFailed");
     Call("OnClickFailed");
     engine.time.timeScale = 0.000001f;
@@ -240,7 +240,7 @@ TEST_F(OutcomeTest, ReviveReturnsToTheHudAndHoldsTheButtonBackForFiveSeconds) {
 
     Click("Canvas/Failed/Revive");
     EXPECT_EQ(engine.time.timeScale, 1.0f);
-    EXPECT_EQ(spots.asked, 1);   // the parking spots place the new truck
+    EXPECT_EQ(spots.asked, 1);  // the parking spots place the new truck
     EXPECT_FALSE(engine.audio.paused);
     EXPECT_FALSE(ReviveButton()->interactable());
 
@@ -248,7 +248,7 @@ TEST_F(OutcomeTest, ReviveReturnsToTheHudAndHoldsTheButtonBackForFiveSeconds) {
     EXPECT_TRUE(Shown("Canvas/Failed"));
     Advance(0.2);
     EXPECT_EQ(ShownPanels(), PanelList{"GamePlayPanel"});
-    EXPECT_FALSE(manager().isGamePlay);   // the HUD is back, the flag is not
+    EXPECT_FALSE(manager().isGamePlay);  // the HUD is back, the flag is not
     EXPECT_EQ(calls, std::vector<std::string>{"AdsManager.ShowVeltoVideoAd"});
 
     // A second failure within the five seconds: the button is still held back.
@@ -264,7 +264,7 @@ TEST_F(OutcomeTest, ReviveReturnsToTheHudAndHoldsTheButtonBackForFiveSeconds) {
 }
 
 TEST_F(OutcomeTest, ReviveReturnsToTheHudEvenWhenNoTruckCanBePlaced) {
-    PlayLevel(9);   // no parking spot and no truck template in this scene
+    PlayLevel(9);  // no parking spot and no truck template in this scene
     Call("OnClickFailed");
     Call("Respawnplayer");
     EXPECT_EQ(LogCount("the level has no parking spot (SpotPoint) to place a fresh truck"), 1);

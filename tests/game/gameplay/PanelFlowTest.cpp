@@ -4,7 +4,6 @@
 namespace hw::test {
 namespace {
 
-
 class PanelFlowTest : public FlowFixture {};
 
 struct PanelCase {
@@ -29,10 +28,20 @@ TEST_F(PanelFlowTest, EachPanelOperationShowsItsPanelsAndScale) {
         {"OnClickControl", {}, {"controlPanel"}, 0.001f, true, false, false},
         {"FailedDueToTime", {}, {"GamePlayPanel", "levelFailedPanelForTimeEnd"}, 1, true, false, false},
         // Arguments in their order: HUD, pause, description, complete, failed, loading, video.
-        {"SetActivePanel", {true, false, true, false, true, false, true},
-         {"GamePlayPanel", "levelDescriptionPanel", "levelFailedPanel", "WatchVideoPanel"}, 1, true, false, true},
-        {"SetActivePanel", {false, true, false, true, false, true, false},
-         {"PausePanel", "levelCompletePanel", "loadingPanel"}, 1, false, true, false},
+        {"SetActivePanel",
+         {true, false, true, false, true, false, true},
+         {"GamePlayPanel", "levelDescriptionPanel", "levelFailedPanel", "WatchVideoPanel"},
+         1,
+         true,
+         false,
+         true},
+        {"SetActivePanel",
+         {false, true, false, true, false, true, false},
+         {"PausePanel", "levelCompletePanel", "loadingPanel"},
+         1,
+         false,
+         true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
@@ -55,7 +64,7 @@ struct BackCase {
     const char* name;
     std::vector<const char*> ops;
     bool loadingTextShown;
-    double secondsAfter;   // game time to let pass before the key
+    double secondsAfter;  // game time to let pass before the key
     Back expected;
 };
 
@@ -84,22 +93,22 @@ TEST_F(PanelFlowTest, TheBackKeyFollowsTheFlagsNotThePanels) {
 
         PressBack();
         switch (c.expected) {
-        case Back::Pauses:
-            EXPECT_TRUE(manager().IsInvoking("OnclickPause"));
-            EXPECT_TRUE(TruckBody()->isKinematic);
-            EXPECT_TRUE(engine.audio.paused);
-            break;
-        case Back::Resumes:
-            EXPECT_EQ(ShownPanels(), PanelList{"GamePlayPanel"});
-            EXPECT_TRUE(manager().isGamePlay);
-            EXPECT_EQ(engine.time.timeScale, 1.0f);
-            break;
-        case Back::Nothing:
-            EXPECT_FALSE(manager().IsInvoking("OnclickPause"));
-            EXPECT_EQ(ShownPanels(), before);
-            EXPECT_EQ(engine.time.timeScale, scaleBefore);
-            EXPECT_FALSE(TruckBody()->isKinematic);
-            break;
+            case Back::Pauses:
+                EXPECT_TRUE(manager().IsInvoking("OnclickPause"));
+                EXPECT_TRUE(TruckBody()->isKinematic);
+                EXPECT_TRUE(engine.audio.paused);
+                break;
+            case Back::Resumes:
+                EXPECT_EQ(ShownPanels(), PanelList{"GamePlayPanel"});
+                EXPECT_TRUE(manager().isGamePlay);
+                EXPECT_EQ(engine.time.timeScale, 1.0f);
+                break;
+            case Back::Nothing:
+                EXPECT_FALSE(manager().IsInvoking("OnclickPause"));
+                EXPECT_EQ(ShownPanels(), before);
+                EXPECT_EQ(engine.time.timeScale, scaleBefore);
+                EXPECT_FALSE(TruckBody()->isKinematic);
+                break;
         }
     }
 }
@@ -112,7 +121,7 @@ TEST_F(PanelFlowTest, PauseHoldsTheTruckAndShowsThePanelASecondLater) {
     Advance(0.4);
     EXPECT_FALSE(log.Contains("pauseAdd"));
     Advance(0.2);
-    EXPECT_TRUE(log.Contains("pauseAdd"));   // a log line only: no ad on pause
+    EXPECT_TRUE(log.Contains("pauseAdd"));  // a log line only: no ad on pause
     EXPECT_TRUE(calls.empty());
     Advance(0.35);
     EXPECT_EQ(ShownPanels(), PanelList{"GamePlayPanel"});
@@ -143,7 +152,7 @@ TEST_F(PanelFlowTest, TwoBackKeysWithinASecondEndOnOnePausePanel) {
     PlayLevel(1);
     PressBack();
     Advance(0.3);
-    PressBack();   // still flagged as driving: the pause steps are scheduled again
+    PressBack();  // still flagged as driving: the pause steps are scheduled again
     Advance(2);
     EXPECT_EQ(ShownPanels(), PanelList{"PausePanel"});
     EXPECT_EQ(engine.time.timeScale, 0.000001f);
@@ -173,11 +182,11 @@ TEST_F(PanelFlowTest, RatePromptAtStartLeadsToTheStorePageOrBackToDriving) {
 
     Call("OnClickRateUs");
     ASSERT_EQ(engine.system.OpenedUrls().size(), 1u);
-    EXPECT_EQ(engine.system.OpenedUrls()[0],
-              "https://store.example.com/store/apps/details?id=" + SystemServices::UrlEncode("com.haulway.cargo truck"));
+    EXPECT_EQ(engine.system.OpenedUrls()[0], "https://store.example.com/store/apps/details?id=" +
+                                                 SystemServices::UrlEncode("com.haulway.cargo truck"));
     EXPECT_NE(engine.system.OpenedUrls()[0].find("id=com.haulway.cargo"), std::string::npos);
     EXPECT_EQ(engine.system.OpenedUrls()[0].find(' '), std::string::npos);
-    EXPECT_TRUE(Shown("Canvas/RateUs"));   // the panel stays open
+    EXPECT_TRUE(Shown("Canvas/RateUs"));  // the panel stays open
 
     Call("OnclickLatter");
     EXPECT_EQ(ShownPanels(), PanelList{"GamePlayPanel"});
@@ -240,11 +249,19 @@ TEST_F(PanelFlowTest, HudOffersTheSaveHoldsAreNotOffered) {
     const Case cases[] = {
         {"fresh save", {}, {}, true, true, true},
         {"all levels bought", {{"AllLevels", "true"}, {"lockwinter", "FalsButton"}}, {}, false, false, true},
-        {"both sets bought", {{"AllLevelsButton", "true"}, {"AllLevelsButton2", "true"}, {"lockwinter", "FalsButton"}},
-         {{"levels", 14}, {"levels2", 30}}, false, false, true},
+        {"both sets bought",
+         {{"AllLevelsButton", "true"}, {"AllLevelsButton2", "true"}, {"lockwinter", "FalsButton"}},
+         {{"levels", 14}, {"levels2", 30}},
+         false,
+         false,
+         true},
         {"summer played", {}, {{"levels", 14}}, true, false, true},
-        {"trucks bought singly", {}, {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}},
-         true, true, false},
+        {"trucks bought singly",
+         {},
+         {{"PlayerLock1", 1}, {"PlayerLock2", 1}, {"PlayerLock3", 1}, {"PlayerLock4", 1}},
+         true,
+         true,
+         false},
         {"one pair bought", {{"AllTruckButton", "true"}}, {{"PlayerLock1", 1}, {"PlayerLock2", 1}}, true, true, true},
     };
     extraObjects = R"({"name": "LevelsOffer", "tag": "AllLevels", "components": [{"type": "Button"}]},
@@ -267,7 +284,7 @@ TEST_F(PanelFlowTest, UnsetPanelsAreReportedOnceAndSkipped) {
     manager().PausePanel = nullptr;
     for (int round = 0; round < 3; ++round) {
         Call("OnclickPause");
-        EXPECT_EQ(engine.time.timeScale, 0.000001f);   // the rest of the step still runs
+        EXPECT_EQ(engine.time.timeScale, 0.000001f);  // the rest of the step still runs
         Call("showGameplay");
     }
     EXPECT_EQ(LogCount("Manager on GameManager: PausePanel is not set; it cannot be shown"), 1);

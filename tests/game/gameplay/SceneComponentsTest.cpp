@@ -41,7 +41,7 @@ TEST_F(SceneComponentsTest, TheTruckCrossingTheLineIsHeldAndCompletesTheLevelOnc
         Collider* visitor = Visitor("Visitor", c.tag, true);
         Rigidbody* body = visitor->attachedRigidbody();
         finish().OnTriggerEnter(*visitor);
-        finish().OnTriggerEnter(*visitor);   // back over the line
+        finish().OnTriggerEnter(*visitor);  // back over the line
         EXPECT_EQ(finish().passed, c.completes);
         EXPECT_EQ(body->isKinematic, c.completes);
         Advance(0.9);
@@ -50,7 +50,7 @@ TEST_F(SceneComponentsTest, TheTruckCrossingTheLineIsHeldAndCompletesTheLevelOnc
         EXPECT_EQ(Shown("Canvas/Loading"), c.completes);
         Advance(6);
         EXPECT_EQ(Shown("Canvas/Complete"), c.completes);
-        EXPECT_EQ(prefs.GetInt("TotalCash", 0), c.completes ? 500 : 0);   // paid once
+        EXPECT_EQ(prefs.GetInt("TotalCash", 0), c.completes ? 500 : 0);  // paid once
         // The crossing is logged once; every other visitor each time.
         EXPECT_EQ(LogCount("FinishLine Finish"), c.completes ? 1 : 2);
     }
@@ -104,7 +104,9 @@ TEST_F(SceneComponentsTest, RespawnZoneCountsTheTrucksEntriesAndStartsAtZero) {
         Frames(30);
         const std::string line = "RespawnBus counter = " + std::to_string(c.counted);
         const auto lines = log.Captured();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; }), 1)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(line) != std::string::npos; }),
+                  1)
             << "the count is logged once, when it changes";
     }
 }
@@ -116,7 +118,7 @@ TEST_F(SceneComponentsTest, SmallComponentsLoadAndKeepTheirHandles) {
     PlayLevel(4);
     ASSERT_NE(GameMangerExtra::instance.Get(), nullptr);
     EXPECT_EQ(GameMangerExtra::instance->GM.Get(), Manager::instance.Get());
-    Advance(5.5);   // the start-up leftover's step runs by name and changes nothing
+    Advance(5.5);  // the start-up leftover's step runs by name and changes nothing
     EXPECT_EQ(engine.scenes().ActiveScene()->buildIndex, 2);
     EXPECT_EQ(ShownPanels(), std::vector<std::string>{"GamePlayPanel"});
 }

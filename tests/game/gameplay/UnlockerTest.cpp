@@ -15,7 +15,9 @@ protected:
         PlayLevel(4);
     }
     Unlocker& unlocker() { return *Unlocker::instance.Get(); }
-    std::string Label(const char* child) { return Object(std::string("Unlocker/") + child)->GetComponent<Text>()->text; }
+    std::string Label(const char* child) {
+        return Object(std::string("Unlocker/") + child)->GetComponent<Text>()->text;
+    }
 };
 
 TEST_F(UnlockerTest, LabelsShowTheVideosStillNeeded) {
@@ -24,7 +26,7 @@ TEST_F(UnlockerTest, LabelsShowTheVideosStillNeeded) {
     EXPECT_EQ(Label("Levels"), "2");
     EXPECT_EQ(Label("Trucks"), "3");
     unlocker().IncreaseLevelCount();
-    EXPECT_EQ(Label("Levels"), "2");   // shown once, at start
+    EXPECT_EQ(Label("Levels"), "2");  // shown once, at start
 }
 
 TEST_F(UnlockerTest, ReachingTheTargetRunsTheStoresUnlockEveryTimeFromThenOn) {
@@ -33,7 +35,7 @@ TEST_F(UnlockerTest, ReachingTheTargetRunsTheStoresUnlockEveryTimeFromThenOn) {
         const char* key;
         int stored;
         const char* storeCall;
-        std::vector<bool> unlocks;   // per call
+        std::vector<bool> unlocks;  // per call
     };
     const std::vector<Case> cases = {
         {"IncreaseLevelCount", "levelCount", 3, "StoreManager.UnLockAllLevels", {false, true, true}},
@@ -52,7 +54,7 @@ TEST_F(UnlockerTest, ReachingTheTargetRunsTheStoresUnlockEveryTimeFromThenOn) {
             EXPECT_EQ(prefs.GetInt(c.key, 0), c.stored + static_cast<int>(i) + 1);
             EXPECT_EQ(Count(c.storeCall), expected) << "call " << i + 1;
         }
-        EXPECT_EQ(calls.size(), static_cast<size_t>(expected));   // only the one unlock kind
+        EXPECT_EQ(calls.size(), static_cast<size_t>(expected));  // only the one unlock kind
     }
 }
 
@@ -70,7 +72,8 @@ TEST_F(UnlockerTest, VideoButtonsAskTheAdManagerForARewardedVideo) {
     Start();
     unlocker().UnlockLevel();
     unlocker().UnlockVehicle();
-    EXPECT_EQ(calls, (std::vector<std::string>{"AdsManager.ShowRewardedAd level 0", "AdsManager.ShowRewardedAd truck 0"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"AdsManager.ShowRewardedAd level 0", "AdsManager.ShowRewardedAd truck 0"}));
 
     withAds = false;
     Start();

@@ -7,8 +7,8 @@ namespace hw {
 namespace {
 
 TEST(ConstantsTest, ExperienceGivesThePlayerLevel) {
-    const std::pair<int, int> cases[] = {{-1, -1}, {0, 0}, {9, 0}, {10, 1}, {109, 1}, {110, 2}, {309, 2},
-                                         {310, 3}, {19999, 9}, {20000, 10}, {4999999, 10}, {5000000, 11}};
+    const std::pair<int, int> cases[] = {{-1, -1}, {0, 0},   {9, 0},     {10, 1},     {109, 1},      {110, 2},
+                                         {309, 2}, {310, 3}, {19999, 9}, {20000, 10}, {4999999, 10}, {5000000, 11}};
     for (auto [xp, level] : cases) {
         MemoryPrefsStore prefs;
         prefs.SetInt("playerXP", xp);
@@ -17,7 +17,7 @@ TEST(ConstantsTest, ExperienceGivesThePlayerLevel) {
     MemoryPrefsStore fresh;
     EXPECT_EQ(Constants::playerXP(fresh), 10);
     EXPECT_EQ(Constants::playerLevel(fresh), 1);
-    Constants::AddPlayerXP(fresh, 50);   // adds to the stored 0, not to the default 10
+    Constants::AddPlayerXP(fresh, 50);  // adds to the stored 0, not to the default 10
     EXPECT_EQ(fresh.GetInt("playerXP", -1), 50);
     EXPECT_EQ(Constants::playerLevel(fresh), 1);
 }

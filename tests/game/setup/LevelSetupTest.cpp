@@ -60,7 +60,8 @@ protected:
         std::string levels, positions, respawns, music;
         for (int n = 1; n <= 30; ++n) {
             std::string c = n > 1 ? ", " : "";
-            levels += c + (own.count(n) ? own.at(n) : R"({"name": "Level)" + std::to_string(n) + R"(", "active": false})");
+            levels +=
+                c + (own.count(n) ? own.at(n) : R"({"name": "Level)" + std::to_string(n) + R"(", "active": false})");
             positions += c + R"({"name": "Start)" + std::to_string(n) + R"(", "position": [)" + std::to_string(n) +
                          R"(, 0, 0], "rotation": [0, )" + std::to_string(n) + R"(, 0]})";
             respawns += c + R"({"name": "Spots)" + std::to_string(n) + R"(", "active": false})";
@@ -68,13 +69,15 @@ protected:
         for (int i = 0; i < tracks; ++i) music += std::string(i ? ", " : "") + "\"track" + std::to_string(i) + "\"";
         std::string trucks;
         for (int k = 0; k < 3; ++k)
-            trucks += std::string(k ? ", " : "") + R"({"name": "Truck)" + std::to_string(k) + R"(", "tag": "Player", "active": false})";
+            trucks += std::string(k ? ", " : "") + R"({"name": "Truck)" + std::to_string(k) +
+                      R"(", "tag": "Player", "active": false})";
         return R"({"objects": [
           {"name": "GameManager", "components": [{"type": "Manager",
              "GamePlayPanel": "@hud", "RateUsPannel": "@rate", "LevelsData": "@levels", "playerpositions": "@pos",
              "PlayerCars": "@cars", "env": ["@summer", "@winter"], "RoadMaterial": ["road_a", "road_b", "road_c"],
              "NewTextures": ["summer_road", "winter_road"], "skyboxes": ["sky0", "sky1", "sky2", "sky3", "sky4", "sky5"],
-             "MusicGroup": [)" + music + R"(], "PlayAudio": "@music", "SnowParticles": "@snow", "RespawnPoints": "@spots"}]},
+             "MusicGroup": [)" +
+               music + R"(], "PlayAudio": "@music", "SnowParticles": "@snow", "RespawnPoints": "@spots"}]},
           {"id": "music", "name": "Music", "components": [{"type": "AudioSource"}]},
           {"id": "hud", "name": "HUD"},
           {"id": "rate", "name": "RateUs", "active": false},
@@ -82,10 +85,14 @@ protected:
           {"id": "winter", "name": "Winter", "active": false},
           {"id": "snow", "name": "Snow", "active": false},
           {"name": "Offers", "children": [{"name": "A", "tag": "AllLevels"}, {"name": "W", "tag": "lockwinter"}, {"name": "T", "tag": "alltrucks"}]},
-          {"id": "levels", "name": "LevelsData", "children": [)" + levels + R"(]},
-          {"id": "pos", "name": "Positions", "children": [)" + positions + R"(]},
-          {"id": "spots", "name": "RespawnPoints", "children": [)" + respawns + R"(]},
-          {"id": "cars", "name": "PlayerCars", "children": [)" + trucks + R"(]}
+          {"id": "levels", "name": "LevelsData", "children": [)" +
+               levels + R"(]},
+          {"id": "pos", "name": "Positions", "children": [)" +
+               positions + R"(]},
+          {"id": "spots", "name": "RespawnPoints", "children": [)" +
+               respawns + R"(]},
+          {"id": "cars", "name": "PlayerCars", "children": [)" +
+               trucks + R"(]}
         ]})";
     }
 
@@ -109,8 +116,7 @@ protected:
 
 TEST_F(LevelSetupTest, EachLevelGetsItsSkyAndSeason) {
     // Sky element per level.
-    const int sky[31] = {-1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 0, 2, 1, 0, 1,
-                         4, 3, 5, 4, 3, 5, 4, 3, 3, 5, 4, 3, 5, 3, 3};
+    const int sky[31] = {-1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 0, 2, 1, 0, 1, 4, 3, 5, 4, 3, 5, 4, 3, 3, 5, 4, 3, 5, 3, 3};
     for (int level = 1; level <= 30; ++level) {
         SCOPED_TRACE(level);
         PlayLevel(level);
@@ -159,7 +165,7 @@ TEST_F(LevelSetupTest, ALevelWithALookOfItsOwnIsPlayedUnderItsSky) {
 
 TEST_F(LevelSetupTest, TheStoredTruckIsActivated) {
     PlayLevel(1);
-    EXPECT_TRUE(Active("PlayerCars/Truck0"));   // "SelectedPlayer" absent reads 0
+    EXPECT_TRUE(Active("PlayerCars/Truck0"));  // "SelectedPlayer" absent reads 0
     prefs.SetInt("SelectedPlayer", 2);
     PlayLevel(1);
     EXPECT_FALSE(Active("PlayerCars/Truck0"));
@@ -174,7 +180,7 @@ TEST_F(LevelSetupTest, SlowTimeIsResetAndPurchasesHideOffers) {
     EXPECT_TRUE(Active("Offers/A") && Active("Offers/W") && Active("Offers/T"));
     prefs.SetString("AllLevels", "true");
     prefs.SetString("lockwinter", "FalsButton");
-    prefs.SetString("alltrucks", "yes");   // only "true" counts
+    prefs.SetString("alltrucks", "yes");  // only "true" counts
     PlayLevel(4);
     EXPECT_FALSE(Active("Offers/A"));
     EXPECT_FALSE(Active("Offers/W"));
@@ -183,21 +189,23 @@ TEST_F(LevelSetupTest, SlowTimeIsResetAndPurchasesHideOffers) {
 
 struct MusicCase {
     int tracks;
-    int stored;      // -1: absent
-    int played;      // -1: nothing plays
+    int stored;  // -1: absent
+    int played;  // -1: nothing plays
     int storedAfter;
 };
 
 TEST_F(LevelSetupTest, ChangeMusicPlaysTheNextTrackInTurn) {
     const MusicCase cases[] = {
-        {4, -1, 1, 1}, {4, 0, 1, 1}, {4, 2, 3, 3}, {4, 3, 0, 0}, {1, 0, 0, 0},
-        {4, 7, -1, 7}, {4, -3, -1, -3}, {0, -1, -1, 0},
+        {4, -1, 1, 1}, {4, 0, 1, 1},  {4, 2, 3, 3},    {4, 3, 0, 0},
+        {1, 0, 0, 0},  {4, 7, -1, 7}, {4, -3, -1, -3}, {0, -1, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tracks << " tracks, stored " << c.stored);
         Write("gameplay.json", GameplayScene(c.tracks));
-        if (c.stored < 0 && c.stored != -3) prefs.DeleteKey("Index");
-        else prefs.SetInt("Index", c.stored);
+        if (c.stored < 0 && c.stored != -3)
+            prefs.DeleteKey("Index");
+        else
+            prefs.SetInt("Index", c.stored);
         PlayLevel(1);
         auto* music = engine.Find("Music")->GetComponent<AudioSource>();
         if (c.played < 0) {
@@ -215,8 +223,8 @@ TEST_F(LevelSetupTest, ChangeMusicPlaysTheNextTrackInTurn) {
 TEST_F(LevelSetupTest, TheLevelNumberSurvivesSceneChanges) {
     PlayLevel(7);
     SelectLevel* first = SelectLevel::instance.get();
-    EXPECT_EQ(first->gameObject(), nullptr);   // its menu scene is gone
-    first->CurrentLevel += 1;                  // next level
+    EXPECT_EQ(first->gameObject(), nullptr);  // its menu scene is gone
+    first->CurrentLevel += 1;                 // next level
     engine.scenes().LoadScene("GamePlay");
     Frames(2);
     EXPECT_TRUE(Active("LevelsData/Level8"));
@@ -241,7 +249,7 @@ TEST_F(LevelSetupTest, LevelsOutsideTheTablesAreLoggedNotFatal) {
 TEST_F(LevelSetupTest, ALevelFileThatCannotBeReadSendsThePlayerBackAndTheOthersStillPlay) {
     std::filesystem::create_directories(root + "/levels");
     Write("levels/1.json", R"({"name": "L", "children": [{"name": "Road"}]})");
-    Write("levels/2.json", R"({"name": "L", "children": [{"name": "Road"}, )");   // cut short
+    Write("levels/2.json", R"({"name": "L", "children": [{"name": "Road"}, )");  // cut short
     Write("levels/3.json", R"({"name": "L", "children": [{"name": "Road"}]})");
     std::string scene = GameplayScene(4);
     for (int n = 1; n <= 3; ++n) {

@@ -33,15 +33,15 @@ Text* TypewriterOn(Engine& engine, std::vector<std::string> texts, const std::st
 
 TEST_F(AnimatedWidgetsTest, TypewriterTypesACharacterATenthAndHoldsEachTextASecond) {
     Text* label = TypewriterOn(engine, {"Hi", "", "Go"}, "old");
-    Frames(1);   // typing starts here, with the first character
+    Frames(1);  // typing starts here, with the first character
     const double start = engine.time.time;
     struct Sample {
         double at;
         const char* shown;
     } timeline[] = {
-        {0.05, "H"}, {0.15, "Hi"}, {1.15, "Hi"},   // 0.2 s typing, then held 1 s
-        {1.25, ""},  {2.15, ""},                   // the empty text holds an empty label 1 s
-        {2.25, "G"}, {2.35, "Go"}, {6.0, "Go"},    // the last text stays
+        {0.05, "H"}, {0.15, "Hi"}, {1.15, "Hi"},  // 0.2 s typing, then held 1 s
+        {1.25, ""},  {2.15, ""},                  // the empty text holds an empty label 1 s
+        {2.25, "G"}, {2.35, "Go"}, {6.0, "Go"},   // the last text stays
     };
     for (const Sample& s : timeline) {
         RunUntil(start, s.at);
@@ -66,7 +66,9 @@ TEST_F(AnimatedWidgetsTest, TypewriterNeverShowsHalfACharacter) {
     struct Sample {
         double at;
         const char* shown;
-    } timeline[] = {{0.05, "\xC3\xA9"}, {0.15, "\xC3\xA9\xF0\x9F\x9A\x9A"}, {0.25, "\xC3\xA9\xF0\x9F\x9A\x9A"},
+    } timeline[] = {{0.05, "\xC3\xA9"},
+                    {0.15, "\xC3\xA9\xF0\x9F\x9A\x9A"},
+                    {0.25, "\xC3\xA9\xF0\x9F\x9A\x9A"},
                     {0.35, "\xC3\xA9\xF0\x9F\x9A\x9A!"}};
     for (const Sample& s : timeline) {
         RunUntil(start, s.at);
@@ -81,7 +83,7 @@ TEST_F(AnimatedWidgetsTest, ARealtimeTypewriterTypesWhileTheGameIsHeldStill) {
     Text* onRealTime = TypewriterOn(engine, {"Deliver"});
     onRealTime->gameObject()->GetComponent<Typewriter>()->realtime = true;
     engine.time.timeScale = 0.000001f;
-    Frames(60);   // one real second
+    Frames(60);  // one real second
     EXPECT_EQ(onRealTime->text, "Deliver");
     EXPECT_EQ(onGameTime->text, "D");
 }
@@ -89,7 +91,7 @@ TEST_F(AnimatedWidgetsTest, ARealtimeTypewriterTypesWhileTheGameIsHeldStill) {
 TEST_F(AnimatedWidgetsTest, TypewriterTypesOncePerCreation) {
     Text* label = TypewriterOn(engine, {"Hello"});
     Frames(1);
-    RunUntil(engine.time.time, 0.25);   // "Hel"
+    RunUntil(engine.time.time, 0.25);  // "Hel"
     const std::string shown = label->text;
     label->gameObject()->SetActive(false);
     Frames(1);
@@ -124,7 +126,7 @@ protected:
 };
 
 TEST_F(EnableButtonsTest, HidesTheRowAndBringsItBackOneByOne) {
-    EXPECT_EQ(Shown(), "---");   // hidden the moment the panel was enabled
+    EXPECT_EQ(Shown(), "---");  // hidden the moment the panel was enabled
     const double start = engine.time.time;
     struct Sample {
         double at;

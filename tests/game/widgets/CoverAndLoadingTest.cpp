@@ -15,7 +15,7 @@ TEST(LoadingReasonWords, SayWhyTheOverlayIsUp) {
         {true, false, false, false, "LEVEL COMPLETE!"},
         {false, true, false, false, "CARGO LOST"},
         {false, false, true, false, "TIME UP"},
-        {false, true, true, false, "TIME UP"},   // the clock ran out: that is what failed
+        {false, true, true, false, "TIME UP"},  // the clock ran out: that is what failed
         {false, false, false, true, "BACK TO THE MENU..."},
         {false, false, false, false, "LOADING..."},
     };
@@ -34,7 +34,8 @@ TEST(LoadingSpinnerDots, TheHeadGoesRoundWithTime) {
     EXPECT_EQ(brightest(0.25), 2);
     EXPECT_EQ(brightest(0.5), 4);
     EXPECT_EQ(brightest(1.0), 0) << "once round, back at the start";
-    for (int i = 0; i < 8; ++i) EXPECT_GE(LoadingSpinner::DotAlpha(i, 8, 0.3, 1.0f), 0.15f) << "every dot stays visible";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_GE(LoadingSpinner::DotAlpha(i, 8, 0.3, 1.0f), 0.15f) << "every dot stays visible";
     EXPECT_EQ(LoadingSpinner::DotAlpha(0, 0, 1, 1), 0);
 }
 

@@ -41,7 +41,9 @@ json SplashScene() {
                        {"startAudioSource", "@popups"},
                        {"popups", {first, PopupEntry("complete", "panelB"), PopupEntry("null", "panelC")}}}}},
                     {"children",
-                     {PopupPanel("panelA"), PopupPanel("panelB"), PopupPanel("panelC"),
+                     {PopupPanel("panelA"),
+                      PopupPanel("panelB"),
+                      PopupPanel("panelC"),
                       {{"id", "confetti"}, {"name", "Confetti"}, {"active", false}}}}};
     json handlers = {
         {"name", "Handlers"},
@@ -49,12 +51,16 @@ json SplashScene() {
          {{{"name", "Hide"},
            {"components",
             {{{"type", "Button"},
-              {"onClick", {{{"target", "@popups"}, {"component", "GenericPopup"}, {"op", "BtnOkClick"}, {"arg", "@victim"}}}}}}}},
+              {"onClick",
+               {{{"target", "@popups"}, {"component", "GenericPopup"}, {"op", "BtnOkClick"}, {"arg", "@victim"}}}}}}}},
           {{"name", "Remove"},
            {"components",
             {{{"type", "Button"},
               {"onClick",
-               {{{"target", "@popups"}, {"component", "GenericPopup"}, {"op", "OnPoppersDestroy"}, {"arg", "@victim"}}}}}}}},
+               {{{"target", "@popups"},
+                 {"component", "GenericPopup"},
+                 {"op", "OnPoppersDestroy"},
+                 {"arg", "@victim"}}}}}}}},
           {{"id", "victim"}, {"name", "Victim"}}}}};
     return {{"scene", "Splash"}, {"objects", {handlers, service, {{"name", "AfterService"}}}}};
 }
@@ -109,11 +115,9 @@ TEST_F(GenericPopupTest, LooksUpTheFirstPopupOfThatExactName) {
         bool shown;
         const char* panel;
     } cases[] = {
-        {"complete", true, "panelA"},   // panelB has the same name but comes second
-        {"Complete", false, nullptr},
-        {"null", false, nullptr},       // the unnamed entry is never shown
-        {"", false, nullptr},
-        {"missing", false, nullptr},
+        {"complete", true, "panelA"},                            // panelB has the same name but comes second
+        {"Complete", false, nullptr}, {"null", false, nullptr},  // the unnamed entry is never shown
+        {"", false, nullptr},         {"missing", false, nullptr},
     };
     for (const Case& k : cases) {
         log.ClearCaptured();
@@ -167,7 +171,7 @@ TEST_F(GenericPopupTest, TheDecorationShowsOnlyTheFirstTimeAndIsGoneASecondLater
     EXPECT_FALSE(decoration);
 
     Click(Panel("panelA")->FindChild("Ok"));
-    EXPECT_TRUE(popup->ShowPopup("complete", "H", "D", false));   // shows without it
+    EXPECT_TRUE(popup->ShowPopup("complete", "H", "D", false));  // shows without it
     EXPECT_EQ(PanelAnyState("Confetti"), nullptr);
 }
 
@@ -175,7 +179,7 @@ TEST_F(GenericPopupTest, PlaysItsSoundOnlyWhenSoundIsOn) {
     auto* source = popup->GetComponent<AudioSource>();
     struct Case {
         const char* what;
-        int sound;   // -1: never written
+        int sound;  // -1: never written
         int plays;
     } cases[] = {{"never written", -1, 0}, {"off", 0, 0}, {"on", 1, 1}, {"unexpected value", 2, 0}};
     for (const Case& k : cases) {

@@ -38,7 +38,9 @@ json DrivingHud() {
                   {"name", "HUD"},
                   {"components", {{{"type", "PointerControls"}}}},
                   {"children",
-                   {pedal("Throttle", "Throttle"), pedal("Brake", "Brake"), pedal("Left", "SteerLeft"),
+                   {pedal("Throttle", "Throttle"),
+                    pedal("Brake", "Brake"),
+                    pedal("Left", "SteerLeft"),
                     pedal("Right", "SteerRight"),
                     {{"id", "speed"}, {"name", "Speed"}, {"components", {{{"type", "Text"}}}}},
                     {{"id", "bar"}, {"name", "Bar"}, {"components", {{{"type", "Image"}}}}},
@@ -58,9 +60,11 @@ protected:
         TestRoad::Build(engine);
         truck = TestTruck::Build(engine, {0, 0.6f, 5});
         vehicle = truck->GetComponent<VehicleController>();
-        Frames(60);   // settle on the springs
+        Frames(60);  // settle on the springs
     }
-    HoldButton* Pedal(const char* name) { return engine.Find(std::string("Canvas/HUD/") + name)->GetComponent<HoldButton>(); }
+    HoldButton* Pedal(const char* name) {
+        return engine.Find(std::string("Canvas/HUD/") + name)->GetComponent<HoldButton>();
+    }
     Speedometer* Meter() { return engine.Find("Canvas/HUD/Speedometer")->GetComponent<Speedometer>(); }
     std::string Shown() { return engine.Find("Canvas/HUD/Speed")->GetComponent<Text>()->text; }
     float Bar() { return engine.Find("Canvas/HUD/Bar")->GetComponent<Image>()->fillAmount(); }
@@ -120,7 +124,8 @@ TEST_F(DrivingHudTest, TheOnScreenControlsShowOnlyForThePointer) {
         engine.input.lastDevice = device;
         Frames(1);
         for (const char* n : names)
-            EXPECT_EQ(engine.Find("Canvas/HUD")->FindPath(n)->activeSelf(), shown) << n << " for device " << static_cast<int>(device);
+            EXPECT_EQ(engine.Find("Canvas/HUD")->FindPath(n)->activeSelf(), shown)
+                << n << " for device " << static_cast<int>(device);
         if (!shown) {
             EXPECT_FLOAT_EQ(engine.input.driving.throttle, 0) << "a hidden pedal pushes no more";
         }
@@ -149,9 +154,9 @@ TEST(GuideArrowMath, BearingIsTheTurnFromTheHeading) {
         Vec3 forward, target;
         float bearing;
     };
-    for (const Case& c : {Case{{0, 0, 1}, {0, 0, 50}, 0}, Case{{0, 0, 1}, {50, 0, 50}, 45},
-                          Case{{0, 0, 1}, {-50, 0, 0}, -90}, Case{{0, 0, 1}, {0, 30, -10}, 180},
-                          Case{{1, 0, 0}, {0, 0, 10}, -90}, Case{{0, 0, 1}, {0, 0, 0}, 0}}) {
+    for (const Case& c :
+         {Case{{0, 0, 1}, {0, 0, 50}, 0}, Case{{0, 0, 1}, {50, 0, 50}, 45}, Case{{0, 0, 1}, {-50, 0, 0}, -90},
+          Case{{0, 0, 1}, {0, 30, -10}, 180}, Case{{1, 0, 0}, {0, 0, 10}, -90}, Case{{0, 0, 1}, {0, 0, 0}, 0}}) {
         EXPECT_NEAR(std::fabs(GuideArrow::Bearing({0, 0, 0}, c.forward, c.target)), std::fabs(c.bearing), 1e-3);
         if (std::fabs(c.bearing) < 179) {
             EXPECT_NEAR(GuideArrow::Bearing({0, 0, 0}, c.forward, c.target), c.bearing, 1e-3);
@@ -168,11 +173,10 @@ TEST(GuideArrowMath, TheAimFollowsTheRouteNotTheStraightLine) {
         Vec3 truck;
         Vec3 aim;
     };
-    for (const Case& c : {Case{"at the start", {0, 0, 1}, {0, 0, 26}},
-                          Case{"off the road beside it", {8, 0, 10}, {0, 0, 35}},
-                          Case{"before the corner: round it", {0, 0, 40}, {5, 0, 60}},
-                          Case{"round the corner", {10, 0, 60}, {35, 0, 60}},
-                          Case{"almost there", {100, 0, 20}, goal}}) {
+    for (const Case& c :
+         {Case{"at the start", {0, 0, 1}, {0, 0, 26}}, Case{"off the road beside it", {8, 0, 10}, {0, 0, 35}},
+          Case{"before the corner: round it", {0, 0, 40}, {5, 0, 60}},
+          Case{"round the corner", {10, 0, 60}, {35, 0, 60}}, Case{"almost there", {100, 0, 20}, goal}}) {
         SCOPED_TRACE(c.where);
         Vec3 aim = GuideArrow::AimPoint(route, c.truck, goal, 25);
         ExpectNear(aim, c.aim);
@@ -185,7 +189,9 @@ TEST(GuideArrowMath, TheAimFollowsTheRouteNotTheStraightLine) {
 // A level with its three goals around a truck that stands at the origin facing north (+z).
 json GoalsScene(bool withRoute) {
     json objects = {
-        {{"name", "Truck"}, {"tag", "Player"}, {"children", {{{"name", "CargoHolder"}, {"children", {{{"name", "Wood"}, {"active", false}}}}}}}},
+        {{"name", "Truck"},
+         {"tag", "Player"},
+         {"children", {{{"name", "CargoHolder"}, {"children", {{{"name", "Wood"}, {"active", false}}}}}}}},
         {{"name", "LoadingPoint"}, {"position", {0, 0, 100}}, {"components", {{{"type", "StartTrigger"}}}}},
         {{"name", "DeliveryPoint"}, {"position", {100, 0, 100}}, {"components", {{{"type", "EndTrigger"}}}}},
         {{"name", "FinishLine"}, {"position", {100, 0, 0}}, {"components", {{{"type", "FinishLine"}}}}},
@@ -195,7 +201,8 @@ json GoalsScene(bool withRoute) {
           {{{"id", "label"}, {"name", "GuideText"}, {"components", {{{"type", "Text"}}}}},
            {{"id", "dot"}, {"name", "GuideDot"}, {"components", {{{"type", "Image"}}}}},
            {{"name", "Guide"},
-            {"components", {{{"type", "GuideArrow"}, {"label", "@label"}, {"pointer", "@dot"}, {"dialRadius", 50.0}}}}}}}}};
+            {"components",
+             {{{"type", "GuideArrow"}, {"label", "@label"}, {"pointer", "@dot"}, {"dialRadius", 50.0}}}}}}}}};
     if (withRoute)
         objects.push_back(json::parse(R"({"name": "Route", "components": [{"type": "LevelRoute", "points": [
             {"position": [0, 0, 0]}, {"position": [0, 0, 50]}, {"position": [0, 0, 100]}]}]})"));
@@ -225,7 +232,7 @@ TEST_F(GuideArrowTest, GuidesToLoadingThenDeliveryThenTheFinish) {
     EXPECT_NEAR(Dot().x, 0, 1e-3);
     EXPECT_NEAR(Dot().y, 50, 1e-3);
 
-    StartTrigger::isActive = true;   // the truck drove in
+    StartTrigger::isActive = true;  // the truck drove in
     Frames(1);
     StartTrigger::isActive = false;  // and out again
     Frames(1);
@@ -263,7 +270,7 @@ TEST_F(GuideArrowTest, CargoOnBoardCountsAsLoadedAndAMissingGoalIsSkipped) {
 
 TEST_F(GuideArrowTest, WithARouteTheArrowPointsAlongIt) {
     LoadScene(GoalsScene(true), 2);
-    engine.Find("LoadingPoint")->transform().SetPosition({60, 0, 100});   // off to the right of the road
+    engine.Find("LoadingPoint")->transform().SetPosition({60, 0, 100});  // off to the right of the road
     Frames(1);
     EXPECT_EQ(Guide()->goal(), GuideGoal::Loading);
     EXPECT_NEAR(Guide()->bearing(), 0, 1e-3) << "up the road first, not across country";
@@ -319,13 +326,18 @@ TEST_F(GuideArrowTest, TheDialIsRoundAndTheArrowPointsTheWayToTurn) {
     struct Step {
         const char* what;
         std::function<void()> act;
-        Vec2 towards;   // the way the tip lies from the middle, in window pixels (y down)
+        Vec2 towards;  // the way the tip lies from the middle, in window pixels (y down)
     };
     const float diag = std::sqrt(0.5f);
     const Step steps[] = {
         {"the loading point straight ahead: up", [] {}, {0, -1}},
         {"the delivery point ahead and to the right", [] { StartTrigger::isActive = true; }, {diag, -diag}},
-        {"the finish line to the right", [] { StartTrigger::isActive = false; EndTrigger::isActivee = true; }, {1, 0}},
+        {"the finish line to the right",
+         [] {
+             StartTrigger::isActive = false;
+             EndTrigger::isActivee = true;
+         },
+         {1, 0}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -361,7 +373,7 @@ TEST_F(GuideArrowTest, TheDialLetsTapsThroughAndItsLookComesFromTheScene) {
     json scene = GoalsScene(false);
     json& guide = scene["objects"][4]["children"][2]["components"][0];
     guide["arrowColor"] = "#ff0000";
-    guide["dialRadius"] = 500.0;   // more than the dial: the tip stays on it
+    guide["dialRadius"] = 500.0;  // more than the dial: the tip stays on it
     guide["rect"] = {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"sizeDelta", {200, 200}}};
     LoadScene(scene, 2);
     Frames(1);

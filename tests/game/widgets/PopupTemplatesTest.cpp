@@ -25,7 +25,8 @@ protected:
             engine.assets.Add<AudioClip>(name)->music = sound.value("music", false);
         SceneLoader loader(engine.types, engine.assets);
         for (const char* name : {"GenericPopup", "RateUsPopup"})
-            engine.assets.AddTemplate(name, loader.LoadTemplate(std::string(HAULWAY_SOURCE_ASSETS) + "/templates/" + name + ".json"));
+            engine.assets.AddTemplate(
+                name, loader.LoadTemplate(std::string(HAULWAY_SOURCE_ASSETS) + "/templates/" + name + ".json"));
         // Each from its own scene: both survive the change to the next one.
         LoadScene({{"scene", "Splash"}, {"objects", {{{"template", "GenericPopup"}}}}}, 0);
         LoadScene({{"scene", "GamePlay"}, {"objects", {{{"template", "RateUsPopup"}}}}}, 2);

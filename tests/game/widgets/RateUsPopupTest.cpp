@@ -16,19 +16,22 @@ json GameplayScene() {
     for (int i = 1; i <= 5; ++i) {
         std::string id = "star" + std::to_string(i);
         starIds.push_back("@" + id);
-        stars.push_back({{"id", id},
-                         {"name", "Star" + std::to_string(i)},
-                         {"components",
-                          {{{"type", "Image"}},
-                           {{"type", "Button"},
-                            {"onClick", {{{"target", "@rate"}, {"component", "RateUS_Popup"}, {"op", "btnRateClick"}, {"arg", i}}}}}}}});
+        stars.push_back(
+            {{"id", id},
+             {"name", "Star" + std::to_string(i)},
+             {"components",
+              {{{"type", "Image"}},
+               {{"type", "Button"},
+                {"onClick",
+                 {{{"target", "@rate"}, {"component", "RateUS_Popup"}, {"op", "btnRateClick"}, {"arg", i}}}}}}}});
     }
     json panel = {{"id", "panel"}, {"name", "Panel"}, {"active", false}, {"children", stars}};
     panel["children"].push_back({{"id", "later"}, {"name", "Later"}});
     panel["children"].push_back(
         {{"name", "Close"},
          {"components",
-          {{{"type", "Button"}, {"onClick", {{{"target", "@rate"}, {"component", "RateUS_Popup"}, {"op", "btnNoClick"}}}}}}}});
+          {{{"type", "Button"},
+            {"onClick", {{{"target", "@rate"}, {"component", "RateUS_Popup"}, {"op", "btnNoClick"}}}}}}}});
     json rate = {{"id", "rate"},
                  {"name", "RateUs"},
                  {"components",
@@ -118,10 +121,12 @@ TEST_F(RateUsPopupTest, AnyRatingEndsTheAskingAndAHighOneOpensTheStorePage) {
         Click("Star" + std::to_string(k.stars));
 
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(rate->stars[static_cast<size_t>(i)]->sprite, i < k.stars ? full : nullptr) << k.stars << " star " << i;
+            EXPECT_EQ(rate->stars[static_cast<size_t>(i)]->sprite, i < k.stars ? full : nullptr)
+                << k.stars << " star " << i;
         EXPECT_EQ(engine.system.OpenedUrls().size(), opened + (k.opensPage ? 1 : 0)) << k.stars;
         if (k.opensPage) {
-            EXPECT_EQ(engine.system.OpenedUrls().back(), "https://play.example.com/store/apps/details?id=com.haulway.cargo");
+            EXPECT_EQ(engine.system.OpenedUrls().back(),
+                      "https://play.example.com/store/apps/details?id=com.haulway.cargo");
         }
         EXPECT_EQ(prefs.GetInt("isRated", 0), 1) << k.stars;
         EXPECT_FALSE(PanelObject()->activeSelf());
@@ -159,7 +164,7 @@ TEST_F(RateUsPopupTest, TheStoreAddressComesFromTheSettingsEncoded) {
 TEST_F(RateUsPopupTest, ASecondCopyFromAReloadedSceneRemovesItselfAndTheCountGoesOn) {
     EXPECT_FALSE(rate->CheckRateUS());
     EXPECT_FALSE(rate->CheckRateUS());
-    LoadScene(GameplayScene(), 2);   // the level is reloaded: its scene holds the popup again
+    LoadScene(GameplayScene(), 2);  // the level is reloaded: its scene holds the popup again
     Frames(1);
     EXPECT_EQ(RateUS_Popup::instance.Get(), rate);
     int copies = 0;
@@ -167,7 +172,7 @@ TEST_F(RateUsPopupTest, ASecondCopyFromAReloadedSceneRemovesItselfAndTheCountGoe
     EXPECT_EQ(copies, 1);
     EXPECT_NE(engine.Find("Level"), nullptr);
     EXPECT_FALSE(rate->CheckRateUS());
-    EXPECT_TRUE(rate->CheckRateUS());   // the 4th check of the run
+    EXPECT_TRUE(rate->CheckRateUS());  // the 4th check of the run
 }
 
 TEST_F(RateUsPopupTest, StarCountsOutsideTheRowFillWhatThereIs) {

@@ -122,7 +122,8 @@ TEST_F(QualitySelectorTest, ALevelThePlatformLacksChangesNothing) {
 }
 
 TEST_F(QualitySelectorTest, WorksWithoutCameraLightOrDialog) {
-    json doc = {{"scene", "MainMenu"}, {"objects", {{{"name", "Settings"}, {"components", {{{"type", "QualitySelector"}}}}}}}};
+    json doc = {{"scene", "MainMenu"},
+                {"objects", {{{"name", "Settings"}, {"components", {{{"type", "QualitySelector"}}}}}}}};
     LoadScene(doc, 1);
     Selector()->SetQualityLevel(2);
     EXPECT_EQ(prefs.GetInt("qualityLevel", -1), 2);
@@ -150,17 +151,14 @@ protected:
 
 TEST_F(AudioControllerTest, MutesByTheStoredFlagsAndTheTimeScaleEveryFrame) {
     struct Case {
-        int musicFlag, soundFlag;   // -1: never written
+        int musicFlag, soundFlag;  // -1: never written
         float timeScale;
         bool musicMuted, effectsMuted;
     } cases[] = {
-        {-1, -1, 1.0f, true, true},
-        {1, 1, 1.0f, false, false},
-        {1, 0, 1.0f, false, true},
-        {0, 1, 1.0f, true, false},
-        {1, 1, 0.000001f, true, true},   // held behind a panel
-        {1, 1, 0.001f, true, true},      // controls panel
-        {1, 1, 0.0f, true, true},        // quit dialog
+        {-1, -1, 1.0f, true, true}, {1, 1, 1.0f, false, false},    {1, 0, 1.0f, false, true},
+        {0, 1, 1.0f, true, false},  {1, 1, 0.000001f, true, true},  // held behind a panel
+        {1, 1, 0.001f, true, true},                                 // controls panel
+        {1, 1, 0.0f, true, true},                                   // quit dialog
         {2, 2, 1.0f, true, true},
     };
     for (const Case& k : cases) {
@@ -176,7 +174,7 @@ TEST_F(AudioControllerTest, MutesByTheStoredFlagsAndTheTimeScaleEveryFrame) {
         EXPECT_EQ(music->mute, k.musicMuted) << k.musicFlag << "/" << k.soundFlag << " at " << k.timeScale;
         EXPECT_EQ(horn->mute, k.effectsMuted) << k.musicFlag << "/" << k.soundFlag << " at " << k.timeScale;
     }
-    EXPECT_FALSE(hidden->mute);   // only sources on active objects
+    EXPECT_FALSE(hidden->mute);  // only sources on active objects
 }
 
 }  // namespace

@@ -76,14 +76,14 @@ TEST_F(CargoTriggerTest, DeliveryPointRunsTheTimelineInReverse) {
         //  t     truck  site   unload level  park   text   hud    held
         {0.0, true, false, true, true, false, false, false, true},
         {1.95, true, false, true, true, false, false, false, true},
-        {2.0, true, true, true, true, false, false, false, true},   // on the truck and at the site
+        {2.0, true, true, true, true, false, false, false, true},  // on the truck and at the site
         {4.0, false, true, true, false, true, false, false, true},
         {8.0, false, true, false, false, true, true, false, true},
         {9.9, false, true, false, false, true, true, false, true},
         {10.0, false, true, false, false, true, true, false, false},
         {15.0, false, true, false, false, true, false, true, false},
     };
-    truck->GetChild(0)->GetChild(6)->SetActive(true);   // loaded with barrels
+    truck->GetChild(0)->GetChild(6)->SetActive(true);  // loaded with barrels
     DriveIn(*delivery);
     EXPECT_TRUE(EndTrigger::isActivee);
     EXPECT_FALSE(StartTrigger::isActive);
@@ -110,11 +110,9 @@ TEST_F(CargoTriggerTest, ThePointsTagChoosesTheCargoSlot) {
         std::vector<int> loaded;
     };
     const Case cases[] = {
-        {"wood", {0}}, {"crate", {1}}, {"cement", {2}}, {"drum", {3}},
-        {"wheel", {4}}, {"block", {5}}, {"barrel", {6}},
-        {"Barrel", {}},   // tags compare exactly
-        {"gravel", {}},
-        {"", {}},
+        {"wood", {0}},  {"crate", {1}}, {"cement", {2}}, {"drum", {3}},
+        {"wheel", {4}}, {"block", {5}}, {"barrel", {6}}, {"Barrel", {}},  // tags compare exactly
+        {"gravel", {}}, {"", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("tag '") + c.tag + "'");
@@ -145,7 +143,7 @@ TEST_F(CargoTriggerTest, OnlyThePlayersTruckStartsOrEndsATimeline) {
     EXPECT_TRUE(Shown(At("HUD")));
 
     DriveIn(*loading);
-    Exit(*loading, car);   // a car leaving does not clear the truck's flag
+    Exit(*loading, car);  // a car leaving does not clear the truck's flag
     EXPECT_TRUE(StartTrigger::isActive);
     Exit(*loading, truck);
     EXPECT_FALSE(StartTrigger::isActive);
@@ -158,7 +156,7 @@ TEST_F(CargoTriggerTest, ASecondEntryStartsASecondTimeline) {
     DriveIn(*loading);
     RunTo(3);
     Exit(*loading, truck);
-    Enter(*loading, truck);   // the second timeline starts at 3 s
+    Enter(*loading, truck);  // the second timeline starts at 3 s
     EXPECT_TRUE(StartTrigger::isActive);
     EXPECT_EQ(LogLines("TruckEnter"), 2);
 
@@ -183,7 +181,7 @@ TEST_F(CargoTriggerTest, TheTimelineStandsStillWhileTheGameIsHeld) {
     DriveIn(*loading);
     RunTo(1);
     engine.time.timeScale = zeroTime;
-    Frames(60 * 30);   // half a minute of frames behind a panel
+    Frames(60 * 30);  // half a minute of frames behind a panel
     EXPECT_EQ(ShownSlots(truck), std::vector<int>{});
     EXPECT_TRUE(Held(truck));
     engine.time.timeScale = 1;
@@ -216,8 +214,7 @@ TEST_F(CargoTriggerTest, BrokenSceneDataIsReportedOnceAndSkipped) {
     };
     const Case cases[] = {
         {"truck without a body", false,
-         [](CargoTriggerTest& t) { t.engine.Destroy(t.truck->GetComponent<Rigidbody>()); },
-         "Truck has no Rigidbody"},
+         [](CargoTriggerTest& t) { t.engine.Destroy(t.truck->GetComponent<Rigidbody>()); }, "Truck has no Rigidbody"},
         {"truck without a cargo holder", false, [](CargoTriggerTest& t) { t.engine.Destroy(t.truck->GetChild(0)); },
          "Truck has no cargo holder"},
         {"cargo holder with too few slots", false,
@@ -243,9 +240,11 @@ TEST_F(CargoTriggerTest, BrokenSceneDataIsReportedOnceAndSkipped) {
         delivery = Comp<EndTrigger>("DeliveryPoint");
         log.ClearCaptured();
         c.breakIt(*this);
-        Frames(1);   // removals take effect at the end of the frame
-        if (c.delivery) DriveIn(*delivery);
-        else DriveIn(*loading);
+        Frames(1);  // removals take effect at the end of the frame
+        if (c.delivery)
+            DriveIn(*delivery);
+        else
+            DriveIn(*loading);
         RunTo(16);
         EXPECT_EQ(LogCount(c.message), 1);
         EXPECT_EQ(LogLines("Tag This == barrel"), 1);

@@ -86,7 +86,7 @@ TEST_F(DetectorTest, ABouncingLoadIsLostOnceAndIsAFreshLoadWhenShownAgain) {
     Touch(Need("Ground"));
     RunUntil(first + 1);
     engine.input.TakeRumble();
-    Touch(Need("Ground"));   // the same load bouncing on
+    Touch(Need("Ground"));  // the same load bouncing on
     EXPECT_EQ(engine.input.TakeRumble().strength, 0) << "a bounce is the same loss, not another shake";
     EXPECT_EQ(LogLines("other .Tag ==failed"), 1);
     RunUntil(first + 2);

@@ -19,7 +19,10 @@ namespace {
 
 class EnvironmentTest : public WorldFixture {
 protected:
-    template <class T> T* Add(const std::string& name) { return engine.CreateObject(name)->AddComponent<T>(); }
+    template <class T>
+    T* Add(const std::string& name) {
+        return engine.CreateObject(name)->AddComponent<T>();
+    }
 };
 
 // A 2 x 2 terrain with three ground layers; cell (1, 0) holds (0.3, 0.6, 0.2).
@@ -200,12 +203,16 @@ TEST_F(EnvironmentTest, LockMarksGoOnlyWhenEverythingIsUnlocked) {
         int unlocked;
         bool hidden;
     };
-    const Case cases[] = {{"unlocked 1", true, 1, true}, {"unlocked 2", true, 2, false}, {"absent", false, 0, false},
+    const Case cases[] = {{"unlocked 1", true, 1, true},
+                          {"unlocked 2", true, 2, false},
+                          {"absent", false, 0, false},
                           {"unlocked 0", true, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.store) prefs.SetInt("unlocked", c.unlocked);
-        else prefs.DeleteKey("unlocked");
+        if (c.store)
+            prefs.SetInt("unlocked", c.unlocked);
+        else
+            prefs.DeleteKey("unlocked");
         SceneObject* locked = engine.CreateObject("Locked");
         SceneObject* unlock = engine.CreateObject("Unlock");
         auto* marks = Add<OffLock>("LockMarks");

@@ -93,7 +93,7 @@ TEST_F(RoadMeshTest, BuildsAnUpFacingStripOfItsWidthThatTheColliderShares) {
     Frames(1);
     Vec3 mid = road->points[9];
     EXPECT_NEAR(SurfaceAt(mid.x, mid.z), mid.y, 0.05f);
-    Vec3 outward = Vec3{mid.x - 30, 0, mid.z}.Normalized();   // away from the bend's centre
+    Vec3 outward = Vec3{mid.x - 30, 0, mid.z}.Normalized();  // away from the bend's centre
     Vec3 onShoulder = mid + outward * 5.2f, beyond = mid + outward * 6.0f;
     EXPECT_NEAR(SurfaceAt(onShoulder.x, onShoulder.z), mid.y, 0.1f);
     EXPECT_TRUE(std::isnan(SurfaceAt(beyond.x, beyond.z)));
@@ -184,7 +184,7 @@ TEST(RoadMeshJoinTest, PiecesLaidEndToEndMeetEdgeToEdge) {
     EXPECT_LT(worstGap(lastRow(a), firstRow(b)), 1e-4f);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(a.normals[8 + i].y, b.normals[i].y, 1e-4f);
-        EXPECT_NEAR(a.uv[8 + i].y, b.uv[i].y, 1e-4f);   // 40 m run: four repeats of the texture
+        EXPECT_NEAR(a.uv[8 + i].y, b.uv[i].y, 1e-4f);  // 40 m run: four repeats of the texture
     }
     EXPECT_NEAR(b.uv[0].y, 4.0f, 1e-4f);
 
@@ -213,7 +213,10 @@ TEST_F(RoadMeshTest, BadDataBuildsNoRoadAndSaysWhy) {
         {"negative width", {{0, 0, 0}, {0, 0, 10}}, -3, "width must be more than 0 metres"},
         {"width not a number", {{0, 0, 0}, {0, 0, 10}}, nan, "width must be more than 0 metres"},
         {"point not a number", {{0, 0, 0}, {nan, 0, 10}}, 9, "centre line point 1 is not a finite position"},
-        {"points on top of each other", {{0, 0, 0}, {0, 1, 0}, {0, 0, 10}}, 9, "centre line points 0 and 1 lie on top of each other"},
+        {"points on top of each other",
+         {{0, 0, 0}, {0, 1, 0}, {0, 0, 10}},
+         9,
+         "centre line points 0 and 1 lie on top of each other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -68,7 +68,7 @@ TEST_F(SpotPointTest, TheRespawnPointIsTheSpotEnteredLast) {
     ASSERT_NE(fresh, nullptr) << "exactly one truck is in play after a revive";
     EXPECT_NE(fresh, lost);
     ExpectPose(fresh, Need("A"));
-    EXPECT_EQ(ShownSlots(fresh), std::vector<int>{2});   // level 3 carries cement
+    EXPECT_EQ(ShownSlots(fresh), std::vector<int>{2});  // level 3 carries cement
     EXPECT_EQ(LogLines("Enter in reset"), 1);
     EXPECT_EQ(LogLines("Level No = 3"), 1);
     EXPECT_EQ(LogLines("enter in respwn"), 1);
@@ -101,14 +101,14 @@ TEST_F(SpotPointTest, ARespawnShowsTheCargoOfItsLevel) {
         std::vector<int> slots;
     };
     const Case cases[] = {
-        {1, {0}}, {2, {1}}, {8, {6}}, {19, {2}}, {26, {6}}, {30, {3}},
-        {31, {}}, {0, {}},   // no such level: the truck is placed without cargo
+        {1, {0}},  {2, {1}},  {8, {6}}, {19, {2}},
+        {26, {6}}, {30, {3}}, {31, {}}, {0, {}},  // no such level: the truck is placed without cargo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         StartLevel(c.level);
         SceneObject* lost = Need("Truck");
-        lost->GetChild(0)->GetChild(4)->SetActive(true);   // whatever the lost truck carried
+        lost->GetChild(0)->GetChild(4)->SetActive(true);  // whatever the lost truck carried
         Enter(*SpotAt("B"), lost);
         SceneObject* fresh = Revive();
         ASSERT_NE(fresh, nullptr);
@@ -119,22 +119,22 @@ TEST_F(SpotPointTest, ARespawnShowsTheCargoOfItsLevel) {
 
 TEST_F(SpotPointTest, TheRespawnedTruckIsTheSelectedModel) {
     struct Case {
-        const char* stored;   // "SelectedPlayer", nullptr for none
+        const char* stored;  // "SelectedPlayer", nullptr for none
         int value;
         const char* model;
         bool complaint;
     };
     const Case cases[] = {
-        {nullptr, 0, "Truck", false},
-        {"SelectedPlayer", 2, "Truck2", false},
-        {"SelectedPlayer", 1, "Truck1", false},
-        {"SelectedPlayer", 7, "Truck", true},   // no such template: template 0
+        {nullptr, 0, "Truck", false},           {"SelectedPlayer", 2, "Truck2", false},
+        {"SelectedPlayer", 1, "Truck1", false}, {"SelectedPlayer", 7, "Truck", true},  // no such template: template 0
         {"SelectedPlayer", -1, "Truck", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model + std::string(" for ") + std::to_string(c.value));
-        if (c.stored) prefs.SetInt(c.stored, c.value);
-        else prefs.DeleteKey("SelectedPlayer");
+        if (c.stored)
+            prefs.SetInt(c.stored, c.value);
+        else
+            prefs.DeleteKey("SelectedPlayer");
         log.ClearCaptured();
         StartLevel(4);
         Enter(*SpotAt("A"), Need("Truck"));
@@ -159,13 +159,13 @@ TEST_F(SpotPointTest, WithoutASpotReachedTheTruckReturnsToTheLevelsStart) {
 TEST_F(SpotPointTest, SpotsOfAnUnloadedLevelAreForgotten) {
     StartLevel(1);
     Enter(*SpotAt("B"), Need("Truck"));
-    StartLevel(1);   // a restart reloads the scene
+    StartLevel(1);  // a restart reloads the scene
     EXPECT_FALSE(SpotPoint::lastPoint);
     ExpectPose(Revive(), Need("PlayerPositions/Start1"));
 }
 
 TEST_F(SpotPointTest, NoPlaceForTheTruckKeepsTheLostOne) {
-    StartLevel(5);   // the test scene has start poses for levels 1 and 2 only
+    StartLevel(5);  // the test scene has start poses for levels 1 and 2 only
     SceneObject* lost = Need("Truck");
     EXPECT_EQ(Revive(), lost);
     EXPECT_EQ(LogCount("no spot reached and no start pose for level 5"), 1);

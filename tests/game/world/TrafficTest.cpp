@@ -41,7 +41,8 @@ protected:
         o->AddComponent<BoxCollider>()->isTrigger = true;
         return o;
     }
-    template <class Zone> Zone* MakeZone(const std::string& name, SceneObject* parent = nullptr) {
+    template <class Zone>
+    Zone* MakeZone(const std::string& name, SceneObject* parent = nullptr) {
         SceneObject* o = engine.CreateObject(name, parent);
         o->AddComponent<BoxCollider>()->isTrigger = true;
         return o->AddComponent<Zone>();
@@ -216,8 +217,8 @@ TEST_F(TrafficTest, ACarKeepsTheYawAndRollItStartedWith) {
     SceneObject* other = Body("Other", "trafic");
     auto* held = other->AddComponent<Traffic>();
     other->transform().SetEulerAngles({0, 30, 0});
-    Frames(1);   // starts with yaw 30
-    other->transform().SetEulerAngles({10, 50, 7});   // as a path over a bump might turn it
+    Frames(1);                                       // starts with yaw 30
+    other->transform().SetEulerAngles({10, 50, 7});  // as a path over a bump might turn it
     Frames(1);
     ExpectAngles(other->transform().eulerAngles(), {10, 30, 0});
     ExpectAngles(held->currentRotation, {10, 50, 7});
@@ -232,7 +233,7 @@ TEST_F(TrafficTest, WheelsStandStillOnlyAtThePauseTimeScale) {
         float timeScale;
         float degreesPerFrame;
     };
-    const float step = (1.0f / 60.0f) * 500.0f;   // about 8.3 degrees
+    const float step = (1.0f / 60.0f) * 500.0f;  // about 8.3 degrees
     const Case cases[] = {{1.0f, step}, {0.001f, step}, {0.000001f, 0}, {0.5f, step}};
     for (const Case& c : cases) {
         SCOPED_TRACE("time scale " + std::to_string(c.timeScale));
@@ -251,7 +252,7 @@ TEST_F(TrafficTest, AStoppedCarsWheelsDoNotTurn) {
     Quat before = wheels[2]->transform().localRotation;
     Frames(10);
     EXPECT_NEAR(Angle(before, wheels[2]->transform().localRotation), 0, 1e-4);
-    wheels[2]->wheelrotate();   // called directly on a disabled wheel
+    wheels[2]->wheelrotate();  // called directly on a disabled wheel
     EXPECT_NEAR(Angle(before, wheels[2]->transform().localRotation), 0, 1e-4);
 }
 

@@ -240,7 +240,7 @@ protected:
     void SetUp() override {
         TruckDrive::SetUp();
         GroundFails();
-        road.root->FindPath("Road")->SetTag("failed");   // wherever a load comes down, it is lost
+        road.root->FindPath("Road")->SetTag("failed");  // wherever a load comes down, it is lost
         // Each truck carries a different kind, so every load is tried on some truck.
         std::string_view kind = CargoHold::Kinds[static_cast<size_t>(GetParam() * 3 % 7)];
         truck = Spawn(GetParam(), true, kind);
@@ -294,7 +294,7 @@ TEST_P(Handling, FullSteerHeldForASecondKeepsItUprightWithTheLoadOn) {
         worstTilt = 0;
         for (float steer : {1.0f, -1.0f}) {
             Hold(at, steer, 0, 1.0f);
-            Hold(at, 0, 0, 2.0f);   // let go and straighten up
+            Hold(at, 0, 0, 2.0f);  // let go and straighten up
         }
         ExpectLoadOnAndUpright(kmh > 100 ? "top speed" : "steer");
         if (!truck) return;
@@ -334,7 +334,8 @@ TEST_P(Handling, ASwerveAtTopSpeedWithTheHandbrakeThrowsTheLoadOrTipsTheTruck) {
     for (int i = 0; i < 60 * 5 && truck; ++i) Step({0, 0, 0, 1});
     RecordProperty("swerve tilt", std::to_string(worstTilt));
     EXPECT_TRUE(loadLeft || worstTilt > 60) << "worst tilt " << worstTilt << " degrees";
-    if (loadLeft && CargoLosses() > 0) EXPECT_FALSE(truck) << "the truck is taken away 2 s after its load touched the ground";
+    if (loadLeft && CargoLosses() > 0)
+        EXPECT_FALSE(truck) << "the truck is taken away 2 s after its load touched the ground";
     EXPECT_LE(CargoLosses(), 1) << "one loss, however often the load bounces";
 }
 

@@ -24,17 +24,14 @@ TEST(TruckLampsTest, FollowTheControlsAndTheWayTheTruckRolls) {
         float throttle, brake, speedKmh;
         bool brakeLit, reverseLit;
     };
-    for (const Case& c : {Case{"cruising", 0.6f, 0, 40, false, false},
-                          Case{"coasting", 0, 0, 40, false, false},
-                          Case{"brake pedal", 0, 0.8f, 40, true, false},
-                          Case{"foot resting on the brake", 0, 0.02f, 40, false, false},
-                          Case{"reverse pedal while rolling forward", -1, 0, 30, true, false},
-                          Case{"reverse pedal at a standstill", -1, 0, 0, false, true},
-                          Case{"backing", -0.5f, 0, -8, false, true},
-                          Case{"rolling back with no pedal", 0, 0, -3, false, true},
-                          Case{"throttle against a roll back", 1, 0, -5, true, true},
-                          Case{"brake pedal while backing", 0, 1, -6, true, true},
-                          Case{"standing still", 0, 0, 0, false, false}}) {
+    for (const Case& c :
+         {Case{"cruising", 0.6f, 0, 40, false, false}, Case{"coasting", 0, 0, 40, false, false},
+          Case{"brake pedal", 0, 0.8f, 40, true, false}, Case{"foot resting on the brake", 0, 0.02f, 40, false, false},
+          Case{"reverse pedal while rolling forward", -1, 0, 30, true, false},
+          Case{"reverse pedal at a standstill", -1, 0, 0, false, true}, Case{"backing", -0.5f, 0, -8, false, true},
+          Case{"rolling back with no pedal", 0, 0, -3, false, true},
+          Case{"throttle against a roll back", 1, 0, -5, true, true},
+          Case{"brake pedal while backing", 0, 1, -6, true, true}, Case{"standing still", 0, 0, 0, false, false}}) {
         const TruckLights::Lamps l = TruckLights::FromControls(c.throttle, c.brake, c.speedKmh);
         EXPECT_EQ(l.brake, c.brakeLit) << c.what;
         EXPECT_EQ(l.reverse, c.reverseLit) << c.what;
@@ -124,8 +121,10 @@ TEST_F(TruckLifeTest, LampsFollowEveryDriver) {
     for (bool fromInput : {true, false}) {
         SCOPED_TRACE(fromInput ? "the engine's controls" : "controls set on the truck");
         auto drive = [&](DrivingControls c, float seconds) {
-            if (fromInput) engine->input.driving = c;
-            else vehicle->SetInputOverride(c);
+            if (fromInput)
+                engine->input.driving = c;
+            else
+                vehicle->SetInputOverride(c);
             Run(seconds);
         };
         drive({1, 0, 0, 0}, 3);
@@ -134,7 +133,7 @@ TEST_F(TruckLifeTest, LampsFollowEveryDriver) {
         drive({0, 1, 0, 0}, 0.2f);
         EXPECT_EQ(brakeLamp->sharedMaterial(), brakeOn);
         EXPECT_EQ(reverseLamp->sharedMaterial(), lensOff);
-        drive({-1, 0, 0, 0}, 5);   // brakes to a stop, then backs
+        drive({-1, 0, 0, 0}, 5);  // brakes to a stop, then backs
         ASSERT_LT(vehicle->speedKmh(), -2);
         EXPECT_EQ(reverseLamp->sharedMaterial(), reverseOn);
         EXPECT_EQ(brakeLamp->sharedMaterial(), lensOff);

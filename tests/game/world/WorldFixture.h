@@ -103,7 +103,8 @@ public:
         return o;
     }
 
-    template <class T> T* Comp(std::string_view path) {
+    template <class T>
+    T* Comp(std::string_view path) {
         T* c = Need(path)->GetComponent<T>();
         if (!c) throw std::logic_error("no such component on " + std::string(path));
         return c;

@@ -60,7 +60,7 @@ TEST(AdNetworkSettings, ReadsEveryKeyOfBothNetworks) {
     EXPECT_FALSE(inter.fill);
     EXPECT_EQ(inter.error, AdErrorCode::Timeout);
     EXPECT_DOUBLE_EQ(inter.latency, 1.5);
-    EXPECT_DOUBLE_EQ(inter.showSeconds, 7);   // from the keys beside "formats"
+    EXPECT_DOUBLE_EQ(inter.showSeconds, 7);  // from the keys beside "formats"
     const auto& rewarded = s.main.For(AdFormat::Rewarded);
     EXPECT_EQ(rewarded.rewardType, "cash");
     EXPECT_DOUBLE_EQ(rewarded.rewardAmount, 200);
@@ -76,7 +76,7 @@ TEST(AdNetworkSettings, ReadsEveryKeyOfBothNetworks) {
     const auto& placement = s.fallback.For("Rewarded_Android");
     EXPECT_FALSE(placement.fill);
     EXPECT_EQ(placement.error, FallbackLoadError::NoFill);
-    EXPECT_DOUBLE_EQ(placement.latency, 2);   // from the shared keys
+    EXPECT_DOUBLE_EQ(placement.latency, 2);  // from the shared keys
     EXPECT_EQ(placement.ends, ShowCompletion::Unknown);
     EXPECT_EQ(placement.showError, FallbackShowError::NoConnection);
     EXPECT_DOUBLE_EQ(placement.showSeconds, 4);
@@ -107,8 +107,8 @@ TEST(AdNetworkSettings, AShowErrorOfNullMeansNone) {
 
 struct BadCase {
     const char* json;
-    const char* path;      // the key the message must name
-    const char* detail;    // and what it must say about it
+    const char* path;    // the key the message must name
+    const char* detail;  // and what it must say about it
 };
 
 class AdNetworkSettingsError : public ::testing::TestWithParam<BadCase> {};
@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"fallback": {"error": "no_fill"}})", "adNetworks.fallback.error", "\"NO_FILL\""},
         BadCase{R"({"fallback": {"placements": {"video": {"showSeconds": null}}}})",
                 "adNetworks.fallback.placements.video.showSeconds", "seconds"},
-        BadCase{R"({"fallback": {"placements": {"": {}}}})", "adNetworks.fallback.placements",
-                "cannot be empty"},
+        BadCase{R"({"fallback": {"placements": {"": {}}}})", "adNetworks.fallback.placements", "cannot be empty"},
         BadCase{R"({"fallback": {"placements": {"video": {"rewardTxt": "x"}}}})",
                 "adNetworks.fallback.placements.video.rewardTxt", "unknown key"}));
 

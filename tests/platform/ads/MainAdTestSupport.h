@@ -40,14 +40,15 @@ private:
 // Subscribes to every event of an ad; lines read "name:event" or "name:event:detail".
 inline void Watch(FullScreenAd& ad, EventRecorder& rec, const std::string& name) {
     ad.Loaded.Add([&rec, name] { rec.Add(name + ":loaded"); });
-    ad.FailedToLoad.Add([&rec, name](const AdError& e) { rec.Add(name + ":failedToLoad:" + std::to_string(e.Code())); });
+    ad.FailedToLoad.Add(
+        [&rec, name](const AdError& e) { rec.Add(name + ":failedToLoad:" + std::to_string(e.Code())); });
     ad.Opened.Add([&rec, name] { rec.Add(name + ":opened"); });
-    ad.FailedToShow.Add([&rec, name](const AdError& e) { rec.Add(name + ":failedToShow:" + std::to_string(e.Code())); });
+    ad.FailedToShow.Add(
+        [&rec, name](const AdError& e) { rec.Add(name + ":failedToShow:" + std::to_string(e.Code())); });
     ad.Impression.Add([&rec, name] { rec.Add(name + ":impression"); });
     ad.Clicked.Add([&rec, name] { rec.Add(name + ":clicked"); });
-    ad.Paid.Add([&rec, name](const AdValue& v) {
-        rec.Add(name + ":paid:" + v.currencyCode + ":" + std::to_string(v.value));
-    });
+    ad.Paid.Add(
+        [&rec, name](const AdValue& v) { rec.Add(name + ":paid:" + v.currencyCode + ":" + std::to_string(v.value)); });
     ad.EarnedReward.Add([&rec, name](const Reward& r) {
         rec.Add(name + ":reward:" + r.type + ":" + std::to_string(static_cast<int>(r.amount)));
     });
@@ -62,9 +63,8 @@ inline void Watch(BannerView& banner, EventRecorder& rec, const std::string& nam
     banner.Closed.Add([&rec, name] { rec.Add(name + ":closed"); });
     banner.Impression.Add([&rec, name] { rec.Add(name + ":impression"); });
     banner.Clicked.Add([&rec, name] { rec.Add(name + ":clicked"); });
-    banner.Paid.Add([&rec, name](const AdValue& v) {
-        rec.Add(name + ":paid:" + v.currencyCode + ":" + std::to_string(v.value));
-    });
+    banner.Paid.Add(
+        [&rec, name](const AdValue& v) { rec.Add(name + ":paid:" + v.currencyCode + ":" + std::to_string(v.value)); });
 }
 
 // A main network stepped in whole frames of the headless game's fixed 1/60 s.
@@ -124,7 +124,7 @@ public:
         return ad;
     }
 
-    EventRecorder rec;   // before the network: its callbacks write here until it is gone
+    EventRecorder rec;  // before the network: its callbacks write here until it is gone
     std::mutex handed;
     std::shared_ptr<FullScreenAd> ad;
     std::shared_ptr<BannerView> banner;

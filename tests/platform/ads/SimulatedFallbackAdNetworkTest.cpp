@@ -35,7 +35,7 @@ public:
     }
 
     std::vector<std::string> lines;
-    bool insideCall = false;          // the test sets it around its own calls to the network
+    bool insideCall = false;  // the test sets it around its own calls to the network
     bool heardInsideCall = false;
     bool heardOffMainThread = false;
     std::function<void(const std::string&)> onFailed;
@@ -121,8 +121,7 @@ TEST(FallbackNetwork, EachPlacementLoadsAsItsBehaviourSays) {
     h.Frames(15);
     EXPECT_THAT(h.listener.lines, ElementsAre("failed:slow:TIMEOUT"));
     h.Frames(45);
-    EXPECT_THAT(h.listener.lines,
-                ElementsAre("failed:slow:TIMEOUT", "failed:rewardedVideo:NO_FILL", "loaded:video"));
+    EXPECT_THAT(h.listener.lines, ElementsAre("failed:slow:TIMEOUT", "failed:rewardedVideo:NO_FILL", "loaded:video"));
     EXPECT_TRUE(h.network.HasLoadedAd("video"));
     EXPECT_FALSE(h.network.HasLoadedAd("rewardedVideo"));
 }
@@ -151,9 +150,15 @@ TEST(FallbackNetwork, LoadsFailWhenTheNetworkWasNeverStartedOrFailedToStart) {
     };
     const Case cases[] = {
         {"never initialised", false, std::nullopt, "game-1", {"failed:video:INITIALIZE_FAILED"}},
-        {"initialisation fails", true, FallbackInitError::AdBlockerDetected, "game-1",
+        {"initialisation fails",
+         true,
+         FallbackInitError::AdBlockerDetected,
+         "game-1",
          {"initFailed:AD_BLOCKER_DETECTED:An ad blocker is in the way", "failed:video:INITIALIZE_FAILED"}},
-        {"empty game id", true, std::nullopt, "",
+        {"empty game id",
+         true,
+         std::nullopt,
+         "",
          {"initFailed:INVALID_ARGUMENT:Invalid game id", "failed:video:INITIALIZE_FAILED"}},
     };
     for (const Case& c : cases) {
@@ -194,7 +199,7 @@ TEST(FallbackNetwork, AShownPlacementCoversTheGameUntilItsTimeIsUp) {
         h.Ready("rewardedVideo");
         h.network.Show("rewardedVideo", &h.listener);
         EXPECT_TRUE(h.network.IsShowingFullScreen());
-        EXPECT_FALSE(h.network.HasLoadedAd("rewardedVideo"));   // used up by the show
+        EXPECT_FALSE(h.network.HasLoadedAd("rewardedVideo"));  // used up by the show
         h.Frames(60);
         auto card = h.network.ShowingCard();
         ASSERT_TRUE(card);
@@ -208,9 +213,8 @@ TEST(FallbackNetwork, AShownPlacementCoversTheGameUntilItsTimeIsUp) {
         h.Frames(1);
         EXPECT_FALSE(h.network.IsShowingFullScreen());
         EXPECT_FALSE(h.network.ShowingCard());
-        EXPECT_THAT(h.listener.lines,
-                    ElementsAre("start:rewardedVideo",
-                                "complete:rewardedVideo:" + std::string(ShowCompletionName(ends))));
+        EXPECT_THAT(h.listener.lines, ElementsAre("start:rewardedVideo",
+                                                  "complete:rewardedVideo:" + std::string(ShowCompletionName(ends))));
     }
 }
 
@@ -236,9 +240,8 @@ TEST(FallbackNetwork, ShowsThatCannotHappenReportWhyAndDoNotCoverTheGame) {
     };
     const Case cases[] = {
         {"not initialised", [](FallbackHarness&) {}, "video", "showFailed:video:NOT_INITIALIZED"},
-        {"not loaded",
-         [](FallbackHarness& h) { h.network.Initialize("game-1", false, nullptr); },
-         "video", "showFailed:video:NOT_READY"},
+        {"not loaded", [](FallbackHarness& h) { h.network.Initialize("game-1", false, nullptr); }, "video",
+         "showFailed:video:NOT_READY"},
         {"already used by a show",
          [](FallbackHarness& h) {
              h.Ready("video");
@@ -246,9 +249,8 @@ TEST(FallbackNetwork, ShowsThatCannotHappenReportWhyAndDoNotCoverTheGame) {
              h.network.Finish(ShowCompletion::Completed);
          },
          "video", "showFailed:video:NOT_READY"},
-        {"empty placement",
-         [](FallbackHarness& h) { h.network.Initialize("game-1", false, nullptr); },
-         "", "showFailed::INVALID_ARGUMENT"},
+        {"empty placement", [](FallbackHarness& h) { h.network.Initialize("game-1", false, nullptr); }, "",
+         "showFailed::INVALID_ARGUMENT"},
         {"placement set to fail",
          [](FallbackHarness& h) {
              FallbackAdBehaviour b = h.network.Behaviour();
@@ -280,7 +282,7 @@ TEST(FallbackNetwork, ASecondShowWhileOneIsUpFailsAsAlreadyShowing) {
     h.network.Show("rewardedVideo", &h.listener);
     h.Frames(1);
     EXPECT_THAT(h.listener.lines, ElementsAre("start:video", "showFailed:rewardedVideo:ALREADY_SHOWING"));
-    EXPECT_TRUE(h.network.HasLoadedAd("rewardedVideo"));   // a failed show keeps the loaded ad
+    EXPECT_TRUE(h.network.HasLoadedAd("rewardedVideo"));  // a failed show keeps the loaded ad
 }
 
 TEST(FallbackNetwork, AListenerThatIsGoneHearsNothing) {
@@ -290,7 +292,7 @@ TEST(FallbackNetwork, AListenerThatIsGoneHearsNothing) {
     h.network.Initialize("game-1", false, gone.get());
     h.network.Load("video", gone.get());
     gone.reset();
-    h.Frames(30);   // under the address sanitizer a call through the old pointer would fail here
+    h.Frames(30);  // under the address sanitizer a call through the old pointer would fail here
     EXPECT_TRUE(h.network.HasLoadedAd("video"));
 
     // A copy is a listener of its own: if it shared the original's lifetime, the network
@@ -356,7 +358,7 @@ TEST(FallbackNetworkScripted, AnOutcomeGivenBeforeTheLoadIsUsedByTheNextLoadOfTh
         FallbackHarness h(b);
         h.network.Initialize("game-1", false, nullptr);
         h.network.Resolve("rewardedVideo", FallbackLoadError::InternalError);
-        h.network.Load("video", &h.listener);   // another placement: the script is not for it
+        h.network.Load("video", &h.listener);  // another placement: the script is not for it
         if (scripted) h.network.Resolve("video", std::nullopt);
         h.network.Load("rewardedVideo", &h.listener);
         h.Frames(30);

@@ -58,9 +58,9 @@ TEST(MainNetworkThreading, EveryCallbackArrivesOnOneThreadThatIsNotTheGames) {
     h.network.LoadRewardedInterstitial("unit", {}, onLoaded);
     h.Frames(60);
 
-    EXPECT_THAT(h.rec.Lines(), ::testing::UnorderedElementsAre("init", "inspector", "banner:loaded", "banner:impression",
-                                                               "interstitial:loaded", "rewarded:loaded", "appOpen",
-                                                               "rewardedInterstitial"));
+    EXPECT_THAT(h.rec.Lines(), ::testing::UnorderedElementsAre("init", "inspector", "banner:loaded",
+                                                               "banner:impression", "interstitial:loaded",
+                                                               "rewarded:loaded", "appOpen", "rewardedInterstitial"));
     auto threads = h.rec.Threads();
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
@@ -92,7 +92,8 @@ TEST(MainNetworkThreading, CallbacksNeverOverlapEachOther) {
         ad->Loaded.Add([&] {
             int now = ++inside;
             int seen = most;
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
             std::this_thread::yield();
             --inside;
         });
@@ -113,18 +114,18 @@ TEST(MainNetworkThreading, GameThreadAndNetworkThreadShareAdsSafely) {
     MainThreadExecutor executor;
     constexpr int Count = 300;
     std::vector<std::shared_ptr<FullScreenAd>> ads;
-    std::vector<int> loadedTimes(Count, 0);   // written only by executor tasks on this thread
+    std::vector<int> loadedTimes(Count, 0);  // written only by executor tasks on this thread
     for (int i = 0; i < Count; ++i) {
         auto ad = network.CreateRewarded("unit");
         ad->Loaded.Add([&executor, &loadedTimes, i] { executor.Post([&loadedTimes, i] { ++loadedTimes[i]; }); });
         ad->Load({});
         ads.push_back(ad);
     }
-    network.Tick(1.0 / 60.0);   // hand everything over, and do not wait
+    network.Tick(1.0 / 60.0);  // hand everything over, and do not wait
     for (int i = 0; i < Count; i += 3) ads[i]->Destroy();
     for (int i = 1; i < Count; i += 3) {
         (void)ads[i]->IsLoaded();
-        ads[i].reset();   // dropped while its answer may be running
+        ads[i].reset();  // dropped while its answer may be running
     }
     executor.Drain();
     network.WaitIdle();
@@ -157,7 +158,7 @@ TEST(MainNetworkThreading, DestroyingTheNetworkWithAnswersInFlightIsSafe) {
         }
         kept = network.CreateInterstitial("unit");
         kept->Load({});
-        network.Tick(1.0 / 60.0);   // handed over, maybe not yet run
+        network.Tick(1.0 / 60.0);  // handed over, maybe not yet run
     }
     std::size_t seen = rec.Lines().size();
     EXPECT_LE(seen, 51u);
@@ -291,7 +292,7 @@ TEST(MainNetworkRelease, AHandlerThatReleasesItsAdStopsTheRestOfThatDelivery) {
     Watch(*h.banner, h.rec, "ad");
     h.banner->Load({});
     h.Frames(30);
-    EXPECT_THAT(h.rec.Lines(), ElementsAre("ad:loaded"));   // no impression, no paid event
+    EXPECT_THAT(h.rec.Lines(), ElementsAre("ad:loaded"));  // no impression, no paid event
 }
 
 // --- full-screen shows -------------------------------------------------------------------
@@ -357,12 +358,12 @@ TEST(MainNetworkShowing, ShowsThatCannotHappenFailToShowAndDoNotCoverTheGame) {
     auto notLoaded = h.network.CreateRewarded("unit");
     Watch(*notLoaded, h.rec, "early");
     notLoaded->Show();
-    LoadFullScreen(h, AdFormat::Interstitial);   // clears what came so far
+    LoadFullScreen(h, AdFormat::Interstitial);  // clears what came so far
     h.Ad()->Show();
     EXPECT_FALSE(h.network.IsShowingFullScreen());
     h.Frames(1);
     EXPECT_THAT(h.rec.Lines(), ElementsAre("ad:failedToShow:2"));
-    EXPECT_FALSE(h.Ad()->IsLoaded());   // a show takes the loaded ad, even one that fails
+    EXPECT_FALSE(h.Ad()->IsLoaded());  // a show takes the loaded ad, even one that fails
 }
 
 TEST(MainNetworkShowing, AShowWithoutALoadedAdFailsAsNotReady) {
@@ -400,7 +401,7 @@ TEST(MainNetworkShowing, AnAdOnScreenFinishesEvenAfterTheGameDropsIt) {
     h.Frames(1);
     h.rec.Clear();
     h.ad->Show();
-    h.ad = h.network.CreateRewarded("unit");   // the only reference to the shown ad is gone
+    h.ad = h.network.CreateRewarded("unit");  // the only reference to the shown ad is gone
     h.Frames(1);
     ASSERT_TRUE(h.network.Simulation().Finish(AdShowEnd::Completed));
     h.Frames(1);
@@ -451,7 +452,7 @@ TEST(MainNetworkShowing, ClosingAfterTheCountdownCompletes) {
     h.Frames(1);
     h.ad->Show();
     h.Frames(120);
-    ASSERT_TRUE(h.network.IsShowingFullScreen());   // scripted: waits for an end
+    ASSERT_TRUE(h.network.IsShowingFullScreen());  // scripted: waits for an end
     EXPECT_DOUBLE_EQ(h.network.ShowingCard()->secondsRemaining, 0);
     h.network.Close();
     h.Frames(1);
@@ -515,7 +516,7 @@ TEST(MainNetworkBanner, ALoadedBannerIsOnScreenUntilHiddenOrReleased) {
 TEST(MainNetworkBanner, TappingABannerOpensAndClosesItsPage) {
     MainNetworkHarness h;
     h.LoadAny(AdFormat::Banner);
-    EXPECT_FALSE(h.network.Simulation().ClickBanner(h.banner->Id()));   // not on screen yet
+    EXPECT_FALSE(h.network.Simulation().ClickBanner(h.banner->Id()));  // not on screen yet
     h.Frames(30);
     h.rec.Clear();
     EXPECT_TRUE(h.network.Simulation().ClickBanner(h.banner->Id()));
@@ -535,7 +536,7 @@ TEST(MainNetworkScripted, LoadsWaitUntilResolvedThenAnswerAtTheNextTick) {
 
     h.network.Simulation().Resolve(AdFormat::Interstitial, LoadOutcome::Fail(AdErrorCode::NetworkError));
     h.network.WaitIdle();
-    EXPECT_THAT(h.rec.Lines(), IsEmpty());   // never from inside Resolve
+    EXPECT_THAT(h.rec.Lines(), IsEmpty());  // never from inside Resolve
     h.Frames(1);
     EXPECT_THAT(h.rec.Lines(), ElementsAre("ad:failedToLoad:2"));
     EXPECT_EQ(h.network.Simulation().WaitingLoads(AdFormat::Interstitial), 0u);
@@ -571,7 +572,7 @@ TEST(MainNetworkScripted, AnOutcomeGivenBeforeTheLoadIsUsedByTheNextLoadInEither
         h.Frames(scripted ? 1 : 30);
         EXPECT_THAT(h.rec.Lines(), ElementsAre("ad:failedToLoad:4")) << (scripted ? "scripted" : "automatic");
         h.rec.Clear();
-        h.LoadAny(AdFormat::AppOpen);   // the script is used up: back to waiting, or to settings
+        h.LoadAny(AdFormat::AppOpen);  // the script is used up: back to waiting, or to settings
         if (scripted) h.network.Simulation().Resolve(AdFormat::AppOpen, LoadOutcome::Fill());
         h.Frames(30);
         EXPECT_THAT(h.rec.Lines(), ElementsAre("ad:loaded"));

@@ -19,7 +19,7 @@ TEST(CheckedMathTest, SumsOfSavedCountsSaturateInsteadOfWrapping) {
         {INT_MAX, 1, INT_MAX, INT_MAX - 1},
         {INT_MIN, 1, INT_MIN + 1, INT_MIN},
         {INT_MIN, -1, INT_MIN, INT_MIN + 1},
-        {5, INT_MIN, INT_MIN + 5, INT_MAX},   // 5 - INT_MIN: the coin pack label's case
+        {5, INT_MIN, INT_MIN + 5, INT_MAX},  // 5 - INT_MIN: the coin pack label's case
         {-5, INT_MAX, INT_MAX - 5, INT_MIN},
         {0, INT_MIN, INT_MIN, INT_MAX},
     };
@@ -35,22 +35,18 @@ TEST(CheckedMathTest, SumsOfSavedCountsSaturateInsteadOfWrapping) {
 TEST(CheckedMathTest, NumbersIntoIntFieldsAreCheckedNeverWrapped) {
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<Value, bool> cases[] = {
-        {Value(7), true},
-        {Value(12.0f), true},
-        {Value(2.5f), false},
-        {Value(inf), false},
-        {Value(-inf), false},
-        {Value(std::nanf("")), false},
-        {Value(3e9f), false},
-        {Value(-3e9f), false},
-        {Value("7"), false},
+        {Value(7), true},     {Value(12.0f), true},  {Value(2.5f), false},
+        {Value(inf), false},  {Value(-inf), false},  {Value(std::nanf("")), false},
+        {Value(3e9f), false}, {Value(-3e9f), false}, {Value("7"), false},
     };
     for (const auto& [value, fits] : cases) {
         SCOPED_TRACE(value.ToString());
         int field = 42;
         EXPECT_EQ(FieldCodec<int>::Set(field, value), fits);
-        if (fits) EXPECT_EQ(field, static_cast<int>(value.Number()));
-        else EXPECT_EQ(field, 42);
+        if (fits)
+            EXPECT_EQ(field, static_cast<int>(value.Number()));
+        else
+            EXPECT_EQ(field, 42);
         float f = 1.5f;
         bool floatFits = value.IsNumber() && std::isfinite(value.Number());
         EXPECT_EQ(FieldCodec<float>::Set(f, value), floatFits);

@@ -42,7 +42,10 @@ public:
     }
 
     static void Reflect(TypeRegistry& types) {
-        types.Component<Recorder>("Recorder").Field("label", &Recorder::label).Field("ticks", &Recorder::ticks).Op("Tick", &Recorder::Tick);
+        types.Component<Recorder>("Recorder")
+            .Field("label", &Recorder::label)
+            .Field("ticks", &Recorder::ticks)
+            .Op("Tick", &Recorder::Tick);
     }
 };
 
@@ -73,7 +76,7 @@ public:
 
 class EngineFixture : public ::testing::Test {
 protected:
-    std::vector<std::string> journal;   // outlives the engine: components note their teardown
+    std::vector<std::string> journal;  // outlives the engine: components note their teardown
     Log log;
     MemoryPrefsStore prefs;
     RuntimeEngine engine{log, prefs};

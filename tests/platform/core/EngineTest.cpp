@@ -20,13 +20,13 @@ TEST_F(EngineTest, FrameRunsItsStepsInOrder) {
     engine.time.fixedDeltaTime = 1.0f / 60.0f;
     SceneObject* o = engine.CreateObject("A");
     Recorder* r = AddRecorder(o, "a");
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));   // at once on activation
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));  // at once on activation
     journal.clear();
 
     r->Invoke("Tick", 0);
     r->StartRoutine(r->Wait(0));
     engine.QueueUiEvent([&] { journal.push_back("ui"); });
-    journal.clear();   // the routine ran up to its first wait at once
+    journal.clear();  // the routine ran up to its first wait at once
     Frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "physics", "ui", "a.Update", "a.Tick", "a.routine-end",
                                                  "a.LateUpdate"}));
@@ -66,7 +66,7 @@ TEST_F(EngineTest, DelayedCallsAndRoutinesCountScaledTime) {
         r->StartRoutine(r->Wait(2.0f));
         Frames(119);
         EXPECT_EQ(r->ticks, 0);
-        Frames(2);   // 2 s of unscaled time have passed
+        Frames(2);  // 2 s of unscaled time have passed
         EXPECT_EQ(r->ticks, c.fires ? 1 : 0);
         bool ended = std::find(journal.begin(), journal.end(), "t.routine-end") != journal.end();
         EXPECT_EQ(ended, c.fires);
@@ -137,7 +137,7 @@ TEST_F(EngineTest, ReferencesReadEmptyAfterDestroy) {
     Ref<Recorder> rr = r;
     engine.Destroy(o, 1.0f);
     Frames(30);
-    EXPECT_TRUE(ro && rc && rr);   // not yet due
+    EXPECT_TRUE(ro && rc && rr);  // not yet due
     Frames(31);
     EXPECT_FALSE(ro);
     EXPECT_FALSE(rc);
@@ -185,7 +185,8 @@ TEST_F(EngineTest, InstantiateCopiesAndRepointsInnerReferences) {
 
 TEST_F(EngineTest, SurvivorsOutliveASceneReload) {
     WriteFile("other.json", R"({"objects": [{"name": "Fresh"}]})");
-    LoadJson(R"({"objects": [{"name": "Keeper", "components": [{"type": "Recorder", "label": "k"}]}, {"name": "Gone"}]})");
+    LoadJson(
+        R"({"objects": [{"name": "Keeper", "components": [{"type": "Recorder", "label": "k"}]}, {"name": "Gone"}]})");
     SceneObject* keeper = engine.Find("Keeper");
     engine.DontDestroyOnLoad(keeper);
     Ref<SceneObject> gone = engine.Find("Gone");
@@ -193,7 +194,7 @@ TEST_F(EngineTest, SurvivorsOutliveASceneReload) {
     Frames(1);
     EXPECT_EQ(engine.Find("Keeper"), keeper);
     EXPECT_FALSE(gone);
-    EXPECT_NE(engine.Find("Gone"), nullptr);   // the reloaded scene's own copy
+    EXPECT_NE(engine.Find("Gone"), nullptr);  // the reloaded scene's own copy
     engine.scenes().LoadScene("Other");
     Frames(1);
     EXPECT_EQ(engine.Find("Keeper"), keeper);
@@ -213,14 +214,14 @@ TEST_F(EngineTest, AFailedLoadLeavesTheCurrentSceneInPlace) {
 
 TEST_F(EngineTest, ComponentsHeldElsewhereOutliveTheirObject) {
     SceneObject* o = engine.CreateObject("A");
-    std::shared_ptr<Recorder> kept = std::static_pointer_cast<Recorder>(
-        o->AddComponent(std::make_shared<Recorder>())->shared_from_this());
+    std::shared_ptr<Recorder> kept =
+        std::static_pointer_cast<Recorder>(o->AddComponent(std::make_shared<Recorder>())->shared_from_this());
     kept->label = "kept";
     Ref<Recorder> ref = kept.get();
     engine.Destroy(o);
     Frames(1);
-    EXPECT_FALSE(ref);                 // destroyed as far as the scene is concerned
-    EXPECT_EQ(kept->label, "kept");    // but its fields are still readable
+    EXPECT_FALSE(ref);               // destroyed as far as the scene is concerned
+    EXPECT_EQ(kept->label, "kept");  // but its fields are still readable
     EXPECT_EQ(kept->gameObject(), nullptr);
 }
 

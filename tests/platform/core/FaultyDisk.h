@@ -10,9 +10,9 @@ namespace hw::test {
 // failing disk. Registered as the default while it lives.
 class FaultyDisk {
 public:
-    static inline std::atomic<int> writeError{SQLITE_OK};   // returned by every write while set
-    static inline std::atomic<int> syncError{SQLITE_OK};    // returned by every sync while set
-    static inline std::atomic<int> readError{SQLITE_OK};    // returned by every read while set
+    static inline std::atomic<int> writeError{SQLITE_OK};  // returned by every write while set
+    static inline std::atomic<int> syncError{SQLITE_OK};   // returned by every sync while set
+    static inline std::atomic<int> readError{SQLITE_OK};   // returned by every read while set
 
     FaultyDisk() {
         base = sqlite3_vfs_find(nullptr);
@@ -81,10 +81,14 @@ private:
         [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
             return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
         },
-        [](sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); },
+        [](sqlite3_file* f, int offset, int n, int flags) {
+            return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+        },
         [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
         [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
-        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return Real(f)->pMethods->xFetch(Real(f), at, n, out); },
+        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+            return Real(f)->pMethods->xFetch(Real(f), at, n, out);
+        },
         [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); },
     };
 

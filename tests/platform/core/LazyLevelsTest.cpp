@@ -9,7 +9,7 @@ namespace {
 class Counted : public Component {
 public:
     static inline int read = 0;
-    static inline std::vector<int> woken;   // `value` of each one woken, in order
+    static inline std::vector<int> woken;  // `value` of each one woken, in order
     int value = 0;
     Counted() { ++read; }
     Counted(const Counted& other) : Component(other), value(other.value) {}
@@ -29,7 +29,8 @@ protected:
 
     static std::string Level(int number) {
         return R"({"name": "as the file calls it", "active": true,
-                   "components": [{"type": "Counted", "value": )" + std::to_string(number) + R"(}],
+                   "components": [{"type": "Counted", "value": )" +
+               std::to_string(number) + R"(}],
                    "children": [{"id": "road", "name": "Road"},
                                 {"name": "Sign", "components": [{"type": "Linker", "other": "@road", "list": ["@root"]}]}],
                    "id": "root"})";
@@ -112,12 +113,14 @@ TEST_F(LazyLevelsTest, AReloadCopiesWhatWasBuiltAndReadsNothingAgain) {
         LevelAt(2)->SetActive(true);
         ASSERT_EQ(LevelAt(2)->childCount(), 2);
         auto* sign = LevelAt(2)->FindChild("Sign")->GetComponent<Linker>();
-        EXPECT_EQ(sign->other.Get(), LevelAt(2)->FindChild("Road")) << "a copy points into itself, not into the last one";
+        EXPECT_EQ(sign->other.Get(), LevelAt(2)->FindChild("Road"))
+            << "a copy points into itself, not into the last one";
     }
     EXPECT_EQ(Counted::read, afterFirst) << "reloads copy the levels built before";
 
     // A level file that changed is read again.
-    WriteFile("levels/l3.json", R"({"name": "x", "children": [{"name": "NewRoad"}], "components": [{"type": "Counted"}]})");
+    WriteFile("levels/l3.json",
+              R"({"name": "x", "children": [{"name": "NewRoad"}], "components": [{"type": "Counted"}]})");
     engine.scenes().LoadNow(0);
     LevelAt(2)->SetActive(true);
     EXPECT_NE(LevelAt(2)->FindChild("NewRoad"), nullptr);
@@ -145,9 +148,11 @@ TEST_F(LazyLevelsTest, ALevelThatCannotBeReadFailsAloneAndSaysWhy) {
     };
     const Case cases[] = {
         {"not JSON", R"({"name": "L", "children": [)", {"levels/l2.json", "not valid JSON"}},
-        {"an unknown component", R"({"name": "L", "children": [{"name": "Gate", "components": [{"type": "Nope"}]}]})",
+        {"an unknown component",
+         R"({"name": "L", "children": [{"name": "Gate", "components": [{"type": "Nope"}]}]})",
          {"levels/l2.json", "Gate", "Nope"}},
-        {"a reference out of the level", R"({"name": "L", "components": [{"type": "Linker", "other": "@levels"}]})",
+        {"a reference out of the level",
+         R"({"name": "L", "components": [{"type": "Linker", "other": "@levels"}]})",
          {"levels/l2.json", "@levels"}},
         {"a list, not one object", R"([{"name": "L"}])", {"levels/l2.json", "one object"}},
         {"a missing file", nullptr, {"levels/l2.json", "cannot be opened"}},
@@ -155,9 +160,11 @@ TEST_F(LazyLevelsTest, ALevelThatCannotBeReadFailsAloneAndSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LoadLevels();
-        if (c.file) WriteFile("levels/l2.json", c.file);
-        else std::filesystem::remove(std::filesystem::path(root) / "levels/l2.json");
-        engine.scenes().LoadNow(0);   // the scene itself loads: the level is not needed yet
+        if (c.file)
+            WriteFile("levels/l2.json", c.file);
+        else
+            std::filesystem::remove(std::filesystem::path(root) / "levels/l2.json");
+        engine.scenes().LoadNow(0);  // the scene itself loads: the level is not needed yet
         log.ClearCaptured();
         SceneObject* two = LevelAt(1);
         two->SetActive(true);
@@ -205,7 +212,7 @@ TEST_F(LazyLevelsTest, TheIncludeNamesAndSwitchesTheObjectAndTheFileGivesTheRest
     WriteFile("whole.json", scene);
     SceneLoader loader(engine.types, engine.assets);
     auto eager = loader.LoadScene("whole.json");
-    LoadJson(scene);   // through the cache: built as it becomes active, here at once
+    LoadJson(scene);  // through the cache: built as it becomes active, here at once
     SceneObject* built[] = {eager->Roots()[0]->GetChild(0), engine.scenes().ActiveScene()->Roots()[0]->GetChild(0)};
     for (SceneObject* level : built) {
         SCOPED_TRACE(level == built[0] ? "read at once" : "built when active");
@@ -234,7 +241,8 @@ TEST_F(LazyLevelsTest, AnIncludeOfOneObjectIsCheckedLikeAnyObject) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile("broken.json", std::string(R"({"objects": [{"id": "holder", "name": "H", "children": [)") + c.entry + "]}]}");
+        WriteFile("broken.json",
+                  std::string(R"({"objects": [{"id": "holder", "name": "H", "children": [)") + c.entry + "]}]}");
         engine.scenes().SetTable({{"Broken", "broken.json"}});
         try {
             engine.scenes().LoadNow(0);

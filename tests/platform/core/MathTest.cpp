@@ -21,11 +21,11 @@ struct RotationCase {
 TEST(MathTest, EulerRotatesVectorsByTheConvention) {
     const float s30 = 0.5f, c30 = 0.8660254f;
     const RotationCase cases[] = {
-        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},     // positive yaw turns forward towards right
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},  // positive yaw turns forward towards right
         {{0, -90, 0}, {0, 0, 1}, {-1, 0, 0}},
-        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},    // positive pitch tips forward down
-        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},     // roll turns right towards up
-        {{30, 0, 0}, {0, 0, -10}, {0, 10 * s30, -10 * c30}},   // orbit camera sits above its target
+        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},                  // positive pitch tips forward down
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},                   // roll turns right towards up
+        {{30, 0, 0}, {0, 0, -10}, {0, 10 * s30, -10 * c30}},  // orbit camera sits above its target
         {{0, 180, 0}, {1, 2, 3}, {-1, 2, -3}},
         // Roll first (right to up), then pitch (up to forward), then yaw (forward to right).
         {{90, 90, 90}, {1, 0, 0}, {1, 0, 0}},
@@ -39,12 +39,9 @@ TEST(MathTest, EulerRotatesVectorsByTheConvention) {
 
 TEST(MathTest, EulerAnglesReadBackNormalised) {
     const Vec3 cases[][2] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 370, 0}, {0, 10, 0}},
-        {{45, 135, 0}, {45, 135, 0}},
-        {{0, 0, 0}, {0, 0, 0}},
-        {{0, -0.00001f, 0}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}}, {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 370, 0}, {0, 10, 0}},    {{45, 135, 0}, {45, 135, 0}},
+        {{0, 0, 0}, {0, 0, 0}},       {{0, -0.00001f, 0}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         Vec3 back = Quat::Euler(c[0]).EulerAngles();
@@ -86,8 +83,8 @@ TEST(MathTest, AngleBetweenDirectionsIsTheTiltOfARotatedUp) {
         float tilt;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0},    {{0, 170, 0}, 0},  // turning on the spot tilts nothing
-        {{0, 0, 90}, 90},  {{0, 0, -61}, 61}, {{30, 0, 0}, 30}, {{0, 45, 180}, 180},
+        {{0, 0, 0}, 0},   {{0, 170, 0}, 0},  // turning on the spot tilts nothing
+        {{0, 0, 90}, 90}, {{0, 0, -61}, 61}, {{30, 0, 0}, 30}, {{0, 45, 180}, 180},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Angle(Quat::Euler(c.euler) * Vec3::Up(), Vec3::Up()), c.tilt, 0.05f)

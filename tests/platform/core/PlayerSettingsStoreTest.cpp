@@ -58,7 +58,7 @@ TEST_F(PlayerSettingsTest, WrittenAsReadableJsonAndReadBack) {
 TEST_F(PlayerSettingsTest, AnUnreadableFileGivesTheDefaultsAndIsKeptAside) {
     struct Case {
         const char* what;
-        std::string content;   // "<dir>": a folder instead of a file
+        std::string content;  // "<dir>": a folder instead of a file
     };
     const Case cases[] = {
         {"garbage", "width=1600"},
@@ -70,8 +70,10 @@ TEST_F(PlayerSettingsTest, AnUnreadableFileGivesTheDefaultsAndIsKeptAside) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir.File("config"));
         std::filesystem::create_directories(dir.File("config"));
-        if (c.content == "<dir>") std::filesystem::create_directories(Path());
-        else std::ofstream(Path()) << c.content;
+        if (c.content == "<dir>")
+            std::filesystem::create_directories(Path());
+        else
+            std::ofstream(Path()) << c.content;
         log.ClearCaptured();
         ConfigFileStore store(Path(), log);
         EXPECT_EQ(store.All().size(), 0u);

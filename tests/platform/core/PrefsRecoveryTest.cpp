@@ -29,14 +29,14 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
 
 // What the store must hold after the damage was dealt with.
 enum class Outcome {
-    Backup,   // the values of the last clean start
-    Kept,     // the save itself was sound: everything, including what came after the backup
-    Fresh,    // a new, empty save
+    Backup,  // the values of the last clean start
+    Kept,    // the save itself was sound: everything, including what came after the backup
+    Fresh,   // a new, empty save
 };
 
 class PrefsRecoveryTest : public ::testing::Test {
 protected:
-    static constexpr int FillerKeys = 300;   // enough for a save of a dozen pages or more
+    static constexpr int FillerKeys = 300;  // enough for a save of a dozen pages or more
 
     PrefsRecoveryTest() { log.SetCapture(true); }
 
@@ -47,14 +47,15 @@ protected:
             auto store = SqlitePrefsStore::Open(path, log);
             store->SetInt("TotalCash", 1500);
             store->SetString("lockwinter", "FalsButton");
-            for (int i = 0; i < FillerKeys; ++i) store->SetString("filler" + std::to_string(i), std::string(150, 'a' + i % 26));
+            for (int i = 0; i < FillerKeys; ++i)
+                store->SetString("filler" + std::to_string(i), std::string(150, 'a' + i % 26));
         }
         if (withBackup) {
             auto store = SqlitePrefsStore::Open(path, log);
             store->SetInt("afterBackup", 1);
         } else {
             ASSERT_FALSE(fs::exists(path + ".bak"));
-            auto store = SqlitePrefsStore::Open(path, log);   // would back up: remove it again
+            auto store = SqlitePrefsStore::Open(path, log);  // would back up: remove it again
             store->SetInt("afterBackup", 1);
             store.reset();
             fs::remove(path + ".bak");
@@ -65,17 +66,17 @@ protected:
 
     void ExpectOutcome(PrefsStore& store, Outcome outcome) {
         switch (outcome) {
-        case Outcome::Backup:
-        case Outcome::Kept:
-            EXPECT_EQ(store.GetInt("TotalCash"), 1500);
-            EXPECT_EQ(store.GetString("lockwinter"), "FalsButton");
-            EXPECT_EQ(store.GetString("filler123"), std::string(150, 'a' + 123 % 26));
-            EXPECT_EQ(store.All().size(), FillerKeys + (outcome == Outcome::Kept ? 3u : 2u));
-            EXPECT_EQ(store.HasKey("afterBackup"), outcome == Outcome::Kept);
-            break;
-        case Outcome::Fresh:
-            EXPECT_TRUE(store.All().empty());
-            break;
+            case Outcome::Backup:
+            case Outcome::Kept:
+                EXPECT_EQ(store.GetInt("TotalCash"), 1500);
+                EXPECT_EQ(store.GetString("lockwinter"), "FalsButton");
+                EXPECT_EQ(store.GetString("filler123"), std::string(150, 'a' + 123 % 26));
+                EXPECT_EQ(store.All().size(), FillerKeys + (outcome == Outcome::Kept ? 3u : 2u));
+                EXPECT_EQ(store.HasKey("afterBackup"), outcome == Outcome::Kept);
+                break;
+            case Outcome::Fresh:
+                EXPECT_TRUE(store.All().empty());
+                break;
         }
     }
 
@@ -93,7 +94,7 @@ TEST_F(PrefsRecoveryTest, JournalOfAnotherSaveIsDamage) {
         auto store = SqlitePrefsStore::Open(other, otherLog);
         store->SetInt("TotalCash", 5);
         ASSERT_TRUE(store->WaitUntilSaved());
-        fs::copy_file(other + "-wal", path + "-wal");   // as a killed game would leave it
+        fs::copy_file(other + "-wal", path + "-wal");  // as a killed game would leave it
     }
     const std::string save = test::ReadBytes(path);
     const std::string journal = test::ReadBytes(path + "-wal");
@@ -131,7 +132,7 @@ TEST_F(PrefsRecoveryTest, DamagedBackupIsSetAsideTooAndANewSaveBegins) {
 
 TEST_F(PrefsRecoveryTest, RepeatedDamageNeverOverwritesEarlierEvidence) {
     PlayTwoSessions(true);
-    for (unsigned round = 0; round < 3; ++round) {   // within one second: same time stamp
+    for (unsigned round = 0; round < 3; ++round) {  // within one second: same time stamp
         const std::string garbage = RandomBytes(4096, 10 + round);
         test::WriteBytes(path, garbage);
         auto store = SqlitePrefsStore::Open(path, log);
@@ -204,7 +205,8 @@ TEST_F(PrefsRecoveryTest, MissingSaveComesBackFromTheNewestBackup) {
             const auto notices = store->TakeNotices();
             ASSERT_EQ(notices.size(), 1u);
             EXPECT_EQ(notices[0].heading, "SAVE RESTORED");
-            EXPECT_NE(notices[0].text.find(savefiles::ModifiedTime(path + ".bak")), std::string::npos) << notices[0].text;
+            EXPECT_NE(notices[0].text.find(savefiles::ModifiedTime(path + ".bak")), std::string::npos)
+                << notices[0].text;
             EXPECT_TRUE(store->TakeNotices().empty()) << "told once";
         }
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
@@ -245,7 +247,10 @@ TEST_F(PrefsRecoveryTest, EmptySaveNeverReplacesABackupWithProgress) {
     const std::string backup = test::ReadBytes(path + ".bak");
     fs::remove(path);
     fs::rename(path + ".bak", dir.File("kept.bak"));
-    { Log quiet; SqlitePrefsStore::Open(path, quiet); }   // a new, empty save
+    {
+        Log quiet;
+        SqlitePrefsStore::Open(path, quiet);
+    }  // a new, empty save
     fs::rename(dir.File("kept.bak"), path + ".bak");
 
     for (int start = 0; start < 3; ++start) {
@@ -262,7 +267,7 @@ TEST_F(PrefsRecoveryTest, EmptySaveNeverReplacesABackupWithProgress) {
 TEST_F(PrefsRecoveryTest, OlderGenerationServesWhenTheNewestBackupIsDamaged) {
     PlayTwoSessions(true);
     {
-        auto store = SqlitePrefsStore::Open(path, log);   // .bak (with "afterBackup") and .bak.1 now
+        auto store = SqlitePrefsStore::Open(path, log);  // .bak (with "afterBackup") and .bak.1 now
         store->SetInt("third", 3);
     }
     ASSERT_EQ(test::StoredInt(path + ".bak", "afterBackup"), 1);
@@ -274,7 +279,7 @@ TEST_F(PrefsRecoveryTest, OlderGenerationServesWhenTheNewestBackupIsDamaged) {
     ASSERT_EQ(log.Captured().size(), 1u) << testing::PrintToString(log.Captured());
     EXPECT_TRUE(log.Contains("prefs.db.bak was damaged too"));
     EXPECT_TRUE(log.Contains("restored the backup from"));
-    ExpectOutcome(*store, Outcome::Backup);   // the second session's start
+    ExpectOutcome(*store, Outcome::Backup);  // the second session's start
     EXPECT_EQ(dir.Entries("prefs.db.bak.corrupt-").size(), 1u);
 }
 

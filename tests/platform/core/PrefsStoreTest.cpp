@@ -59,11 +59,11 @@ public:
 TYPED_TEST_SUITE(PrefsStoreTest, Backends, BackendNames);
 
 TYPED_TEST(PrefsStoreTest, AbsentKeysReadAsTheReadersDefault) {
-    this->Store().SetInt("TotalCash", 100);   // a neighbour, so the store is not simply empty
+    this->Store().SetInt("TotalCash", 100);  // a neighbour, so the store is not simply empty
     this->CheckBeforeAndAfterReopen([](PrefsStore& store) {
         EXPECT_EQ(store.GetInt("qualityLevel", 4), 4);
         EXPECT_EQ(store.GetInt("qualityLevel"), 0);
-        EXPECT_EQ(store.GetInt("TotalCas", -1), -1);   // a prefix of a stored key is another key
+        EXPECT_EQ(store.GetInt("TotalCas", -1), -1);  // a prefix of a stored key is another key
         EXPECT_EQ(store.GetString("lockwinter"), "");
         EXPECT_FALSE(store.HasKey("lockwinter"));
         EXPECT_TRUE(store.HasKey("TotalCash"));
@@ -74,9 +74,9 @@ TYPED_TEST(PrefsStoreTest, IntAndStringUnderOneKeyDoNotMix) {
     PrefsStore& store = this->Store();
     store.SetInt("flag", 5);
     EXPECT_EQ(store.GetString("flag"), "");
-    store.SetString("flag", "true");   // replaces the int
+    store.SetString("flag", "true");  // replaces the int
     store.SetString("word", "FalsButton");
-    store.SetInt("word", 0);           // replaces the string, even with a zero
+    store.SetInt("word", 0);  // replaces the string, even with a zero
     this->CheckBeforeAndAfterReopen([](PrefsStore& store) {
         EXPECT_EQ(store.GetString("flag"), "true");
         EXPECT_EQ(store.GetInt("flag", -7), -7);
@@ -92,10 +92,10 @@ TYPED_TEST(PrefsStoreTest, ValuesRoundTripExactly) {
         {"min", INT_MIN},
         {"max", INT_MAX},
         {"zero", 0},
-        {"empty text", std::string()},   // stored, though it reads like an absent string
+        {"empty text", std::string()},  // stored, though it reads like an absent string
         {"quote's \"and\" percent %s", std::string("it's; DROP TABLE prefs; --")},
         {"unicode \xC3\xA9t\xC3\xA9", std::string("\xE2\x9C\x93 \xF0\x9F\x9A\x9A")},
-        {"", 42},                        // the empty key is a key like any other
+        {"", 42},  // the empty key is a key like any other
         {"long", std::string(100000, 'x')},
         {std::string("nul\0inside", 10), std::string("a\0b", 3)},
     };
@@ -122,7 +122,7 @@ TYPED_TEST(PrefsStoreTest, OverwriteKeepsTheLastValue) {
     store.SetInt("TotalCash", 100);
     store.SetInt("TotalCash", 600);
     store.EndFrame();
-    store.SetInt("TotalCash", 100);   // back to an earlier value in a later frame
+    store.SetInt("TotalCash", 100);  // back to an earlier value in a later frame
     store.SetString("AllLevels", "false");
     store.SetString("AllLevels", "true");
     this->CheckBeforeAndAfterReopen([](PrefsStore& store) {
@@ -138,12 +138,12 @@ TYPED_TEST(PrefsStoreTest, DeleteRemovesTheKeyForGood) {
     store.SetString("DailyReward", "false");
     store.SetInt("Index", 1);
     store.EndFrame();
-    store.DeleteKey("counter");       // committed earlier, deleted now
+    store.DeleteKey("counter");  // committed earlier, deleted now
     store.SetInt("fresh", 1);
-    store.DeleteKey("fresh");         // set and deleted within one frame
+    store.DeleteKey("fresh");  // set and deleted within one frame
     store.DeleteKey("never there");
     store.DeleteKey("Index");
-    store.SetInt("Index", 2);         // deleted and set again
+    store.SetInt("Index", 2);  // deleted and set again
     this->CheckBeforeAndAfterReopen([](PrefsStore& store) {
         EXPECT_FALSE(store.HasKey("counter"));
         EXPECT_EQ(store.GetInt("counter", -1), -1);
@@ -162,8 +162,8 @@ TYPED_TEST(PrefsStoreTest, AllListsEveryKeySortedByKey) {
     store.DeleteKey("levels");
     this->CheckBeforeAndAfterReopen([](PrefsStore& store) {
         const std::vector<std::pair<std::string, PrefValue>> expected = {
-            {"AdCount0", 1}, {"Level1", 1}, {"Level10", 1}, {"Level2", 7},
-            {"alltrucks", std::string("true")}, {"star3", 1},
+            {"AdCount0", 1}, {"Level1", 1}, {"Level10", 1}, {"Level2", 7}, {"alltrucks", std::string("true")},
+            {"star3", 1},
         };
         EXPECT_EQ(store.All(), expected);
     });

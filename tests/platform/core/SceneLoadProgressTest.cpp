@@ -52,7 +52,7 @@ TEST_F(SceneLoadProgressTest, NoProgressForPlainLoadsUnknownScenesOrAFailedLoad)
     WriteFile("other.json", R"({"objects": [{"name": "Broken", "components": [{"type": "Nope"}]}]})");
     auto broken = engine.scenes().LoadSceneAsync("Other");
     EXPECT_TRUE(engine.scenes().AsyncLoadProgress());
-    Frames(1);   // the build fails on the frame that tries it
+    Frames(1);  // the build fails on the frame that tries it
     EXPECT_TRUE(broken->failed);
     EXPECT_FALSE(engine.scenes().AsyncLoadProgress());
     EXPECT_NE(engine.Find("Current"), nullptr);

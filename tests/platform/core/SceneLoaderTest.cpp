@@ -12,7 +12,9 @@ namespace {
 class Clicker : public Component {
 public:
     EventList onClick;
-    static void Reflect(TypeRegistry& types) { types.Component<Clicker>("Clicker").Field("onClick", &Clicker::onClick); }
+    static void Reflect(TypeRegistry& types) {
+        types.Component<Clicker>("Clicker").Field("onClick", &Clicker::onClick);
+    }
 };
 
 class TestAsset : public Asset {};
@@ -48,43 +50,62 @@ TEST_F(SceneLoaderTest, ReadsObjectsFieldsReferencesAndIncludes) {
     EXPECT_EQ(link->text, "hi");
     EXPECT_TRUE(link->flag);
     EXPECT_EQ(engine.FindWithTag("level")->parent()->name, "Holder");
-    EXPECT_TRUE(journal.empty());   // B loads inactive: not created yet
+    EXPECT_TRUE(journal.empty());  // B loads inactive: not created yet
 }
 
 struct BrokenCase {
     const char* what;
     const char* scene;
-    std::vector<const char*> mentions;   // the message names the file, the object path and the key
+    std::vector<const char*> mentions;  // the message names the file, the object path and the key
 };
 
 TEST_F(SceneLoaderTest, BrokenFilesAreRejectedWithFileObjectAndKey) {
-    WriteFile("inc/bad.json", R"({"objects": [{"name": "Inner", "components": [{"type": "Linker", "speed": "fast"}]}]})");
+    WriteFile("inc/bad.json",
+              R"({"objects": [{"name": "Inner", "components": [{"type": "Linker", "speed": "fast"}]}]})");
     WriteFile("inc/loop.json", R"({"objects": [{"name": "L", "children": [{"include": "inc/loop.json"}]}]})");
     const BrokenCase cases[] = {
         {"not json", R"({"objects": [)", {"broken.json", "JSON"}},
-        {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", {"broken.json", "A", "Nope"}},
-        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "spede": 1}]}]})",
+        {"unknown type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         {"broken.json", "A", "Nope"}},
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Linker", "spede": 1}]}]})",
          {"broken.json", "A", "Linker.spede"}},
-        {"wrong field type", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "speed": "x"}]}]})",
+        {"wrong field type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Linker", "speed": "x"}]}]})",
          {"broken.json", "A", "Linker.speed", "number"}},
-        {"unknown id", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "other": "@ghost"}]}]})",
+        {"unknown id",
+         R"({"objects": [{"name": "A", "components": [{"type": "Linker", "other": "@ghost"}]}]})",
          {"broken.json", "A", "Linker.other", "@ghost"}},
-        {"id without the component", R"({"objects": [{"id": "x", "name": "X"}, {"name": "A", "components": [{"type": "Linker", "recorder": "@x"}]}]})",
+        {"id without the component",
+         R"({"objects": [{"id": "x", "name": "X"}, {"name": "A", "components": [{"type": "Linker", "recorder": "@x"}]}]})",
          {"broken.json", "A", "Linker.recorder"}},
-        {"duplicate id", R"({"objects": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})", {"broken.json", "B", "id", "twice"}},
+        {"duplicate id",
+         R"({"objects": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})",
+         {"broken.json", "B", "id", "twice"}},
         {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", {"broken.json", "A", "colour"}},
-        {"unknown operation", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "@a", "component": "Recorder", "op": "Tack"}]}]}]})",
+        {"unknown operation",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "@a", "component": "Recorder", "op": "Tack"}]}]}]})",
          {"broken.json", "A", "Clicker.onClick", "Tack"}},
-        {"argument that does not fit", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "@a", "component": "Recorder", "op": "Tick", "arg": 3}]}]}]})",
+        {"argument that does not fit",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "@a", "component": "Recorder", "op": "Tick", "arg": 3}]}]}]})",
          {"broken.json", "A", "Tick"}},
-        {"error inside an include", R"({"objects": [{"name": "Holder", "children": [{"include": "inc/bad.json"}]}]})",
+        {"error inside an include",
+         R"({"objects": [{"name": "Holder", "children": [{"include": "inc/bad.json"}]}]})",
          {"inc/bad.json", "Holder/Inner", "Linker.speed"}},
-        {"missing include", R"({"objects": [{"name": "Holder", "children": [{"include": "inc/none.json"}]}]})", {"inc/none.json"}},
-        {"include cycle", R"({"objects": [{"name": "Holder", "children": [{"include": "inc/loop.json"}]}]})", {"cycle"}},
-        {"include out of the folder", R"({"objects": [{"name": "H", "children": [{"include": "../etc/passwd"}]}]})", {"outside the asset folder"}},
+        {"missing include",
+         R"({"objects": [{"name": "Holder", "children": [{"include": "inc/none.json"}]}]})",
+         {"inc/none.json"}},
+        {"include cycle",
+         R"({"objects": [{"name": "Holder", "children": [{"include": "inc/loop.json"}]}]})",
+         {"cycle"}},
+        {"include out of the folder",
+         R"({"objects": [{"name": "H", "children": [{"include": "../etc/passwd"}]}]})",
+         {"outside the asset folder"}},
         {"unknown template", R"({"objects": [{"template": "nope", "name": "T"}]})", {"broken.json", "T", "nope"}},
         {"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", {"A", "layer"}},
-        {"number out of range", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "ticks": 99999999999}]}]})",
+        {"number out of range",
+         R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "ticks": 99999999999}]}]})",
          {"A", "Recorder.ticks"}},
     };
     for (const auto& c : cases) {
@@ -112,7 +133,7 @@ std::string Nested(int depth, const std::string& inner = "[]") {
 
 struct HostileCase {
     const char* what;
-    std::function<std::string()> scene;   // writes what it needs, returns the scene file's path
+    std::function<std::string()> scene;  // writes what it needs, returns the scene file's path
     std::vector<const char*> mentions;
 };
 
@@ -125,8 +146,9 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedNamingTheFile) {
          {"deep.json", "nested deeper than 256"}},
         {"lists nested in a field",
          [this] {
-             return WriteFile("deep.json", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "numbers": )" +
-                                                 std::string(100000, '[') + std::string(100000, ']') + "}]}]}");
+             return WriteFile("deep.json",
+                              R"({"objects": [{"name": "A", "components": [{"type": "Linker", "numbers": )" +
+                                  std::string(100000, '[') + std::string(100000, ']') + "}]}]}");
          },
          {"deep.json", "nested deeper than 256"}},
         // Each file is shallow; the chain of includes is what nests: 4 x 60 objects.
@@ -140,44 +162,40 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedNamingTheFile) {
          },
          {"chain/3.json", "nested more than 200 deep"}},
         {"a number beyond double range",
-         [this] {
-             return WriteFile("big.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})");
-         },
+         [this] { return WriteFile("big.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})"); },
          {"big.json", "cannot be read as JSON"}},
         {"a number beyond float range",
-         [this] {
-             return WriteFile("big.json", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})");
-         },
+         [this] { return WriteFile("big.json", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})"); },
          {"big.json", "A", "position", "within float range"}},
         {"an unsigned integer that would wrap to -1",
-         [this] {
-             return WriteFile("big.json", R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})");
-         },
+         [this] { return WriteFile("big.json", R"({"objects": [{"name": "A", "layer": 18446744073709551615}]})"); },
          {"big.json", "A", "layer", "out of range"}},
         {"an absolute include",
          [this] {
-             return WriteFile("abs.json", R"({"objects": [{"name": "H", "children": [{"include": "/etc/hostname"}]}]})");
+             return WriteFile("abs.json",
+                              R"({"objects": [{"name": "H", "children": [{"include": "/etc/hostname"}]}]})");
          },
          {"abs.json", "H", "/etc/hostname", "is absolute"}},
         {"an include through a link out of the folder",
          [this] {
              std::filesystem::create_directories(root + "/levels");
              std::filesystem::create_symlink("/etc/passwd", root + "/levels/out.json");
-             return WriteFile("link.json", R"({"objects": [{"name": "H", "children": [{"include": "levels/out.json"}]}]})");
+             return WriteFile("link.json",
+                              R"({"objects": [{"name": "H", "children": [{"include": "levels/out.json"}]}]})");
          },
          {"link.json", "levels/out.json", "leads outside the asset folder"}},
         {"an include of a folder",
          [this] {
              std::filesystem::create_directories(root + "/levels/dir.json");
-             return WriteFile("dir.json", R"({"objects": [{"name": "H", "children": [{"include": "levels/dir.json"}]}]})");
+             return WriteFile("dir.json",
+                              R"({"objects": [{"name": "H", "children": [{"include": "levels/dir.json"}]}]})");
          },
          {"dir.json", "levels/dir.json", "is a directory"}},
-        {"a device as the scene", [] { return std::string("/dev/zero"); },
-         {"/dev/zero", "not a regular file"}},
+        {"a device as the scene", [] { return std::string("/dev/zero"); }, {"/dev/zero", "not a regular file"}},
         {"a file too large to be a scene",
          [this] {
              std::string path = root + "/" + WriteFile("huge.json", "{}");
-             std::filesystem::resize_file(path, 64u << 20);   // sparse: nothing is written
+             std::filesystem::resize_file(path, 64u << 20);  // sparse: nothing is written
              return path;
          },
          {"huge.json", "larger than 32 MB"}},
@@ -197,7 +215,8 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedNamingTheFile) {
 
 // A parse error tells where, never what the file holds: a file that is not JSON may be anything.
 TEST_F(SceneLoaderTest, AParseErrorEchoesNoBytesOfTheFile) {
-    for (const char* text : {R"({"objects": [ secret-token-1234 ]})", "secret-token-1234", "{\"a\": \"secret-token-1234"}) {
+    for (const char* text :
+         {R"({"objects": [ secret-token-1234 ]})", "secret-token-1234", "{\"a\": \"secret-token-1234"}) {
         SCOPED_TRACE(text);
         WriteFile("bad.json", text);
         engine.scenes().SetTable({{"Bad", "bad.json"}});
@@ -232,7 +251,8 @@ TEST_F(SceneLoaderTest, EventListsCallOperationsWithArguments) {
 
 TEST_F(SceneLoaderTest, TemplatesAreCopiedIntoTheScene) {
     SceneLoader loader(engine.types, engine.assets);
-    WriteFile("templates/car.json", R"({"name": "Car", "tag": "trafic", "components": [{"type": "Recorder", "label": "car"}],
+    WriteFile("templates/car.json",
+              R"({"name": "Car", "tag": "trafic", "components": [{"type": "Recorder", "label": "car"}],
                                        "children": [{"name": "Wheel"}]})");
     engine.assets.AddTemplate("car", loader.LoadTemplate("templates/car.json"));
     LoadJson(R"({"objects": [{"id": "c1", "template": "car", "name": "CarA", "position": [1, 0, 0]},
@@ -244,7 +264,7 @@ TEST_F(SceneLoaderTest, TemplatesAreCopiedIntoTheScene) {
     EXPECT_TRUE(link->other->IsTemplate());
     EXPECT_EQ(link->recorder->gameObject()->name, "CarA");
     Frames(1);
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "car.Start"), 2);   // the prototype never runs
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "car.Start"), 2);  // the prototype never runs
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ TEST_F(SqlitePrefsStoreTest, EndFrameAndFlushSaveOnlyWhatCameBefore) {
         store->DeleteKey("alltrucks");
         store->Flush();
         if (!store->WaitUntilSaved()) _exit(1);
-        store->SetInt("TotalCash", 1100);   // written in the frame the game died in
+        store->SetInt("TotalCash", 1100);  // written in the frame the game died in
         store->SetInt("mode", 2);
-        store.release();   // no destructor: the process is gone
+        store.release();  // no destructor: the process is gone
     });
     auto store = Open();
     EXPECT_EQ(store->GetInt("TotalCash"), 600);
@@ -80,7 +80,7 @@ TEST_F(SqlitePrefsStoreTest, WriterCommitsEveryFrameInOrder) {
             EXPECT_GE(saved, lastSaved);
             EXPECT_LE(saved, store->SubmittedBatches());
             lastSaved = saved;
-            EXPECT_EQ(store->GetInt("counter"), frame);   // reads come from the cache at once
+            EXPECT_EQ(store->GetInt("counter"), frame);  // reads come from the cache at once
         }
         // A frame that found the writer holding its queue went with the next one.
         EXPECT_LE(store->SubmittedBatches(), static_cast<std::uint64_t>(Frames));
@@ -89,8 +89,8 @@ TEST_F(SqlitePrefsStoreTest, WriterCommitsEveryFrameInOrder) {
     auto store = Open();
     EXPECT_EQ(store->GetInt("counter"), Frames);
     for (int slot = 0; slot < 8; ++slot) {
-        const int last = Frames - ((Frames - slot) % 8);   // the last frame that wrote this slot
-        if (slot == (Frames + 1) % 8)   // deleted by the last frame, after its last write
+        const int last = Frames - ((Frames - slot) % 8);  // the last frame that wrote this slot
+        if (slot == (Frames + 1) % 8)                     // deleted by the last frame, after its last write
             EXPECT_FALSE(store->HasKey("slot" + std::to_string(slot)));
         else
             EXPECT_EQ(store->GetInt("slot" + std::to_string(slot), -1), last) << "slot " << slot;
@@ -118,7 +118,7 @@ TEST_F(SqlitePrefsStoreTest, RewritingTheSameValueQueuesNothing) {
     store->SetInt("counter", 1);
     store->SetString("lockwinter", "FalsButton");
     EXPECT_EQ(store->PendingWrites(), 0u);
-    store->SetString("counter", "1");   // same text, other type: a real change
+    store->SetString("counter", "1");  // same text, other type: a real change
     EXPECT_EQ(store->PendingWrites(), 1u);
 }
 
@@ -133,13 +133,13 @@ TEST_F(SqlitePrefsStoreTest, FirstStartCreatesTheFolderAndSaysSo) {
     EXPECT_EQ(test::IntegrityCheck(path), "ok");
     ASSERT_EQ(log.Captured().size(), 1u);
     EXPECT_TRUE(log.Contains("starting a new save"));
-    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));   // nothing worth a backup yet
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));  // nothing worth a backup yet
 
     log.ClearCaptured();
     auto store = Open();
     EXPECT_EQ(store->GetInt("FirstQuality"), 1);
     EXPECT_FALSE(log.Contains("damaged"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(path + ".bak"));   // taken at the clean start
+    EXPECT_TRUE(std::filesystem::is_regular_file(path + ".bak"));  // taken at the clean start
 }
 
 TEST_F(SqlitePrefsStoreTest, UnusableFolderRunsFromMemoryAndSaysSo) {
@@ -149,7 +149,7 @@ TEST_F(SqlitePrefsStoreTest, UnusableFolderRunsFromMemoryAndSaysSo) {
     EXPECT_FALSE(store->IsPersistent());
     ASSERT_EQ(log.Captured().size(), 1u);
     EXPECT_TRUE(log.Contains("will not be saved"));
-    store->SetInt("TotalCash", 700);   // the session still plays
+    store->SetInt("TotalCash", 700);  // the session still plays
     store->EndFrame();
     EXPECT_EQ(store->GetInt("TotalCash"), 700);
     EXPECT_EQ(test::ReadBytes(dir.File("blocker")), "a file where the save folder should be");
@@ -161,7 +161,7 @@ TEST_F(SqlitePrefsStoreTest, SecondCopyOfTheGameLeavesTheSaveAlone) {
     ASSERT_TRUE(first->WaitUntilSaved());
     log.ClearCaptured();
 
-    auto second = Open();   // waits a moment for the save, then gives up on it
+    auto second = Open();  // waits a moment for the save, then gives up on it
     EXPECT_FALSE(second->IsPersistent());
     EXPECT_TRUE(log.Contains("will not be saved"));
     EXPECT_FALSE(log.Contains("damaged"));
@@ -181,12 +181,11 @@ struct DiskFault {
     const char* name;
     std::atomic<int>* error;
     int code;
-    bool writesLand;   // the bytes reached the file even though the commit reported failure
+    bool writesLand;  // the bytes reached the file even though the commit reported failure
 };
 void PrintTo(const DiskFault& f, std::ostream* os) { *os << f.name; }
 
-class SqlitePrefsStoreDiskFaultTest : public SqlitePrefsStoreTest,
-                                      public ::testing::WithParamInterface<DiskFault> {
+class SqlitePrefsStoreDiskFaultTest : public SqlitePrefsStoreTest, public ::testing::WithParamInterface<DiskFault> {
 protected:
     test::FaultyDisk disk;
 };
@@ -204,14 +203,14 @@ TEST_P(SqlitePrefsStoreDiskFaultTest, FailedCommitsKeepEveryChangeAndRetry) {
         store->SetString("AllLevels", "true");
         store->EndFrame();
         EXPECT_FALSE(store->WaitUntilSaved());
-        store->SetInt("levels", 14);   // later frames, still failing
+        store->SetInt("levels", 14);  // later frames, still failing
         store->EndFrame();
         EXPECT_FALSE(store->WaitUntilSaved());
         store->Flush();
         EXPECT_FALSE(store->WaitUntilSaved());
         EXPECT_EQ(store->PendingWrites(), 3u);
         EXPECT_LT(store->SavedBatches(), store->SubmittedBatches()) << "a refused write counts as saved";
-        EXPECT_EQ(store->GetInt("TotalCash"), 600);   // the game plays on with its progress
+        EXPECT_EQ(store->GetInt("TotalCash"), 600);  // the game plays on with its progress
         EXPECT_EQ(store->GetString("AllLevels"), "true");
         ASSERT_EQ(log.Captured().size(), 1u) << "the failure is logged once, not every frame";
         EXPECT_TRUE(log.Contains("Could not save progress"));
@@ -252,12 +251,13 @@ TEST_P(SqlitePrefsStoreDiskFaultTest, QuittingOnAFailingDiskSaysWhatIsLost) {
         EXPECT_EQ(store->GetInt("TotalCash"), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SqlitePrefsStoreDiskFaultTest,
-                         ::testing::Values(DiskFault{"DiskFull", &test::FaultyDisk::writeError, SQLITE_FULL, false},
-                                           DiskFault{"WriteError", &test::FaultyDisk::writeError, SQLITE_IOERR_WRITE, false},
-                                           DiskFault{"ReadOnly", &test::FaultyDisk::writeError, SQLITE_READONLY, false},
-                                           DiskFault{"SyncError", &test::FaultyDisk::syncError, SQLITE_IOERR_FSYNC, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SqlitePrefsStoreDiskFaultTest,
+    ::testing::Values(DiskFault{"DiskFull", &test::FaultyDisk::writeError, SQLITE_FULL, false},
+                      DiskFault{"WriteError", &test::FaultyDisk::writeError, SQLITE_IOERR_WRITE, false},
+                      DiskFault{"ReadOnly", &test::FaultyDisk::writeError, SQLITE_READONLY, false},
+                      DiskFault{"SyncError", &test::FaultyDisk::syncError, SQLITE_IOERR_FSYNC, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hw

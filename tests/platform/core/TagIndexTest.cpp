@@ -32,7 +32,8 @@ protected:
     SceneObject* Path(const std::string& path) {
         size_t slash = path.find('/');
         for (const auto& r : engine.scenes().ActiveScene()->Roots())
-            if (r->name == path.substr(0, slash)) return slash == std::string::npos ? r.get() : r->FindPath(path.substr(slash + 1));
+            if (r->name == path.substr(0, slash))
+                return slash == std::string::npos ? r.get() : r->FindPath(path.substr(slash + 1));
         return nullptr;
     }
 };
@@ -56,19 +57,22 @@ TEST_F(TagIndexTest, LookupsFollowEveryChangeToTheObjects) {
         {"an earlier one woken", [&] { Path("Off")->SetActive(true); }},
         {"the first retagged away", [&] { Path("Off")->SetTag("Gone"); }},
         {"an untagged one tagged", [&] { Path("Box/C")->SetTag("Player"); }},
-        {"a switched-off one retagged, then woken", [&] {
+        {"a switched-off one retagged, then woken",
+         [&] {
              Path("A")->SetTag("Other");
              Path("A")->SetActive(true);
          }},
         {"a later one moved to the front", [&] { Path("Box/C")->SetParent(nullptr); }},
         {"a component switched off", [&] { Path("Off")->GetComponent<Recorder>()->SetEnabled(false); }},
         {"a parent switched off", [&] { Path("Box")->SetActive(false); }},
-        {"the first destroyed", [&] {
+        {"the first destroyed",
+         [&] {
              engine.Destroy(Path("A"));
              Frames(1);
          }},
         {"a tagged copy made", [&] { engine.Instantiate(*Path("D"))->SetTag("Player"); }},
-        {"a survivor kept ahead of the scene", [&] {
+        {"a survivor kept ahead of the scene",
+         [&] {
              SceneObject* d = Path("D");
              d->SetTag("Player");
              engine.DontDestroyOnLoad(d);
@@ -94,7 +98,8 @@ TEST_F(TagIndexTest, ThirtyLevelsAnswerForTheOneInPlay) {
         std::string n = std::to_string(i);
         levels += std::string(i > 1 ? "," : "") + R"({"name": "Level)" + n + R"(", "active": false, "children": [
             {"name": "Props"}, {"name": "Road", "children": [{"name": "Spot", "tag": "spot", "children": [
-                {"name": "Marker)" + n + R"(", "components": [{"type": "Recorder", "label": ")" + n + R"("}]}]}]}]})";
+                {"name": "Marker)" +
+                  n + R"(", "components": [{"type": "Recorder", "label": ")" + n + R"("}]}]}]}]})";
     }
     LoadJson(R"({"objects": [{"name": "LevelsData", "children": [)" + levels + "]}]}");
     SceneObject* data = Path("LevelsData");
@@ -122,10 +127,11 @@ TEST_F(TagIndexTest, ASceneChangeLeavesNothingBehind) {
     TagLookup kept("Player");
     SceneObject* survivor = Path("Keep");
     engine.DontDestroyOnLoad(survivor);
-    EXPECT_EQ(kept.Get(engine), survivor);   // the persistent scene comes first
+    EXPECT_EQ(kept.Get(engine), survivor);  // the persistent scene comes first
     engine.scenes().LoadNow(0);
     // The survivor, then the new scene's own two: nothing of the destroyed scene.
-    EXPECT_EQ(engine.FindGameObjectsWithTag("Player"), (std::vector<SceneObject*>{survivor, Path("Truck"), Path("Keep")}));
+    EXPECT_EQ(engine.FindGameObjectsWithTag("Player"),
+              (std::vector<SceneObject*>{survivor, Path("Truck"), Path("Keep")}));
     engine.Destroy(survivor);
     Frames(1);
     EXPECT_EQ(kept.Get(engine), Path("Truck"));

@@ -69,27 +69,47 @@ TEST_F(TransformTest, EveryMoveReachesTheCachedPosesBelowIt) {
         const char* what;
         std::function<void()> move;
     } moves[] = {
-        {"the root moved", [&] { truck->transform().SetLocalPosition({-3, 2, 40}); }},
-        {"the root turned", [&] { truck->transform().Rotate({0, 45, 0}); }},
-        {"the root scaled", [&] { truck->transform().SetLocalScale({1, 2, 0.5f}); }},
-        {"the middle set by world position", [&] { cab->transform().SetPosition({0, 0, 0}); }},
-        {"the middle turned round a point", [&] { cab->transform().RotateAround({0, 0, 0}, Vec3::Up(), 30); }},
-        {"the leaf aimed at a point", [&] { mirror->transform().LookAt({50, 3, 50}); }},
-        {"the root moved twice, nothing read between", [&] {
+        {"the root moved",
+         [&] {
+             truck->transform().SetLocalPosition({-3, 2, 40});
+         }},
+        {"the root turned",
+         [&] {
+             truck->transform().Rotate({0, 45, 0});
+         }},
+        {"the root scaled",
+         [&] {
+             truck->transform().SetLocalScale({1, 2, 0.5f});
+         }},
+        {"the middle set by world position",
+         [&] {
+             cab->transform().SetPosition({0, 0, 0});
+         }},
+        {"the middle turned round a point",
+         [&] {
+             cab->transform().RotateAround({0, 0, 0}, Vec3::Up(), 30);
+         }},
+        {"the leaf aimed at a point",
+         [&] {
+             mirror->transform().LookAt({50, 3, 50});
+         }},
+        {"the root moved twice, nothing read between",
+         [&] {
              truck->transform().Translate({1, 0, 0});
              truck->transform().Translate({0, 0, 1});
          }},
         {"the middle moved to another parent, keeping its place", [&] { cab->SetParent(trailer, true); }},
         {"the middle moved to another parent as it stands", [&] { cab->SetParent(trailer, false); }},
         {"the middle made a root", [&] { cab->SetParent(nullptr, true); }},
-        {"the root switched off and moved", [&] {
+        {"the root switched off and moved",
+         [&] {
              truck->SetActive(false);
              truck->transform().SetLocalPosition({7, 7, 7});
          }},
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(m.what);
-        for (SceneObject* o : {truck, cab, mirror, trailer}) o->transform().position();   // every cache filled
+        for (SceneObject* o : {truck, cab, mirror, trailer}) o->transform().position();  // every cache filled
         m.move();
         for (SceneObject* o : {truck, cab, mirror, trailer}) ExpectPoseIsFresh(*o, m.what);
     }

@@ -37,7 +37,8 @@ protected:
     }
 
     // "Name" or "Name/Child/...": the first active object of that name, then the path below it.
-    template <class T> T* Widget(const std::string& path) {
+    template <class T>
+    T* Widget(const std::string& path) {
         size_t slash = path.find('/');
         SceneObject* o = engine.Find(path.substr(0, slash));
         if (o && slash != std::string::npos) o = o->FindPath(path.substr(slash + 1));

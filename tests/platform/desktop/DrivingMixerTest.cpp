@@ -21,13 +21,12 @@ TEST(DrivingMixerTest, PedalsAndHandbrake) {
     halfTrigger.RaiseAnalog(ControlAction::Throttle, 0.5f);
     ActionLevels triggerAndBrakeKey = halfTrigger;
     triggerAndBrakeKey.RaiseDigital(ControlAction::Brake, true);
-    for (const Case& c : {Case{"nothing", {}, 0, 0},
-                          Case{"throttle key", Held({ControlAction::Throttle}), 1, 0},
-                          Case{"brake key reverses", Held({ControlAction::Brake}), -1, 0},
-                          Case{"both cancel", Held({ControlAction::Throttle, ControlAction::Brake}), 0, 0},
-                          Case{"half a trigger", halfTrigger, 0.5f, 0},
-                          Case{"trigger and brake key", triggerAndBrakeKey, -0.5f, 0},
-                          Case{"handbrake", Held({ControlAction::Handbrake}), 0, 1}}) {
+    for (const Case& c :
+         {Case{"nothing", {}, 0, 0}, Case{"throttle key", Held({ControlAction::Throttle}), 1, 0},
+          Case{"brake key reverses", Held({ControlAction::Brake}), -1, 0},
+          Case{"both cancel", Held({ControlAction::Throttle, ControlAction::Brake}), 0, 0},
+          Case{"half a trigger", halfTrigger, 0.5f, 0}, Case{"trigger and brake key", triggerAndBrakeKey, -0.5f, 0},
+          Case{"handbrake", Held({ControlAction::Handbrake}), 0, 1}}) {
         SCOPED_TRACE(c.what);
         DrivingMixer m;
         DrivingControls d = m.Mix(c.levels, 1.0f / 60);

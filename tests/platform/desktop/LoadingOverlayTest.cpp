@@ -45,9 +45,9 @@ TEST_F(LoadingOverlayTest, TheBarShowsWhileALoadWaitsAndStaysFullForAMoment) {
     EXPECT_EQ(Bar(), "");
     engine.scenes().LoadSceneAsync("B");
     EXPECT_EQ(Bar(), "10%");
-    Frames(1);   // the scene is read and built: the bar moves on
+    Frames(1);  // the scene is read and built: the bar moves on
     EXPECT_EQ(Bar(), "90%");
-    Frames(1);   // the load lands
+    Frames(1);  // the load lands
     ASSERT_NE(engine.Find("Second"), nullptr);
     int full = 0;
     while (Bar() == "100%") ++full;

@@ -23,9 +23,10 @@ TEST(ProceduralTextureTest, DetailedPatternsAreDrawnLargeEnoughForAFullScreen) {
         const char* pattern;
         int asked, expected;
     };
-    for (const Case& c : {Case{"grass", 64, ProceduralTexture::DetailSize}, Case{"road", 64, ProceduralTexture::DetailSize},
-                          Case{"snow", 16, ProceduralTexture::DetailSize}, Case{"wood", 512, 512},
-                          Case{"rock", 4096, 1024}, Case{"flat", 64, 64}, Case{"flat", 2, 4}, Case{"gradient", 32, 32}}) {
+    for (const Case& c :
+         {Case{"grass", 64, ProceduralTexture::DetailSize}, Case{"road", 64, ProceduralTexture::DetailSize},
+          Case{"snow", 16, ProceduralTexture::DetailSize}, Case{"wood", 512, 512}, Case{"rock", 4096, 1024},
+          Case{"flat", 64, 64}, Case{"flat", 2, 4}, Case{"gradient", 32, 32}}) {
         ProceduralTexture made = ProceduralTexture::Make(Patterned(c.pattern, c.asked));
         EXPECT_EQ(made.width, c.expected) << c.pattern << " asked " << c.asked;
         EXPECT_EQ(made.height, c.expected) << c.pattern << " asked " << c.asked;
@@ -38,7 +39,9 @@ TEST(ProceduralTextureTest, DetailedPatternsAreDrawnLargeEnoughForAFullScreen) {
 TEST(ProceduralTextureTest, GroundsTileWithoutSeams) {
     for (const char* pattern : {"grass", "snow", "dirt", "sand", "rock"}) {
         ProceduralTexture t = ProceduralTexture::Make(Patterned(pattern));
-        auto at = [&](int x, int y, int c) { return static_cast<int>(t.rgba[(static_cast<size_t>(y) * t.width + x) * 4 + c]); };
+        auto at = [&](int x, int y, int c) {
+            return static_cast<int>(t.rgba[(static_cast<size_t>(y) * t.width + x) * 4 + c]);
+        };
         // Across the wrap the step between neighbours is no bigger than the texture's typical step
         // inside: compare the mean step over the seam with the mean step one texel in.
         double seam = 0, inside = 0;

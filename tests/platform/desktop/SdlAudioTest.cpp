@@ -93,7 +93,7 @@ TEST_F(SdlAudioTest, TheGlobalPauseHoldsEveryChannelAndNewSounds) {
     source->clip = music;
     source->loop = true;
     source->Play();
-    engine.audio.paused = true;   // the sound switch, or a pause or result panel
+    engine.audio.paused = true;  // the sound switch, or a pause or result panel
     Frames(1);
     EXPECT_TRUE(audio.StateOf(*source).paused);
 
@@ -125,7 +125,7 @@ TEST_F(SdlAudioTest, AButtonsClickTicksAtTheEffectsVolumeUnlessTheSoundIsOff) {
         const char* what;
         bool paused;
         float effects;
-        int volume;   // of the first channel after the click
+        int volume;  // of the first channel after the click
     } cases[] = {
         {"sound on", false, 1.0f, MIX_MAX_VOLUME},
         {"effects turned down", false, 0.25f, MIX_MAX_VOLUME / 4},
@@ -141,7 +141,8 @@ TEST_F(SdlAudioTest, AButtonsClickTicksAtTheEffectsVolumeUnlessTheSoundIsOff) {
         button->Click();
         Frames(1);
         EXPECT_EQ(Mix_Volume(0, -1), k.volume) << k.what;
-        for (int ch = 1; ch < SdlAudio::Channels; ++ch) EXPECT_EQ(Mix_Volume(ch, -1), Untouched) << k.what << ": one channel per click";
+        for (int ch = 1; ch < SdlAudio::Channels; ++ch)
+            EXPECT_EQ(Mix_Volume(ch, -1), Untouched) << k.what << ": one channel per click";
     }
     engine.audio.paused = false;
     engine.audio.effectsVolume = 1.0f;
@@ -172,7 +173,7 @@ TEST_F(SdlAudioTest, ChannelsFollowSourcesThatGoAway) {
 TEST_F(SdlAudioTest, SoundsPlayingBeforeTheDeviceOpensArePickedUp) {
     source->clip = music;
     source->loop = true;
-    source->Play();   // no backend yet: only the state
+    source->Play();  // no backend yet: only the state
     ASSERT_TRUE(audio.Open(engine));
     EXPECT_TRUE(audio.StateOf(*source).onChannel);
 }
@@ -214,7 +215,7 @@ TEST(SdlAudioNoDevice, WithoutADeviceOpenFailsWithOneLineAndTheGamePlaysOnMuted)
     source->Play();
     engine.Frame(1.0f / 60);
     EXPECT_TRUE(source->isPlaying());
-    audio.Close();   // harmless when it never opened
+    audio.Close();  // harmless when it never opened
 }
 
 // What a popup's one-shot sound sends to the sound output.
@@ -234,7 +235,7 @@ TEST_F(DesktopFixture, OneShotSoundsReachTheSoundOutput) {
     auto* source = engine.CreateObject("Popup")->AddComponent<AudioSource>();
     Frames(1);
     source->PlayOneShot(chime);
-    source->PlayOneShot(nullptr);   // a popup without a sound
+    source->PlayOneShot(nullptr);  // a popup without a sound
     engine.audio.backend = nullptr;
     ASSERT_EQ(backend.shots.size(), 1u);
     EXPECT_EQ(backend.shots[0].first, source);

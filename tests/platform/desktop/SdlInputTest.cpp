@@ -21,14 +21,14 @@ TEST(KeyNamesTest, SdlKeysHaveTheGameNames) {
         SDL_Keycode key;
         const char* name;
     };
-    for (const Case& c : {Case{SDLK_w, "W"}, Case{SDLK_ESCAPE, "Escape"}, Case{SDLK_SPACE, "Space"},
-                          Case{SDLK_c, "C"}, Case{SDLK_UP, "Up"}, Case{SDLK_F11, "F11"}, Case{SDLK_7, "7"},
-                          Case{SDLK_KP_7, "Keypad7"}, Case{SDLK_LSHIFT, "LeftShift"}, Case{SDLK_AC_BACK, "Escape"}}) {
+    for (const Case& c : {Case{SDLK_w, "W"}, Case{SDLK_ESCAPE, "Escape"}, Case{SDLK_SPACE, "Space"}, Case{SDLK_c, "C"},
+                          Case{SDLK_UP, "Up"}, Case{SDLK_F11, "F11"}, Case{SDLK_7, "7"}, Case{SDLK_KP_7, "Keypad7"},
+                          Case{SDLK_LSHIFT, "LeftShift"}, Case{SDLK_AC_BACK, "Escape"}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KeyNames::ForKey(c.key), std::optional<std::string_view>(c.name));
     }
     EXPECT_FALSE(KeyNames::ForKey(SDLK_MUTE));
-    EXPECT_EQ(SdlInput::KeycodeFor("Escape"), std::optional<SDL_Keycode>(SDLK_ESCAPE));   // not the phone's back
+    EXPECT_EQ(SdlInput::KeycodeFor("Escape"), std::optional<SDL_Keycode>(SDLK_ESCAPE));  // not the phone's back
     EXPECT_EQ(SdlInput::KeycodeFor("F11"), std::optional<SDL_Keycode>(SDLK_F11));
     EXPECT_FALSE(SdlInput::KeycodeFor("escape"));
     EXPECT_FALSE(SdlInput::KeycodeFor("Mouse0"));
@@ -68,7 +68,9 @@ class TestPedal : public Selectable {
 public:
     std::string action = "Throttle";
     static void Reflect(TypeRegistry& types) {
-        types.Component<TestPedal>("TestPedal").Base<Selectable>(Selectable::BaseType(types)).Field("action", &TestPedal::action);
+        types.Component<TestPedal>("TestPedal")
+            .Base<Selectable>(Selectable::BaseType(types))
+            .Field("action", &TestPedal::action);
     }
 };
 
@@ -101,15 +103,16 @@ protected:
         SceneObject* canvas = engine.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         clicks = engine.CreateObject("Clicks")->AddComponent<Clicks>();
-        button = Place<Button>(canvas, "Button", {0, 0}, {200, 100});          // window centre
+        button = Place<Button>(canvas, "Button", {0, 0}, {200, 100});  // window centre
         button->onClick.Add(clicks->gameObject(), "Clicks", "Hit");
-        pedal = Place<TestPedal>(canvas, "Pedal", {600, 0}, {200, 200});       // window (1560, 540)
-        slider = Place<Slider>(canvas, "Slider", {0, -300}, {1000, 40});       // window y 840, x 460..1460
+        pedal = Place<TestPedal>(canvas, "Pedal", {600, 0}, {200, 200});  // window (1560, 540)
+        slider = Place<Slider>(canvas, "Slider", {0, -300}, {1000, 40});  // window y 840, x 460..1460
         engine.Frame(1.0f / 60);
         engine.time.unscaledDeltaTime = 1.0f / 60;
     }
 
-    template <class T> T* Place(SceneObject* parent, const char* name, Vec2 at, Vec2 size) {
+    template <class T>
+    T* Place(SceneObject* parent, const char* name, Vec2 at, Vec2 size) {
         T* w = engine.CreateObject(name, parent)->AddComponent<T>();
         w->rect.anchoredPosition = at;
         w->rect.sizeDelta = size;
@@ -152,7 +155,8 @@ protected:
     }
 
     // One frame the way the window runs it: events, then the frame.
-    template <class F> void FrameWith(F events) {
+    template <class F>
+    void FrameWith(F events) {
         input.BeginFrame(engine);
         events();
         input.EndEvents(engine);
@@ -217,11 +221,17 @@ TEST_F(SdlInputTest, GameKeysFollowTheirActionWhenRemapped) {
     m.Remap(ControlAction::Back, "Backspace");
     m.Remap(ControlAction::CameraView, "W");
     m.Save(prefs);
-    FrameWith([&] { Key(SDLK_ESCAPE, true); Key(SDLK_c, true); });
+    FrameWith([&] {
+        Key(SDLK_ESCAPE, true);
+        Key(SDLK_c, true);
+    });
     EXPECT_FALSE(engine.input.GetKey("Escape")) << "Escape no longer goes back";
     EXPECT_FALSE(engine.input.GetKey("C")) << "C no longer switches the camera";
     RunFrame();
-    FrameWith([&] { Key(SDLK_BACKSPACE, true); Key(SDLK_w, true); });
+    FrameWith([&] {
+        Key(SDLK_BACKSPACE, true);
+        Key(SDLK_w, true);
+    });
     EXPECT_TRUE(engine.input.GetKeyDown("Escape"));
     EXPECT_TRUE(engine.input.GetKeyDown("C"));
     EXPECT_FLOAT_EQ(engine.input.driving.throttle, 0) << "W left the throttle for the camera";
@@ -429,7 +439,8 @@ int SDLCALL RecordRumble(void* userdata, Uint16 low, Uint16 high) {
 }
 
 TEST_F(SdlInputTest, AGamepadComesGoesAndRumbles) {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no gamepad subsystem here: " << SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        GTEST_SKIP() << "no gamepad subsystem here: " << SDL_GetError();
     RumbleLog rumbles;
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

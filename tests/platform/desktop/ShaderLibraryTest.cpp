@@ -18,7 +18,8 @@ TEST(ShaderLibraryTest, CompileErrorsNameTheFileAndLine) {
     };
     for (const Case& c : {
              Case{"mesa", "0:12(5): error: `foo' undeclared\n", "shaders/sky.frag:12: error: `foo' undeclared"},
-             Case{"other", "0(7) : error C1008: undefined variable \"foo\"", "shaders/sky.frag:7: error C1008: undefined variable \"foo\""},
+             Case{"other", "0(7) : error C1008: undefined variable \"foo\"",
+                  "shaders/sky.frag:7: error C1008: undefined variable \"foo\""},
              Case{"prefixed", "ERROR: 0:3: 'x' : syntax error", "shaders/sky.frag:3: 'x' : syntax error"},
              Case{"two lines", "0:2(1): error: a\n0:9(4): error: b\n",
                   "shaders/sky.frag:2: error: a\nshaders/sky.frag:9: error: b"},

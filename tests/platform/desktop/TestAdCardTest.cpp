@@ -137,7 +137,8 @@ TEST_F(OverlayTest, BannersSitAtTheirPositionWithTheirSize) {
         }
     }
     // Two banners at the bottom: the taller one's band.
-    UiSafeArea both = BannerSafeArea({{1, "a", AdSize::Smart(), AdPosition::Bottom}, {2, "b", AdSize::FullBanner(), AdPosition::BottomLeft}});
+    UiSafeArea both = BannerSafeArea(
+        {{1, "a", AdSize::Smart(), AdPosition::Bottom}, {2, "b", AdSize::FullBanner(), AdPosition::BottomLeft}});
     EXPECT_NEAR(both.bottom * 720, fh, 0.01f);
     UiDrawList list;
     overlay.AddBanner(list, {1, "unit", AdSize::FullBanner(), AdPosition::BottomLeft}, Window);
@@ -161,7 +162,7 @@ TEST_F(OverlayTest, TheLoadingBarFillsWithTheProgress) {
     EXPECT_EQ(label, "Loading 10%");
     EXPECT_FLOAT_EQ(fillWidth(1.0f, label), 640);
     EXPECT_EQ(label, "Loading 100%");
-    EXPECT_FLOAT_EQ(fillWidth(7.0f, label), 640);   // out of range: clamped
+    EXPECT_FLOAT_EQ(fillWidth(7.0f, label), 640);  // out of range: clamped
     EXPECT_FLOAT_EQ(fillWidth(-1.0f, label), 0);
     EXPECT_EQ(label, "Loading 0%");
 }
@@ -229,8 +230,10 @@ TEST_F(DesktopFixture, AKeyOrGamepadButtonClosesTheCardOnceItMayClose) {
         });
         SDL_Event press{};
         press.type = type;
-        if (type == SDL_KEYDOWN) press.key.keysym.sym = SDLK_ESCAPE;
-        else press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        if (type == SDL_KEYDOWN)
+            press.key.keysym.sym = SDLK_ESCAPE;
+        else
+            press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
         EXPECT_TRUE(ui.HandleEvent(press, engine, 1280, 720));
         network.Tick(0.1);
         EXPECT_FALSE(network.IsShowingFullScreen()) << (type == SDL_KEYDOWN ? "Escape" : "A");
@@ -250,7 +253,7 @@ protected:
 
 TEST_F(CardCloseTest, ClosingARewardedVideoAfterItsCountdownCompletesIt) {
     FallbackAdBehaviour behaviour;
-    behaviour.scripted = true;   // the ad waits for the player
+    behaviour.scripted = true;  // the ad waits for the player
     behaviour.placementDefaults.showSeconds = 3;
     behaviour.placementDefaults.rewardText = "1 video";
     SimulatedFallbackAdNetwork network(behaviour);

@@ -30,7 +30,8 @@ json Stretch() { return {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDel
 
 // One canvas holding `children`.
 json CanvasWith(json children, int order = 0, const std::string& name = "Canvas") {
-    return json::array({{{"name", name}, {"components", {{{"type", "Canvas"}, {"sortingOrder", order}}}}, {"children", children}}});
+    return json::array(
+        {{{"name", name}, {"components", {{{"type", "Canvas"}, {"sortingOrder", order}}}}, {"children", children}}});
 }
 
 // A menu button as the scenes make them: a coloured image, the button, a centred label.
@@ -39,14 +40,15 @@ json MenuButton(const std::string& name, json extra = json::object()) {
     button.update(extra);
     return {{"name", name},
             {"components", {{{"type", "Image"}, {"color", "#2fa84f"}, {"rect", Rect(0, 120, 420, 140)}}, button}},
-            {"children", {{{"name", "Label"},
-                           {"components", {{{"type", "Text"}, {"text", "PLAY"}, {"fontSize", 36}, {"alignment", 4},
-                                            {"rect", Stretch()}}}}}}}};
+            {"children",
+             {{{"name", "Label"},
+               {"components",
+                {{{"type", "Text"}, {"text", "PLAY"}, {"fontSize", 36}, {"alignment", 4}, {"rect", Stretch()}}}}}}}};
 }
 
 class UiDrawBuilderTest : public DesktopFixture {
 protected:
-    UiDrawBuilder builder;   // characters 0.5 em wide
+    UiDrawBuilder builder;  // characters 0.5 em wide
 };
 
 TEST_F(UiDrawBuilderTest, ButtonFaceShowsItsStateAndTheLabelStaysAsItIs) {
@@ -82,8 +84,8 @@ TEST_F(UiDrawBuilderTest, ButtonFaceShowsItsStateAndTheLabelStaysAsItIs) {
     EXPECT_LT(Brightness(pressed.top), Brightness(normal.top) - 0.05f);
     EXPECT_LT(Brightness(pressed.bottom), Brightness(normal.bottom) - 0.05f);
     EXPECT_FLOAT_EQ(pressed.top.a, 1.0f);
-    EXPECT_LT(disabled.top.a, 0.75f);   // faded out
-    EXPECT_GT(Brightness(normal.top), Brightness(normal.bottom));   // lit from above
+    EXPECT_LT(disabled.top.a, 0.75f);                              // faded out
+    EXPECT_GT(Brightness(normal.top), Brightness(normal.bottom));  // lit from above
     for (const Look& l : {normal, pressed, disabled}) EXPECT_EQ(l.label, normal.label);
 }
 
@@ -108,12 +110,19 @@ TEST_F(UiDrawBuilderTest, LabelsSitWhereTheirAlignmentSays) {
         float y;
     };
     const Case cases[] = {
-        {0, 760, 440}, {1, 920, 440}, {2, 1080, 440},
-        {3, 760, 540 - lineH / 2}, {4, 920, 540 - lineH / 2}, {5, 1080, 540 - lineH / 2},
-        {6, 760, 640 - lineH}, {7, 920, 640 - lineH}, {8, 1080, 640 - lineH},
+        {0, 760, 440},
+        {1, 920, 440},
+        {2, 1080, 440},
+        {3, 760, 540 - lineH / 2},
+        {4, 920, 540 - lineH / 2},
+        {5, 1080, 540 - lineH / 2},
+        {6, 760, 640 - lineH},
+        {7, 920, 640 - lineH},
+        {8, 1080, 640 - lineH},
     };
-    LoadObjects(CanvasWith({{{"name", "Label"},
-                             {"components", {{{"type", "Text"}, {"text", "ABCD"}, {"fontSize", 40}, {"rect", Rect(0, 0, 400, 200)}}}}}}));
+    LoadObjects(CanvasWith(
+        {{{"name", "Label"},
+          {"components", {{{"type", "Text"}, {"text", "ABCD"}, {"fontSize", 40}, {"rect", Rect(0, 0, 400, 200)}}}}}}));
     auto* label = Widget<Text>("Label");
     ASSERT_NE(label, nullptr);
     for (const Case& c : cases) {
@@ -138,7 +147,7 @@ TEST_F(UiDrawBuilderTest, LongLabelsWrapAtSpacesWithinTheirWidth) {
         {"Free Cash Rewarded Successfully", {"Free Cash", "Rewarded", "Successfully"}},
         {"Not Enough Cash!", {"Not Enough", "Cash!"}},
         {"First\nSecond line", {"First", "Second line"}},
-        {"Unbreakablewordhere ok", {"Unbreakablewordhere", "ok"}},   // too long for a line, kept whole
+        {"Unbreakablewordhere ok", {"Unbreakablewordhere", "ok"}},  // too long for a line, kept whole
         {"Fits in one", {"Fits in one"}},
     };
     for (const Case& c : cases) {
@@ -160,7 +169,7 @@ TEST_F(UiDrawBuilderTest, TheReferenceCanvasScalesToA1280x720Window) {
     // At 1920 x 1080 the button is 420 x 140 with its centre 120 above the middle.
     auto big = CommandsOf(builder.Build(engine, Reference), face).at(0);
     EXPECT_NEAR(big.min.x, 750, 0.01f);
-    EXPECT_NEAR(big.min.y, 350, 0.01f);   // y runs down in window pixels
+    EXPECT_NEAR(big.min.y, 350, 0.01f);  // y runs down in window pixels
     EXPECT_NEAR(big.width(), 420, 0.01f);
 
     UiDrawList small = builder.Build(engine, {1280, 720});
@@ -181,7 +190,9 @@ TEST_F(UiDrawBuilderTest, HiddenPanelsCanvasesAndClearPanelsDrawNothingOfTheirOw
     json panel = {{"name", "Popup"},
                   {"components", {{{"type", "Panel"}, {"color", "#000000c0"}, {"rect", Stretch()}}}},
                   {"children", {MenuButton("Ok")}}};
-    json clear = {{"name", "Frame"}, {"components", {{{"type", "Panel"}, {"rect", Stretch()}}}}, {"children", {MenuButton("Inside")}}};
+    json clear = {{"name", "Frame"},
+                  {"components", {{{"type", "Panel"}, {"rect", Stretch()}}}},
+                  {"children", {MenuButton("Inside")}}};
     LoadObjects(CanvasWith({panel, clear}));
     SceneObject* popup = engine.Find("Popup");
     ASSERT_NE(popup, nullptr);
@@ -209,8 +220,11 @@ TEST_F(UiDrawBuilderTest, HiddenPanelsCanvasesAndClearPanelsDrawNothingOfTheirOw
 }
 
 TEST_F(UiDrawBuilderTest, LaterCanvasesAndChildrenDrawOnTop) {
-    json front = CanvasWith({{{"name", "Front"}, {"components", {{{"type", "Panel"}, {"color", "#ff0000"}, {"rect", Stretch()}}}}}}, 5, "Top");
-    json back = CanvasWith({{{"name", "Back"}, {"components", {{{"type", "Panel"}, {"color", "#00ff00"}, {"rect", Stretch()}}}},
+    json front = CanvasWith(
+        {{{"name", "Front"}, {"components", {{{"type", "Panel"}, {"color", "#ff0000"}, {"rect", Stretch()}}}}}}, 5,
+        "Top");
+    json back = CanvasWith({{{"name", "Back"},
+                             {"components", {{{"type", "Panel"}, {"color", "#00ff00"}, {"rect", Stretch()}}}},
                              {"children", {MenuButton("Child")}}}},
                            0, "Bottom");
     LoadObjects(json::array({front[0], back[0]}));
@@ -224,10 +238,15 @@ TEST_F(UiDrawBuilderTest, LaterCanvasesAndChildrenDrawOnTop) {
 }
 
 TEST_F(UiDrawBuilderTest, SliderAndToggleShowTheirValue) {
-    LoadObjects(CanvasWith({{{"name", "Age"},
-                             {"components", {{{"type", "Slider"}, {"minValue", 1}, {"maxValue", 100}, {"wholeNumbers", true},
-                                              {"rect", Rect(0, 0, 900, 60)}}}}},
-                            {{"name", "Sound"}, {"components", {{{"type", "Toggle"}, {"rect", Rect(0, -200, 60, 60)}}}}}}));
+    LoadObjects(
+        CanvasWith({{{"name", "Age"},
+                     {"components",
+                      {{{"type", "Slider"},
+                        {"minValue", 1},
+                        {"maxValue", 100},
+                        {"wholeNumbers", true},
+                        {"rect", Rect(0, 0, 900, 60)}}}}},
+                    {{"name", "Sound"}, {"components", {{{"type", "Toggle"}, {"rect", Rect(0, -200, 60, 60)}}}}}}));
     auto* slider = Widget<Slider>("Age");
     auto* toggle = Widget<Toggle>("Sound");
     ASSERT_TRUE(slider && toggle);
@@ -251,7 +270,7 @@ TEST_F(UiDrawBuilderTest, SliderAndToggleShowTheirValue) {
     size_t on = CommandsOf(builder.Build(engine, Reference), toggle).size();
     toggle->SetIsOnWithoutNotify(false);
     size_t off = CommandsOf(builder.Build(engine, Reference), toggle).size();
-    EXPECT_EQ(on, off + 1);   // the check mark
+    EXPECT_EQ(on, off + 1);  // the check mark
 }
 
 TEST_F(UiDrawBuilderTest, ImagesFillFromTheLeftAndSpritesGetAGeneratedLook) {
@@ -260,8 +279,10 @@ TEST_F(UiDrawBuilderTest, ImagesFillFromTheLeftAndSpritesGetAGeneratedLook) {
     texture->tint = {0.5f, 0.8f, 1, 1};
     texture->tint2 = {1, 1, 1, 1};
     engine.assets.Add<Sprite>("skySprite")->texture = texture;
-    LoadObjects(CanvasWith({{{"name", "Bar"}, {"components", {{{"type", "Image"}, {"color", "#ff0000"}, {"rect", Rect(0, 0, 400, 40)}}}}},
-                            {{"name", "Sky"}, {"components", {{{"type", "Image"}, {"sprite", "skySprite"}, {"rect", Rect(0, 300, 200, 100)}}}}}}));
+    LoadObjects(CanvasWith(
+        {{{"name", "Bar"}, {"components", {{{"type", "Image"}, {"color", "#ff0000"}, {"rect", Rect(0, 0, 400, 40)}}}}},
+         {{"name", "Sky"},
+          {"components", {{{"type", "Image"}, {"sprite", "skySprite"}, {"rect", Rect(0, 300, 200, 100)}}}}}}));
     auto* bar = Widget<Image>("Bar");
     bar->SetFillAmount(0.25f);
     UiDrawList list = builder.Build(engine, Reference);
@@ -323,7 +344,8 @@ public:
     void Paint(UiDrawList& out, const PixelRect& r, float scale) const override {
         painted = r;
         paintedScale = scale;
-        out.push_back(CircleCommand({(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2}, 10 * scale, {0, 1, 0, 1}, this));
+        out.push_back(
+            CircleCommand({(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2}, 10 * scale, {0, 1, 0, 1}, this));
     }
     mutable PixelRect painted;
     mutable float paintedScale = 0;
@@ -331,9 +353,12 @@ public:
 
 TEST_F(UiDrawBuilderTest, PaintedWidgetsDrawTheirOwnShapesInPlaceAndOrder) {
     engine.types.Component<DotWidget>("DotWidget").Base<hw::Widget>(hw::Widget::BaseType(engine.types));
-    LoadObjects(CanvasWith({{{"name", "Back"}, {"components", {{{"type", "Image"}, {"color", "#202020"}, {"rect", Rect(0, 0, 400, 400)}}}}},
-                            {{"name", "Dot"}, {"components", {{{"type", "DotWidget"}, {"rect", Rect(300, 0, 200, 100)}}}}},
-                            {{"name", "Front"}, {"components", {{{"type", "Image"}, {"color", "#ffffff"}, {"rect", Rect(0, 0, 10, 10)}}}}}}));
+    LoadObjects(
+        CanvasWith({{{"name", "Back"},
+                     {"components", {{{"type", "Image"}, {"color", "#202020"}, {"rect", Rect(0, 0, 400, 400)}}}}},
+                    {{"name", "Dot"}, {"components", {{{"type", "DotWidget"}, {"rect", Rect(300, 0, 200, 100)}}}}},
+                    {{"name", "Front"},
+                     {"components", {{{"type", "Image"}, {"color", "#ffffff"}, {"rect", Rect(0, 0, 10, 10)}}}}}}));
     auto* dot = Widget<DotWidget>("Dot");
     UiDrawList list = builder.Build(engine, {1280, 720});
     const float s = 720.0f / 1080.0f;
@@ -344,7 +369,8 @@ TEST_F(UiDrawBuilderTest, PaintedWidgetsDrawTheirOwnShapesInPlaceAndOrder) {
     ASSERT_EQ(CommandsOf(list, dot).size(), 1u);
     // Drawn between the widgets before and after it, like any other.
     auto at = [&](const hw::Widget* w) {
-        return std::find_if(list.begin(), list.end(), [w](const UiDrawCommand& c) { return c.widget == w; }) - list.begin();
+        return std::find_if(list.begin(), list.end(), [w](const UiDrawCommand& c) { return c.widget == w; }) -
+               list.begin();
     };
     EXPECT_LT(at(Widget<Image>("Back")), at(dot));
     EXPECT_LT(at(dot), at(Widget<Image>("Front")));

@@ -18,13 +18,13 @@ TEST(ControlMapDefaults, KeysButtonsAndAxesDriveTheirActions) {
         const char* key;
         ControlAction action;
     };
-    for (const Case& c : {Case{"W", ControlAction::Throttle}, Case{"Up", ControlAction::Throttle},
-                          Case{"S", ControlAction::Brake}, Case{"Down", ControlAction::Brake},
-                          Case{"A", ControlAction::SteerLeft}, Case{"Left", ControlAction::SteerLeft},
-                          Case{"D", ControlAction::SteerRight}, Case{"Right", ControlAction::SteerRight},
-                          Case{"Space", ControlAction::Handbrake}, Case{"C", ControlAction::CameraView},
-                          Case{"Escape", ControlAction::Back}, Case{"P", ControlAction::Pause},
-                          Case{"Q", ControlAction::LookBack}}) {
+    for (const Case& c :
+         {Case{"W", ControlAction::Throttle}, Case{"Up", ControlAction::Throttle}, Case{"S", ControlAction::Brake},
+          Case{"Down", ControlAction::Brake}, Case{"A", ControlAction::SteerLeft},
+          Case{"Left", ControlAction::SteerLeft}, Case{"D", ControlAction::SteerRight},
+          Case{"Right", ControlAction::SteerRight}, Case{"Space", ControlAction::Handbrake},
+          Case{"C", ControlAction::CameraView}, Case{"Escape", ControlAction::Back}, Case{"P", ControlAction::Pause},
+          Case{"Q", ControlAction::LookBack}}) {
         SCOPED_TRACE(c.key);
         for (ControlAction a : ControlMap::Actions())
             EXPECT_EQ(m.HasKey(a, c.key), a == c.action) << ControlMap::ActionName(a);
@@ -52,14 +52,15 @@ TEST(ControlMapDefaults, KeysButtonsAndAxesDriveTheirActions) {
 
 TEST(ControlMapNames, ActionsRoundTripAndGameKeysAreTheOnesTheGameReads) {
     for (ControlAction a : ControlMap::Actions()) EXPECT_EQ(ControlMap::ActionFromName(ControlMap::ActionName(a)), a);
-    EXPECT_FALSE(ControlMap::ActionFromName("throttle"));   // names are compared exactly
+    EXPECT_FALSE(ControlMap::ActionFromName("throttle"));  // names are compared exactly
     EXPECT_EQ(ControlMap::GameKey(ControlAction::Back), "Escape");
     EXPECT_EQ(ControlMap::GameKey(ControlAction::CameraView), "C");
     EXPECT_EQ(ControlMap::GameKey(ControlAction::Handbrake), "Space");
     EXPECT_EQ(ControlMap::GameKey(ControlAction::LookBack), "Q");
     EXPECT_EQ(ControlMap::GameKey(ControlAction::Throttle), "");
     for (const char* axis : {"+LeftX", "-RightTrigger", ""}) EXPECT_TRUE(ControlMap::IsAxisBinding(axis)) << axis;
-    for (const char* axis : {"LeftX", "+", "*LeftX", "+leftx", "+Wheel"}) EXPECT_FALSE(ControlMap::IsAxisBinding(axis)) << axis;
+    for (const char* axis : {"LeftX", "+", "*LeftX", "+leftx", "+Wheel"})
+        EXPECT_FALSE(ControlMap::IsAxisBinding(axis)) << axis;
 }
 
 TEST(ControlMapRemap, TheKeyMovesToTheActionAndLeavesEveryOther) {
@@ -73,7 +74,7 @@ TEST(ControlMapRemap, TheKeyMovesToTheActionAndLeavesEveryOther) {
     EXPECT_EQ(m.Binding(ControlAction::Throttle).axis, "+RightTrigger");
 
     ASSERT_TRUE(m.Remap(ControlAction::Handbrake, "Up"));
-    EXPECT_EQ(m.KeysText(ControlAction::Throttle), "-");   // no key left, shown as such
+    EXPECT_EQ(m.KeysText(ControlAction::Throttle), "-");  // no key left, shown as such
 
     ControlMap before = m;
     EXPECT_FALSE(m.Remap(ControlAction::Brake, "Joystick7"));
@@ -91,17 +92,39 @@ TEST(ControlMapTrade, TheActionThatHadItGetsTheOtherOneInItsPlace) {
         bool gamepad;
         ControlAction action;
         const char* name;
-        std::vector<std::string> before;   // `action`'s list before (keys or buttons)
+        std::vector<std::string> before;  // `action`'s list before (keys or buttons)
         const char* given;
         ControlAction owner;
         std::vector<std::string> ownerAfter;
     };
     for (const Case& c : {
-             Case{"steer left takes D", false, ControlAction::SteerLeft, "D", {"A", "Left"}, "A", ControlAction::SteerRight, {"A", "Right"}},
-             Case{"the taken key's place is kept", false, ControlAction::Throttle, "Down", {"W", "Up"}, "W", ControlAction::Brake, {"S", "W"}},
+             Case{"steer left takes D",
+                  false,
+                  ControlAction::SteerLeft,
+                  "D",
+                  {"A", "Left"},
+                  "A",
+                  ControlAction::SteerRight,
+                  {"A", "Right"}},
+             Case{"the taken key's place is kept",
+                  false,
+                  ControlAction::Throttle,
+                  "Down",
+                  {"W", "Up"},
+                  "W",
+                  ControlAction::Brake,
+                  {"S", "W"}},
              Case{"nothing to give", false, ControlAction::Throttle, "Space", {}, "", ControlAction::Handbrake, {}},
-             Case{"the other already has it", false, ControlAction::SteerLeft, "Right", {"D", "Left"}, "D", ControlAction::SteerRight, {"D"}},
-             Case{"a gamepad button", true, ControlAction::CameraView, "A", {"Y"}, "Y", ControlAction::Handbrake, {"Y"}},
+             Case{"the other already has it",
+                  false,
+                  ControlAction::SteerLeft,
+                  "Right",
+                  {"D", "Left"},
+                  "D",
+                  ControlAction::SteerRight,
+                  {"D"}},
+             Case{
+                 "a gamepad button", true, ControlAction::CameraView, "A", {"Y"}, "Y", ControlAction::Handbrake, {"Y"}},
          }) {
         SCOPED_TRACE(c.what);
         ControlMap m = ControlMap::Defaults();
@@ -177,8 +200,11 @@ TEST_F(ControlMapSaveTest, BrokenPartsFallBackPerActionAndTheSaveIsLeftAlone) {
         const char* logged;
     };
     std::vector<Case> cases{
-        {"unknown key", [](nlohmann::json& d) { d["Brake"]["keys"] = {"K", "Hyperspace"}; }, ControlAction::Brake,
-         "Brake has an unknown key"},
+        {"unknown key",
+         [](nlohmann::json& d) {
+             d["Brake"]["keys"] = {"K", "Hyperspace"};
+         },
+         ControlAction::Brake, "Brake has an unknown key"},
         {"unknown button", [](nlohmann::json& d) { d["Brake"]["buttons"] = {"Z"}; }, ControlAction::Brake,
          "unknown button"},
         {"unknown axis", [](nlohmann::json& d) { d["Brake"]["axis"] = "LeftTrigger"; }, ControlAction::Brake,

@@ -34,7 +34,8 @@ protected:
         pilot->cruiseKmh = 40;
     }
     float Z() const { return truck->transform().position().z; }
-    template <class Pred> bool RunUntil(float seconds, Pred p) {
+    template <class Pred>
+    bool RunUntil(float seconds, Pred p) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             if (p()) return true;
             engine->Frame(1.0f / 60.0f);
@@ -64,7 +65,7 @@ TEST_F(AutopilotTest, StopsWhereTheRouteSaysAndGoesOnWhenToldOrAfterItsWait) {
 
 TEST_F(AutopilotTest, WaitsWhileTheTruckIsHeldAndDrivesOnWhenReleased) {
     ASSERT_TRUE(RunUntil(30, [&] { return Z() > 30; }));
-    body->SetKinematic(true);   // what a loading point does
+    body->SetKinematic(true);  // what a loading point does
     float held = Z();
     Run(5.0f);
     EXPECT_EQ(Z(), held);

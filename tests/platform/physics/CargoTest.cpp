@@ -41,7 +41,7 @@ TEST_F(CargoTest, StaysOnThroughTheBendAtAModerateSpeed) {
     for (Vec3 p : road.centreLine)
         if (p.x < road.curveExit.x + 40) pilot->route.push_back(RoutePoint::At(p));
     pilot->cruiseKmh = 45;
-    pilot->cornerAcceleration = 3.5f;   // about 37 km/h in the 30 m bend
+    pilot->cornerAcceleration = 3.5f;  // about 37 km/h in the 30 m bend
     float fastest = 0;
     for (int i = 0; i < 60 * 90 && !pilot->Finished(); ++i) {
         engine->Frame(1.0f / 60.0f);

@@ -93,7 +93,7 @@ TEST_F(PhysicsTest, StaticSceneryNeverReachesATrigger) {
 TEST_F(PhysicsTest, KinematicBodiesMeetStaticTriggersAndEachOthersTriggers) {
     SceneObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, false, true);
     SceneObject* car = Box("Car", {0, 0, -5}, {1, 1, 1}, 1, true);
-    SceneObject* sensor = engine->CreateObject("Sensor", car);   // the car's own trigger volume
+    SceneObject* sensor = engine->CreateObject("Sensor", car);  // the car's own trigger volume
     auto* sensorBox = sensor->AddComponent<BoxCollider>();
     sensorBox->size = {1.5f, 1.5f, 3};
     sensorBox->isTrigger = true;
@@ -117,7 +117,8 @@ TEST_F(PhysicsTest, KinematicBodiesMeetStaticTriggersAndEachOthersTriggers) {
 TEST_F(PhysicsTest, EventsOfOneStepComeInColliderIdOrder) {
     SceneObject* mover = Box("Mover", {0, 0, -3}, {1, 1, 1}, 1, true);
     std::vector<SceneObject*> zones;
-    for (int i : {2, 0, 1}) zones.push_back(Box("Zone" + std::to_string(i), {0, 0, 0.1f * i}, {3, 3, 0.5f}, 0, false, true));
+    for (int i : {2, 0, 1})
+        zones.push_back(Box("Zone" + std::to_string(i), {0, 0, 0.1f * i}, {3, 3, 0.5f}, 0, false, true));
     ContactRecorder* log = Record(mover);
     Run(0.1f);
     mover->transform().SetLocalPosition({0, 0, 0});

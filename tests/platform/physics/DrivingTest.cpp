@@ -30,7 +30,8 @@ protected:
     float Upright() const { return truck->transform().up().y; }
 
     // Drives with fixed controls for `seconds`, or until `until` holds.
-    template <class Pred> void Drive(DrivingControls c, float seconds, Pred until) {
+    template <class Pred>
+    void Drive(DrivingControls c, float seconds, Pred until) {
         engine->input.driving = c;
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             if (until()) break;
@@ -161,7 +162,8 @@ TEST_F(DrivingTest, AutopilotDrivesTheStraightTheBendAndTheHillAndStops) {
     for (int i = 0; i < 60 * 120 && !pilot->Finished(); ++i) {
         engine->Frame(1.0f / 60.0f);
         highest = std::max(highest, truck->transform().position().y);
-        ASSERT_GT(Upright(), 0.9f) << "at " << truck->transform().position().x << "," << truck->transform().position().z;
+        ASSERT_GT(Upright(), 0.9f) << "at " << truck->transform().position().x << ","
+                                   << truck->transform().position().z;
         Vec3 p = truck->transform().position();
         // Never off the road: within its half width of the nearest centre-line point.
         float nearest = 1e9f;

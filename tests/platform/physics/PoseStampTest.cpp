@@ -18,25 +18,59 @@ TEST_F(PhysicsTest, PoseStampSeesEveryChangeAlongTheChain) {
     SceneObject* spare = engine->CreateObject("Spare");
     const Case cases[] = {
         {"nothing", [](auto&, auto&, auto&, auto&) {}, false},
-        {"the same numbers written again", [](auto&, auto& arm, auto&, auto&) { arm.transform().SetLocalPosition({0, 1, 0}); },
+        {"the same numbers written again",
+         [](auto&, auto& arm, auto&, auto&) {
+             arm.transform().SetLocalPosition({0, 1, 0});
+         },
          false},
-        {"its own position", [](auto&, auto&, auto& zone, auto&) { zone.transform().SetLocalPosition(zone.transform().localPosition + Vec3{0.001f, 0, 0}); }, true},
-        {"its own rotation", [](auto&, auto&, auto& zone, auto&) { zone.transform().SetLocalRotation(Quat::Euler({0, 1, 0})); },
+        {"its own position",
+         [](auto&, auto&, auto& zone, auto&) {
+             zone.transform().SetLocalPosition(zone.transform().localPosition + Vec3{0.001f, 0, 0});
+         },
          true},
-        {"its own scale", [](auto&, auto&, auto& zone, auto&) { zone.transform().SetLocalScale({1, 1, 2}); }, true},
-        {"the parent's position", [](auto&, auto& arm, auto&, auto&) { arm.transform().SetLocalPosition({0, 2, 0}); }, true},
-        {"the root's rotation", [](auto& root, auto&, auto&, auto&) { root.transform().SetLocalRotation(Quat::Euler({0, 90, 0})); },
+        {"its own rotation",
+         [](auto&, auto&, auto& zone, auto&) {
+             zone.transform().SetLocalRotation(Quat::Euler({0, 1, 0}));
+         },
          true},
-        {"the root's scale", [](auto& root, auto&, auto&, auto&) { root.transform().SetLocalScale({2, 2, 2}); }, true},
-        {"the collider's centre", [](auto&, auto&, auto&, Vec3& offset) { offset = {0, 0, 1}; }, true},
-        {"a zero turned negative", [](auto& root, auto&, auto&, auto&) { root.transform().SetLocalPosition({0, 0, -0.0f}); }, true},
+        {"its own scale",
+         [](auto&, auto&, auto& zone, auto&) {
+             zone.transform().SetLocalScale({1, 1, 2});
+         },
+         true},
+        {"the parent's position",
+         [](auto&, auto& arm, auto&, auto&) {
+             arm.transform().SetLocalPosition({0, 2, 0});
+         },
+         true},
+        {"the root's rotation",
+         [](auto& root, auto&, auto&, auto&) {
+             root.transform().SetLocalRotation(Quat::Euler({0, 90, 0}));
+         },
+         true},
+        {"the root's scale",
+         [](auto& root, auto&, auto&, auto&) {
+             root.transform().SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"the collider's centre",
+         [](auto&, auto&, auto&, Vec3& offset) {
+             offset = {0, 0, 1};
+         },
+         true},
+        {"a zero turned negative",
+         [](auto& root, auto&, auto&, auto&) {
+             root.transform().SetLocalPosition({0, 0, -0.0f});
+         },
+         true},
         {"moved to another parent with the same numbers",
          [spare](auto&, auto&, auto& zone, auto&) {
              spare->transform().SetLocalPosition({0, 1, 0});
              zone.SetParent(spare, false);
          },
          true},
-        {"taken out to the top of the hierarchy", [](auto&, auto&, auto& zone, auto&) { zone.SetParent(nullptr, false); }, true},
+        {"taken out to the top of the hierarchy",
+         [](auto&, auto&, auto& zone, auto&) { zone.SetParent(nullptr, false); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,10 +96,10 @@ TEST_F(PhysicsTest, PoseStampSeesEveryChangeAlongTheChain) {
 TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
     struct Case {
         const char* what;
-        const char* moved;   // the object whose Transform is changed
-        Vec3 to;             // its new local position
-        Quat turn;           // its new local rotation
-        Vec3 centre;         // the zone collider's centre
+        const char* moved;  // the object whose Transform is changed
+        Vec3 to;            // its new local position
+        Quat turn;          // its new local rotation
+        Vec3 centre;        // the zone collider's centre
     };
     // The zone stands at x = 10, 5 m out from its Base (at x = 5) through an Arm; the kinematic
     // cart at x = -10 below its Rig; a resting crate sits at the origin between them.
@@ -87,7 +121,7 @@ TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
         SceneObject* rig = engine->CreateObject("Rig");
         SceneObject* cart = Box("Cart", {-10, 0.5f, 0}, {1, 1, 1}, 5, true, false, rig);
         ContactRecorder* zoneEvents = Record(zone);
-        Run(3.0f);   // the crate comes to rest and falls asleep
+        Run(3.0f);  // the crate comes to rest and falls asleep
         ASSERT_TRUE(zoneEvents->events.empty());
         ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping()) << "the crate moves nothing itself";
 
@@ -122,11 +156,13 @@ TEST_F(PhysicsTest, MovedByAParentTheyStillMeet) {
 TEST_F(PhysicsTest, StandingStillInAZoneChangesOnlyWhatChanged) {
     struct Case {
         const char* what;
-        std::function<void(BoxCollider& zone, BoxCollider& part)> before, change, undo;
+        std::function<void(BoxCollider&zone, BoxCollider&part)> before, change, undo;
     };
     const Case cases[] = {
-        {"a part begins to reach triggers, stops, begins again", [](auto&, auto& part) { part.reachesTriggers = false; },
-         [](auto&, auto& part) { part.reachesTriggers = true; }, [](auto&, auto& part) { part.reachesTriggers = false; }},
+        {"a part begins to reach triggers, stops, begins again",
+         [](auto&, auto& part) { part.reachesTriggers = false; },
+         [](auto&, auto& part) { part.reachesTriggers = true; },
+         [](auto&, auto& part) { part.reachesTriggers = false; }},
         {"the zone is switched on around the cart, off, on again", [](auto& zone, auto&) { zone.SetEnabled(false); },
          [](auto& zone, auto&) { zone.SetEnabled(true); }, [](auto& zone, auto&) { zone.SetEnabled(false); }},
     };
@@ -147,7 +183,7 @@ TEST_F(PhysicsTest, StandingStillInAZoneChangesOnlyWhatChanged) {
         c.undo(*zoneBox, *part);
         Run(0.5f);
         EXPECT_EQ(events->events, (std::vector<std::string>{"enter:Zone", "exit:Zone"}));
-        c.change(*zoneBox, *part);   // and once more, now that the world has seen it before
+        c.change(*zoneBox, *part);  // and once more, now that the world has seen it before
         Run(0.5f);
         EXPECT_EQ(events->events, (std::vector<std::string>{"enter:Zone", "exit:Zone", "enter:Zone"}));
     }

@@ -37,7 +37,7 @@ protected:
     LoggingStepper* Stepper(const std::string& name, int order, bool on = true) {
         SceneObject* o = engine->CreateObject(name);
         auto* s = o->AddComponent<LoggingStepper>();
-        s->SetEnabled(false);   // registered again below, with its order
+        s->SetEnabled(false);  // registered again below, with its order
         s->label = name;
         s->order = order;
         s->log = &calls;
@@ -66,34 +66,50 @@ TEST_F(StepperTest, RunInStepOrderThenRegistrationOrder) {
 // Switching fixed-step work on or off from inside a step: what is switched off is not called
 // again, not even in the same step; what is switched on joins at the next step, in its place.
 TEST_F(StepperTest, SwitchedDuringAStep) {
-    using Act = std::function<void(LoggingStepper& a, LoggingStepper& b, LoggingStepper& c)>;
+    using Act = std::function<void(LoggingStepper & a, LoggingStepper & b, LoggingStepper & c)>;
     struct Case {
         const char* what;
-        char actor;   // whose PreStep does it: A (first) or B (second)
+        char actor;  // whose PreStep does it: A (first) or B (second)
         Act act;
         Calls first, second;
     };
     const Case cases[] = {
-        {"a later one switched off", 'A', [](auto&, auto& b, auto&) { b.SetEnabled(false); },
-         {"A.pre", "A.post"}, {"A.pre", "A.post"}},
-        {"an earlier one switched off", 'B', [](auto& a, auto&, auto&) { a.SetEnabled(false); },
-         {"A.pre", "B.pre", "B.post"}, {"B.pre", "B.post"}},
-        {"one switches itself off", 'B', [](auto&, auto& b, auto&) { b.SetEnabled(false); },
-         {"A.pre", "B.pre", "A.post"}, {"A.pre", "A.post"}},
-        {"one of a lower order switched on", 'A', [](auto&, auto&, auto& c) { c.SetEnabled(true); },
-         {"A.pre", "B.pre", "A.post", "B.post"}, {"C.pre", "A.pre", "B.pre", "C.post", "A.post", "B.post"}},
-        {"switched off and on again: once, from the next step, after its equals", 'B',
+        {"a later one switched off",
+         'A',
+         [](auto&, auto& b, auto&) { b.SetEnabled(false); },
+         {"A.pre", "A.post"},
+         {"A.pre", "A.post"}},
+        {"an earlier one switched off",
+         'B',
+         [](auto& a, auto&, auto&) { a.SetEnabled(false); },
+         {"A.pre", "B.pre", "B.post"},
+         {"B.pre", "B.post"}},
+        {"one switches itself off",
+         'B',
+         [](auto&, auto& b, auto&) { b.SetEnabled(false); },
+         {"A.pre", "B.pre", "A.post"},
+         {"A.pre", "A.post"}},
+        {"one of a lower order switched on",
+         'A',
+         [](auto&, auto&, auto& c) { c.SetEnabled(true); },
+         {"A.pre", "B.pre", "A.post", "B.post"},
+         {"C.pre", "A.pre", "B.pre", "C.post", "A.post", "B.post"}},
+        {"switched off and on again: once, from the next step, after its equals",
+         'B',
          [](auto& a, auto&, auto&) {
              a.SetEnabled(false);
              a.SetEnabled(true);
          },
-         {"A.pre", "B.pre", "B.post"}, {"B.pre", "A.pre", "B.post", "A.post"}},
-        {"switched on and off again: never", 'A',
+         {"A.pre", "B.pre", "B.post"},
+         {"B.pre", "A.pre", "B.post", "A.post"}},
+        {"switched on and off again: never",
+         'A',
          [](auto&, auto&, auto& c) {
              c.SetEnabled(true);
              c.SetEnabled(false);
          },
-         {"A.pre", "B.pre", "A.post", "B.post"}, {"A.pre", "B.pre", "A.post", "B.post"}},
+         {"A.pre", "B.pre", "A.post", "B.post"},
+         {"A.pre", "B.pre", "A.post", "B.post"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,7 +28,7 @@ TEST_F(TrafficTest, DrivesTheLoopAtItsSpeedFacingAlong) {
     Run(2.0f);
     EXPECT_NEAR(At().z, 20.0f, 0.2f);
     EXPECT_NEAR(car->transform().eulerAngles().y, 0.0f, 0.5f) << "faces +z";
-    Run(2.5f);   // 45 m: round the first corner
+    Run(2.5f);  // 45 m: round the first corner
     EXPECT_NEAR(At().x, 5.0f, 0.2f);
     EXPECT_NEAR(car->transform().eulerAngles().y, 90.0f, 0.5f) << "faces +x";
     Run(11.6f);  // 161 m in all: round the loop and 1 m into the next lap

@@ -25,7 +25,8 @@ TEST_P(TriggerPassTest, EverySlabOnTheWayIsEnteredAndLeftOnce) {
     constexpr int Slabs = 4;
     std::vector<ContactRecorder*> slabs;
     for (int i = 0; i < Slabs; ++i) {
-        SceneObject* s = Box("Slab" + std::to_string(i), {0, 1.5f, 15.37f + 10.29f * i}, {12, 4, thickness}, 0, false, true);
+        SceneObject* s =
+            Box("Slab" + std::to_string(i), {0, 1.5f, 15.37f + 10.29f * i}, {12, 4, thickness}, 0, false, true);
         slabs.push_back(Record(s));
     }
     SceneObject* body = nullptr;
@@ -73,15 +74,17 @@ TEST_P(TriggerPassTest, EverySlabOnTheWayIsEnteredAndLeftOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Speeds, TriggerPassTest,
-    ::testing::Combine(::testing::Values(5.0f, 10.0f, 20.0f, 30.0f, 45.0f, 60.0f), ::testing::Values(0.2f, 1.0f),
-                       ::testing::Values(Mover::Dynamic, Mover::Kinematic, Mover::Truck), ::testing::Values(60, 120)),
-    [](const auto& info) {
-        return std::string(Name(std::get<2>(info.param))) + "_" + std::to_string(static_cast<int>(std::get<0>(info.param))) +
-               "ms_" + std::to_string(static_cast<int>(std::get<1>(info.param) * 10)) + "dm_" +
-               std::to_string(std::get<3>(info.param)) + "Hz";
-    });
+INSTANTIATE_TEST_SUITE_P(Speeds, TriggerPassTest,
+                         ::testing::Combine(::testing::Values(5.0f, 10.0f, 20.0f, 30.0f, 45.0f, 60.0f),
+                                            ::testing::Values(0.2f, 1.0f),
+                                            ::testing::Values(Mover::Dynamic, Mover::Kinematic, Mover::Truck),
+                                            ::testing::Values(60, 120)),
+                         [](const auto& info) {
+                             return std::string(Name(std::get<2>(info.param))) + "_" +
+                                    std::to_string(static_cast<int>(std::get<0>(info.param))) + "ms_" +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param) * 10)) + "dm_" +
+                                    std::to_string(std::get<3>(info.param)) + "Hz";
+                         });
 
 // A body made of a main shape and parts that only hold things in (walls set not to reach
 // triggers) meets a zone once with its main shape; the walls crossing the zone's edge later,
@@ -91,20 +94,20 @@ TEST_F(PhysicsTest, PartsThatDoNotReachTriggersAddNoEntersOfTheirOwn) {
         SCOPED_TRACE(walls ? "walls kept out" : "walls reach triggers");
         Reset(1.0f / 120.0f);
         ContactRecorder* zone = Record(Box("Zone", {0, 0, 10}, {6, 4, 4}, 0, false, true));
-        SceneObject* mover = Box("Mover", {0, 0, 0}, {1, 1, 1}, 10);   // the frame at the front
+        SceneObject* mover = Box("Mover", {0, 0, 0}, {1, 1, 1}, 10);  // the frame at the front
         mover->GetComponent<Rigidbody>()->useGravity = false;
         SceneObject* wall = engine->CreateObject("Wall", mover);
-        wall->transform().SetLocalPosition({0, 0, -3});                   // a wall well behind it
+        wall->transform().SetLocalPosition({0, 0, -3});  // a wall well behind it
         auto* box = wall->AddComponent<BoxCollider>();
         box->size = {1, 1, 1};
         box->reachesTriggers = !walls;
         Frames(1);
         mover->GetComponent<Rigidbody>()->SetVelocity({0, 0, 4});
-        Run(1.9f);   // the frame is in the zone, the wall not yet
+        Run(1.9f);  // the frame is in the zone, the wall not yet
         ASSERT_EQ(zone->Count("enter:Mover"), 1);
-        Run(1.0f);   // now the wall is in too
+        Run(1.0f);  // now the wall is in too
         EXPECT_EQ(zone->Count("enter:Wall"), walls ? 0 : 1);
-        Run(4.0f);   // and both are through
+        Run(4.0f);  // and both are through
         EXPECT_EQ(zone->Count("exit:Mover"), 1);
         EXPECT_EQ(zone->Count("exit:Wall"), walls ? 0 : 1);
     }

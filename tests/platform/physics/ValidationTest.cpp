@@ -17,8 +17,8 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 struct BadCase {
     const char* name;
-    std::function<void(SceneObject&)> spoil;   // adds the bad component(s) to an inactive object
-    const char* says;                          // part of the message
+    std::function<void(SceneObject&)> spoil;  // adds the bad component(s) to an inactive object
+    const char* says;                         // part of the message
 };
 
 class BadDataTest : public PhysicsTest, public ::testing::WithParamInterface<BadCase> {};
@@ -54,16 +54,32 @@ TEST_P(BadDataTest, IsReportedWithItsPathAndHarmsNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDataTest,
     ::testing::Values(
-        BadCase{"BoxZero", [](SceneObject& o) { o.AddComponent<BoxCollider>()->size = {1, 0, 1}; }, "size"},
-        BadCase{"BoxNegative", [](SceneObject& o) { o.AddComponent<BoxCollider>()->size = {1, 1, -2}; }, "size"},
-        BadCase{"BoxNaN", [](SceneObject& o) { o.AddComponent<BoxCollider>()->size = {NaN, 1, 1}; }, "size"},
+        BadCase{"BoxZero",
+                [](SceneObject& o) {
+                    o.AddComponent<BoxCollider>()->size = {1, 0, 1};
+                },
+                "size"},
+        BadCase{"BoxNegative",
+                [](SceneObject& o) {
+                    o.AddComponent<BoxCollider>()->size = {1, 1, -2};
+                },
+                "size"},
+        BadCase{"BoxNaN",
+                [](SceneObject& o) {
+                    o.AddComponent<BoxCollider>()->size = {NaN, 1, 1};
+                },
+                "size"},
         BadCase{"SphereZero", [](SceneObject& o) { o.AddComponent<SphereCollider>()->radius = 0; }, "radius"},
         BadCase{"CapsuleAxis", [](SceneObject& o) { o.AddComponent<CapsuleCollider>()->direction = 3; }, "direction"},
         BadCase{"MeshIndexOutside",
-                [](SceneObject& o) { o.AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7}); },
+                [](SceneObject& o) {
+                    o.AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7});
+                },
                 "outside"},
         BadCase{"MeshNotTriangles",
-                [](SceneObject& o) { o.AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0}); },
+                [](SceneObject& o) {
+                    o.AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0});
+                },
                 "multiple of 3"},
         BadCase{"MeshOnDynamicBody",
                 [](SceneObject& o) {
@@ -153,7 +169,7 @@ TEST_F(PhysicsTest, TruckDataOutOfRangeIsNamedByItsField) {
     struct Case {
         const char* what;
         std::function<void(SceneObject&)> spoil;
-        const char* says;   // "" when the truck is sound
+        const char* says;  // "" when the truck is sound
     };
     auto wheel = [](SceneObject& t) -> VehicleWheel& { return t.GetComponent<VehicleController>()->wheels[1]; };
     const Case cases[] = {
@@ -161,11 +177,20 @@ TEST_F(PhysicsTest, TruckDataOutOfRangeIsNamedByItsField) {
         {"weightless", [](SceneObject& t) { t.GetComponent<Rigidbody>()->mass = 0; }, "Rigidbody.mass is 0"},
         {"a toy", [](SceneObject& t) { t.GetComponent<Rigidbody>()->mass = 20; }, "Rigidbody.mass is 20"},
         {"mass NaN", [](SceneObject& t) { t.GetComponent<Rigidbody>()->mass = NaN; }, "Rigidbody.mass"},
-        {"centre of mass on the roof", [](SceneObject& t) { t.GetComponent<Rigidbody>()->centerOfMass = {0, 9, 0}; },
+        {"centre of mass on the roof",
+         [](SceneObject& t) {
+             t.GetComponent<Rigidbody>()->centerOfMass = {0, 9, 0};
+         },
          "Rigidbody.centerOfMass"},
-        {"centre of mass beside it", [](SceneObject& t) { t.GetComponent<Rigidbody>()->centerOfMass = {3, 0.5f, 0}; },
+        {"centre of mass beside it",
+         [](SceneObject& t) {
+             t.GetComponent<Rigidbody>()->centerOfMass = {3, 0.5f, 0};
+         },
          "Rigidbody.centerOfMass"},
-        {"centre of mass NaN", [](SceneObject& t) { t.GetComponent<Rigidbody>()->centerOfMass = {0, NaN, 0}; },
+        {"centre of mass NaN",
+         [](SceneObject& t) {
+             t.GetComponent<Rigidbody>()->centerOfMass = {0, NaN, 0};
+         },
          "Rigidbody.centerOfMass"},
         {"tiny wheel", [&](SceneObject& t) { wheel(t).radius = 0.05f; }, "wheels[1].radius is 0.05"},
         {"huge wheel", [&](SceneObject& t) { wheel(t).radius = 4; }, "wheels[1].radius is 4"},
@@ -175,7 +200,9 @@ TEST_F(PhysicsTest, TruckDataOutOfRangeIsNamedByItsField) {
         {"ice tyres", [&](SceneObject& t) { wheel(t).grip = 0; }, "wheels[1].grip is 0"},
         {"glue tyres", [&](SceneObject& t) { wheel(t).grip = 40; }, "wheels[1].grip is 40"},
         {"a load with no collider",
-         [this](SceneObject& t) { engine->CreateObject("Ghost", t.GetChild(0))->AddComponent<Rigidbody>()->mass = 100; },
+         [this](SceneObject& t) {
+             engine->CreateObject("Ghost", t.GetChild(0))->AddComponent<Rigidbody>()->mass = 100;
+         },
          "load Truck/CargoHolder/Ghost has no collider"},
         {"a load with its collider on a piece",
          [this](SceneObject& t) {

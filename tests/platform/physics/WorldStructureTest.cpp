@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(PhysicsTest, BodyAddedLaterTakesOverTheCollidersBelowIt) {
     Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
-    SceneObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});   // static scenery for now
+    SceneObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});  // static scenery for now
     SceneObject* lid = engine->CreateObject("Lid", crate);
     lid->transform().SetLocalPosition({0, 0.75f, 0});
     lid->AddComponent<BoxCollider>()->size = {1, 0.5f, 1};
@@ -44,8 +44,9 @@ TEST_F(PhysicsTest, RaycastNamesThePartOfABodyOfSeveralColliders) {
         Vec3 from;
         const char* expected;
     };
-    for (const Case& c : {Case{"down onto the cab", {0, 10, 1.5f}, "Cab"}, Case{"down onto the bed", {0, 10, -1.5f}, "Truck"},
-                          Case{"beside the truck", {5, 10, 0}, "Ground"}}) {
+    for (const Case& c :
+         {Case{"down onto the cab", {0, 10, 1.5f}, "Cab"}, Case{"down onto the bed", {0, 10, -1.5f}, "Truck"},
+          Case{"beside the truck", {5, 10, 0}, "Ground"}}) {
         RaycastHit hit;
         ASSERT_TRUE(world->Raycast(c.from, {0, -1, 0}, 30, &hit)) << c.what;
         ASSERT_NE(hit.collider, nullptr) << c.what;
@@ -74,7 +75,7 @@ TEST_F(PhysicsTest, ReplacedWorldTakesOverADrivingTruck) {
     float z = truck->transform().position().z;
     auto w = std::make_unique<PhysicsWorld>(*engine);
     world = w.get();
-    engine->SetPhysics(std::move(w));   // the old world goes, with the vehicle built on it
+    engine->SetPhysics(std::move(w));  // the old world goes, with the vehicle built on it
     Run(2.0f);
     EXPECT_GT(truck->transform().position().z, z + 5) << "drives on in the new world";
     EXPECT_EQ(truck->GetComponent<VehicleController>()->WheelsOnGround(), 4);
@@ -94,7 +95,7 @@ TEST_F(PhysicsTest, MovedDynamicBodyGoesWhereItsTransformWasPut) {
     Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
     SceneObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 5);
     Run(0.5f);
-    crate->transform().SetPosition({10, 0.5f, 10});   // a respawn
+    crate->transform().SetPosition({10, 0.5f, 10});  // a respawn
     Run(0.5f);
     EXPECT_LT(Distance(crate->transform().position(), {10, 0.5f, 10}), 0.02f);
 }

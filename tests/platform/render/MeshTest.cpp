@@ -26,13 +26,14 @@ TEST(MeshTest, SubMeshesSplitTheTrianglesForTheMaterialSlots) {
         EXPECT_EQ(m.Validate(), "");
         ASSERT_EQ(m.subMeshCount(), static_cast<int>(c.ranges.size()));
         for (int i = 0; i < m.subMeshCount(); ++i) EXPECT_EQ(m.SubMeshRange(i), c.ranges[static_cast<size_t>(i)]) << i;
-        EXPECT_EQ(m.SubMeshRange(m.subMeshCount()).second, 0);   // no such slot: nothing
+        EXPECT_EQ(m.SubMeshRange(m.subMeshCount()).second, 0);  // no such slot: nothing
         EXPECT_EQ(m.SubMeshRange(-1).second, 0);
     }
 }
 
 TEST(MeshTest, SubMeshStartsOutsideWholeTrianglesInOrderAreRefused) {
-    for (const std::vector<int>& starts : {std::vector<int>{4}, std::vector<int>{12}, std::vector<int>{6, 3}, std::vector<int>{-3}}) {
+    for (const std::vector<int>& starts :
+         {std::vector<int>{4}, std::vector<int>{12}, std::vector<int>{6, 3}, std::vector<int>{-3}}) {
         const std::string problem = ThreeTriangles(starts).Validate();
         EXPECT_NE(problem.find("sub-mesh"), std::string::npos) << starts[0] << ": " << problem;
     }

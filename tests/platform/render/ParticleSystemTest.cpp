@@ -59,7 +59,7 @@ TEST_F(ParticleSystemTest, EmitsFromItsObjectAtItsRate) {
     ps->emissionRate = 30;
     ps->lifetime = 10;
     ps->emitVelocity = {0, 0, 1};
-    object->transform().SetRotation(Quat::Euler(0, 90, 0));   // its forward is world +x
+    object->transform().SetRotation(Quat::Euler(0, 90, 0));  // its forward is world +x
     Run(1.0f);
     EXPECT_NEAR(ps->particleCount(), 30, 1);
     const ParticleSystem::Particle& first = ps->particles()[0];

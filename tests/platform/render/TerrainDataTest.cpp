@@ -17,8 +17,8 @@ TerrainData Hills() {
     t.size = {30, 10, 20};
     t.heightmapWidth = 4;
     t.heightmapLength = 3;
-    t.heights = TerrainData::EncodeHeights({0, 1, 2, 3,           // z = 0
-                                            4, 5.5f, 6, 7,        // z = 10
+    t.heights = TerrainData::EncodeHeights({0, 1, 2, 3,            // z = 0
+                                            4, 5.5f, 6, 7,         // z = 10
                                             8, 9, 9.99f, 0.01f});  // z = 20
     EXPECT_EQ(t.ResetHeights(), "");
     return t;
@@ -117,7 +117,8 @@ TEST(TerrainDataTest, TheSurfaceIsTheHeightGridInChunksFacingUp) {
     for (const auto& c : s.chunks)
         for (int i = c.first; i < c.first + c.count; ++i) {
             if (i % 3 == 0) EXPECT_TRUE(seen.insert(i / 3).second) << "triangle " << i / 3 << " twice";
-            EXPECT_LE(Distance(m.vertices[static_cast<size_t>(m.indices[static_cast<size_t>(i)])], c.center), c.radius + 1e-3f);
+            EXPECT_LE(Distance(m.vertices[static_cast<size_t>(m.indices[static_cast<size_t>(i)])], c.center),
+                      c.radius + 1e-3f);
         }
     EXPECT_EQ(seen.size(), static_cast<size_t>(m.triangleCount()));
     // Facing up, and on the heights the terrain reads back: a triangle's middle is where

@@ -49,15 +49,14 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInTimeOrder) {
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"Hit"}) << "an event at 0 fires as the state starts";
     Run(0.6f);
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"Hit", "Number 7"}));
-    Run(0.5f);   // past the loop point at 1.0
+    Run(0.5f);  // past the loop point at 1.0
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"Hit", "Number 7", "Hit"}));
     EXPECT_NEAR(anim->stateTime(), 0.1f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, LongFramesPlayEveryPassOfALoop) {
     anim->Advance(2.25f);
-    EXPECT_EQ(recorder->calls,
-              (std::vector<std::string>{"Hit", "Number 7", "Hit", "Number 7", "Hit"}));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"Hit", "Number 7", "Hit", "Number 7", "Hit"}));
     EXPECT_NEAR(anim->stateTime(), 0.25f, 1e-5f);
 }
 
@@ -68,7 +67,7 @@ TEST_F(AnimatorTest, TriggersMoveOnlyFromTheirStateAndWaitUntilTaken) {
     EXPECT_EQ(anim->currentState(), "Pulse");
     EXPECT_FALSE(anim->IsTriggerSet("Pulse"));
 
-    anim->SetTrigger("Pulse");   // no transition from Pulse: it waits
+    anim->SetTrigger("Pulse");  // no transition from Pulse: it waits
     anim->Advance(0.25f);
     EXPECT_EQ(anim->currentState(), "Idle") << "a clip that ends goes on to its next state";
     EXPECT_EQ(recorder->calls.back(), "Hit") << "...whose start events fire on the same frame";
@@ -76,7 +75,7 @@ TEST_F(AnimatorTest, TriggersMoveOnlyFromTheirStateAndWaitUntilTaken) {
     anim->Advance(Dt);
     EXPECT_EQ(anim->currentState(), "Pulse") << "the waiting trigger is taken back in Idle";
 
-    anim->SetTrigger("Stop");   // from any state
+    anim->SetTrigger("Stop");  // from any state
     anim->Advance(Dt);
     EXPECT_EQ(anim->currentState(), "Off");
     Run(3);
@@ -96,7 +95,7 @@ TEST_F(AnimatorTest, PlayRebindAndTheEnabledSwitch) {
     EXPECT_EQ(anim->currentState(), "Idle");
     EXPECT_FALSE(anim->IsTriggerSet("Pulse"));
 
-    Frame();   // Update advances by the frame's game time
+    Frame();  // Update advances by the frame's game time
     EXPECT_NEAR(anim->stateTime(), 1.0f / 60.0f, 1e-6f);
     anim->SetEnabled(false);
     Frames(3);

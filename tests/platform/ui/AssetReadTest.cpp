@@ -50,11 +50,10 @@ TEST_F(AssetReadTest, EveryKindReadsAndMaterialsNameTexturesOfAnyOrder) {
 struct BadCase {
     const char* name;
     const char* doc;
-    const char* where;     // the key path the message names
+    const char* where;  // the key path the message names
     const char* message;
 };
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
-
 
 class AssetErrorTest : public AssetReadTest, public ::testing::WithParamInterface<BadCase> {};
 
@@ -87,10 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown primitive 'cone'"},
         BadCase{"PrimitiveWithVertices", R"({"meshes": {"m": {"primitive": "quad", "vertices": [[0,0,0]]}}})",
                 "meshes.m", "makes its own geometry"},
-        BadCase{"IndexPastTheVertices", R"({"meshes": {"m": {"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,3]}}})",
-                "meshes.m", "index 2 (3) is not a vertex"},
-        BadCase{"BrokenTriangle", R"({"meshes": {"m": {"vertices": [[0,0,0],[1,0,0]], "indices": [0,1]}}})",
-                "meshes.m", "not whole triangles"},
+        BadCase{"IndexPastTheVertices",
+                R"({"meshes": {"m": {"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,3]}}})", "meshes.m",
+                "index 2 (3) is not a vertex"},
+        BadCase{"BrokenTriangle", R"({"meshes": {"m": {"vertices": [[0,0,0],[1,0,0]], "indices": [0,1]}}})", "meshes.m",
+                "not whole triangles"},
         BadCase{"EmptyCustomMesh", R"({"meshes": {"m": {}}})", "meshes.m", "needs vertices and indices"},
         BadCase{"SoundWithoutLength", R"({"sounds": {"click": {"length": 0}}})", "sounds.click.length",
                 "more than 0 seconds"},
@@ -112,7 +112,8 @@ TEST_P(PrimitiveTest, GeometryIsWholeAndFacesOutward) {
     ASSERT_GT(m.triangleCount(), 0);
     ASSERT_EQ(m.normals.size(), m.vertices.size());
     for (int t = 0; t < m.triangleCount(); ++t) {
-        Vec3 a = m.vertices[m.indices[t * 3]], b = m.vertices[m.indices[t * 3 + 1]], c = m.vertices[m.indices[t * 3 + 2]];
+        Vec3 a = m.vertices[m.indices[t * 3]], b = m.vertices[m.indices[t * 3 + 1]],
+             c = m.vertices[m.indices[t * 3 + 2]];
         Vec3 face = Cross(b - a, c - a);
         ASSERT_GT(face.Length(), 1e-6f) << "triangle " << t << " is degenerate";
         Vec3 n = m.normals[m.indices[t * 3]] + m.normals[m.indices[t * 3 + 1]] + m.normals[m.indices[t * 3 + 2]];
@@ -126,12 +127,27 @@ TEST_P(PrimitiveTest, UnitSizes) {
     m.Generate();
     Vec3 size = m.boundsMax() - m.boundsMin();
     switch (GetParam()) {
-        case PrimitiveKind::Cube: EXPECT_NEAR(size.x, 1, 1e-5f); EXPECT_NEAR(size.y, 1, 1e-5f); break;
-        case PrimitiveKind::Sphere: EXPECT_NEAR(size.y, 1, 1e-5f); EXPECT_NEAR(size.x, 1, 1e-2f); break;
-        case PrimitiveKind::Cylinder: EXPECT_NEAR(size.y, 2, 1e-5f); break;
-        case PrimitiveKind::Plane: EXPECT_NEAR(size.x, 10, 1e-5f); EXPECT_NEAR(size.y, 0, 1e-5f); break;
-        case PrimitiveKind::Quad: EXPECT_NEAR(size.x, 1, 1e-5f); EXPECT_NEAR(size.z, 0, 1e-5f); break;
-        case PrimitiveKind::Custom: break;
+        case PrimitiveKind::Cube:
+            EXPECT_NEAR(size.x, 1, 1e-5f);
+            EXPECT_NEAR(size.y, 1, 1e-5f);
+            break;
+        case PrimitiveKind::Sphere:
+            EXPECT_NEAR(size.y, 1, 1e-5f);
+            EXPECT_NEAR(size.x, 1, 1e-2f);
+            break;
+        case PrimitiveKind::Cylinder:
+            EXPECT_NEAR(size.y, 2, 1e-5f);
+            break;
+        case PrimitiveKind::Plane:
+            EXPECT_NEAR(size.x, 10, 1e-5f);
+            EXPECT_NEAR(size.y, 0, 1e-5f);
+            break;
+        case PrimitiveKind::Quad:
+            EXPECT_NEAR(size.x, 1, 1e-5f);
+            EXPECT_NEAR(size.z, 0, 1e-5f);
+            break;
+        case PrimitiveKind::Custom:
+            break;
     }
 }
 

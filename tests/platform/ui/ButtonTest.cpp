@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ButtonTest, ClickRunsInTheUiStepOfTheNextFrame) {
-    Frame();   // the recorder has had its Start and one Update
+    Frame();  // the recorder has had its Start and one Update
     button->Click();
     EXPECT_TRUE(recorder->calls.empty()) << "a click is an event for the next UI step, not a call";
     Frame();
@@ -66,7 +66,6 @@ struct GateCase {
     bool reaches;
 };
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
-
 
 class ButtonGateTest : public ButtonTest, public ::testing::WithParamInterface<GateCase> {};
 
@@ -129,7 +128,7 @@ TEST_F(ButtonTest, ClickOnAButtonDestroyedBeforeItsUiStepIsDropped) {
     auto* clicker = engine.CreateObject("Clicker")->AddComponent<LateClicker>();
     clicker->button = button;
     engine.Destroy(buttonObject);
-    Frame();   // LateUpdate queues the click, then the end of the frame removes the button
+    Frame();  // LateUpdate queues the click, then the end of the frame removes the button
     ASSERT_EQ(panel->childCount(), 0);
     Frame();
     EXPECT_TRUE(recorder->calls.empty());

@@ -26,11 +26,10 @@ struct PlaceCase {
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
-
 class RectPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(RectPlaceTest, PlacesInsideTheParent) {
-    const UiRect parent{{100, 50}, {300, 250}};   // 200 x 200
+    const UiRect parent{{100, 50}, {300, 250}};  // 200 x 200
     UiRect r = GetParam().layout.Place(parent, GetParam().scale);
     EXPECT_FLOAT_EQ(r.min.x, GetParam().expected.min.x);
     EXPECT_FLOAT_EQ(r.min.y, GetParam().expected.min.y);
@@ -71,7 +70,8 @@ protected:
         o->AddComponent<Canvas>()->sortingOrder = order;
         return o;
     }
-    template <class W> W* Add(SceneObject* parent, const char* name, RectLayout rect) {
+    template <class W>
+    W* Add(SceneObject* parent, const char* name, RectLayout rect) {
         SceneObject* o = engine.CreateObject(name, parent);
         W* w = o->AddComponent<W>();
         w->rect = rect;

@@ -30,21 +30,22 @@ protected:
 TEST_F(MissingAssetTest, IsToldWithWhereItIsAndStoodInFor) {
     struct Case {
         const char* what;
-        const char* component;   // on the object Yard/Shed
-        const char* key;         // what the message names
+        const char* component;  // on the object Yard/Shed
+        const char* key;        // what the message names
         const char* name;
         std::function<void(SceneObject&)> check;
     };
     const std::vector<Case> cases = {
-        {"mesh", R"({ "type": "MeshRenderer", "mesh": "props/silo", "materials": ["truck/paint"] })", "MeshRenderer.mesh",
-         "props/silo",
+        {"mesh", R"({ "type": "MeshRenderer", "mesh": "props/silo", "materials": ["truck/paint"] })",
+         "MeshRenderer.mesh", "props/silo",
          [](SceneObject& o) {
              auto* mr = o.GetComponent<MeshRenderer>();
              EXPECT_EQ(mr->mesh, Mesh::Placeholder());
              EXPECT_GT(mr->mesh->triangleCount(), 0) << "the stand-in has something to draw";
              EXPECT_EQ(mr->materials.at(0)->name, "truck/paint");
          }},
-        {"material in the second slot", R"({ "type": "MeshRenderer", "mesh": "truck/cube", "materials": ["truck/paint", "truck/chrom"] })",
+        {"material in the second slot",
+         R"({ "type": "MeshRenderer", "mesh": "truck/cube", "materials": ["truck/paint", "truck/chrom"] })",
          "MeshRenderer.materials.1", "truck/chrom",
          [](SceneObject& o) {
              auto* mr = o.GetComponent<MeshRenderer>();
@@ -65,12 +66,14 @@ TEST_F(MissingAssetTest, IsToldWithWhereItIsAndStoodInFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto objects = nlohmann::json::array(
-            {{{"name", "Yard"}, {"children", {{{"name", "Shed"}, {"components", {nlohmann::json::parse(c.component)}}}}}}});
+            {{{"name", "Yard"},
+              {"children", {{{"name", "Shed"}, {"components", {nlohmann::json::parse(c.component)}}}}}}});
         SceneLoader loader(engine.types, engine.assets);
         std::vector<std::string> warnings;
         loader.warnings = &warnings;
         std::unique_ptr<Scene> scene;
-        ASSERT_NO_THROW(scene = loader.LoadSceneJson({{"scene", "Test"}, {"objects", objects}}, "levels/level_07.json"));
+        ASSERT_NO_THROW(scene =
+                            loader.LoadSceneJson({{"scene", "Test"}, {"objects", objects}}, "levels/level_07.json"));
         ASSERT_EQ(warnings.size(), 1u);
         for (const char* part : {"levels/level_07.json", "Yard/Shed", c.key, c.name})
             EXPECT_NE(warnings[0].find(part), std::string::npos) << warnings[0] << " lacks " << part;

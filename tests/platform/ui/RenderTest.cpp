@@ -72,7 +72,8 @@ TEST_F(RenderTest, ScriptsReadMaterialFieldsThroughTheirRecords) {
     ASSERT_NE(materialType, nullptr);
     Value texture = materialType->FindField("mainTexture")->get(const_cast<void*>(dynamic_cast<const void*>(first)));
     EXPECT_EQ(texture.ToString(), "sky/dusk");
-    EXPECT_EQ(materialType->FindField("name")->get(const_cast<void*>(dynamic_cast<const void*>(first))).ToString(), "SkyDusk");
+    EXPECT_EQ(materialType->FindField("name")->get(const_cast<void*>(dynamic_cast<const void*>(first))).ToString(),
+              "SkyDusk");
 }
 
 struct CullCase {
@@ -81,7 +82,6 @@ struct CullCase {
     bool accepted;
 };
 void PrintTo(const CullCase& c, std::ostream* os) { *os << c.name; }
-
 
 class CameraCullTest : public RenderTest, public ::testing::WithParamInterface<CullCase> {};
 
@@ -145,7 +145,7 @@ TEST_F(RenderTest, QualityLevelsClampAndLimitShadows) {
     }
     rs.SetQualityLevel(2);
     EXPECT_EQ(rs.quality().name, "Medium");
-    rs.qualityLevel = 40;   // written directly: read as the nearest level
+    rs.qualityLevel = 40;  // written directly: read as the nearest level
     EXPECT_EQ(rs.quality().name, "Ultra");
     EXPECT_LT(rs.qualityLevels[0].shadowDistance, rs.qualityLevels[5].shadowDistance);
 }
@@ -203,8 +203,7 @@ TEST_F(RenderTest, TerrainFromSceneDataIsChecked) {
     for (Bad b : {Bad{R"({"alphamapResolution": 0})", "alphamapResolution is 1 to"},
                   Bad{R"({"fill": [1]})", "fill has 1 weights for 2 layers"},
                   Bad{R"({"alphamapResolution": 2, "weights": [1, 0, 1]})", "the map needs 8"},
-                  Bad{R"({"layers": []})", "at least one layer"},
-                  Bad{R"({"alphamapWidth": 3})", "read-only"}}) {
+                  Bad{R"({"layers": []})", "at least one layer"}, Bad{R"({"alphamapWidth": 3})", "read-only"}}) {
         nlohmann::json component = {{"type", "Terrain"}, {"terrainData", nlohmann::json::parse(b.terrainData)}};
         nlohmann::json object = {{"name", "T"}, {"components", nlohmann::json::array({component})}};
         std::string err = SceneError(nlohmann::json::array({object}));
@@ -220,10 +219,10 @@ TEST_F(RenderTest, EnumFieldsRefuseValuesTheyDoNotHave) {
         int value;
         bool loads;
     };
-    for (Row r : {Row{"Light", "shadows", 2, true}, Row{"Light", "shadows", 3, false}, Row{"Light", "lightType", -1, false},
-                  Row{"Camera", "clearFlags", 4, false}, Row{"Text", "alignment", 8, true},
-                  Row{"Text", "alignment", 9, false}, Row{"Button", "transition", 3, false},
-                  Row{"Animator", "updateMode", 2, false}}) {
+    for (Row r :
+         {Row{"Light", "shadows", 2, true}, Row{"Light", "shadows", 3, false}, Row{"Light", "lightType", -1, false},
+          Row{"Camera", "clearFlags", 4, false}, Row{"Text", "alignment", 8, true}, Row{"Text", "alignment", 9, false},
+          Row{"Button", "transition", 3, false}, Row{"Animator", "updateMode", 2, false}}) {
         nlohmann::json component = {{"type", r.type}, {r.field, r.value}};
         nlohmann::json object = {{"name", "O"}, {"components", nlohmann::json::array({component})}};
         std::string err = SceneError(nlohmann::json::array({object}));

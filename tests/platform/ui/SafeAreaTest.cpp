@@ -56,15 +56,14 @@ TEST_P(CanvasShapeTest, TheReferenceAreaFitsAboveTheStrip) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, CanvasShapeTest,
-    ::testing::Values(ShapeCase{"FourByThree", {800, 600}, {}},
-                      ShapeCase{"FourByThreeWithBanner", {800, 600}, {0, 60.0f / 540}},
-                      ShapeCase{"SixteenByTen", {1680, 1050}, {0, 50.0f / 540}},
-                      ShapeCase{"SixteenByNine", {1280, 720}, {0, 50.0f / 540}},
-                      ShapeCase{"TwentyOneByNine", {2560, 1080}, {0, 60.0f / 540}},
-                      ShapeCase{"BannerAtTheTop", {1920, 1080}, {50.0f / 540, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, CanvasShapeTest,
+                         ::testing::Values(ShapeCase{"FourByThree", {800, 600}, {}},
+                                           ShapeCase{"FourByThreeWithBanner", {800, 600}, {0, 60.0f / 540}},
+                                           ShapeCase{"SixteenByTen", {1680, 1050}, {0, 50.0f / 540}},
+                                           ShapeCase{"SixteenByNine", {1280, 720}, {0, 50.0f / 540}},
+                                           ShapeCase{"TwentyOneByNine", {2560, 1080}, {0, 60.0f / 540}},
+                                           ShapeCase{"BannerAtTheTop", {1920, 1080}, {50.0f / 540, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CanvasScale, SafeAreaBandsOutOfRangeCountAsNone) {
     Canvas canvas;

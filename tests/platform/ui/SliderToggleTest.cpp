@@ -29,7 +29,6 @@ struct SetCase {
 };
 void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
-
 class SliderSetTest : public SliderTest, public ::testing::WithParamInterface<SetCase> {};
 
 TEST_P(SliderSetTest, SettlesAndReportsOnlyRealChanges) {
@@ -51,8 +50,7 @@ TEST_P(SliderSetTest, SettlesAndReportsOnlyRealChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SliderSetTest,
     ::testing::Values(SetCase{"InRange", 0, 100, false, 10, 21.5f, 21.5f},
-                      SetCase{"AboveMax", 0, 100, false, 10, 150, 100},
-                      SetCase{"BelowMin", 5, 100, false, 10, -3, 5},
+                      SetCase{"AboveMax", 0, 100, false, 10, 150, 100}, SetCase{"BelowMin", 5, 100, false, 10, -3, 5},
                       SetCase{"RoundsWhole", 0, 100, true, 10, 20.6f, 21},
                       SetCase{"RoundsThenStaysInRange", 0.5f, 10.5f, true, 5, 10.49f, 10},
                       SetCase{"SameAfterRounding", 0, 100, true, 21, 21.2f, 21},
@@ -121,7 +119,7 @@ TEST_F(SliderTest, ToggleClickFlipsAndReportsTheNewState) {
     EXPECT_TRUE(toggle->isOn());
     Frame();
     EXPECT_FALSE(toggle->isOn());
-    toggle->SetIsOn(false);   // no change
+    toggle->SetIsOn(false);  // no change
     toggle->SetInteractable(false);
     toggle->Click();
     Frame();

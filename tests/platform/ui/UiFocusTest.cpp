@@ -55,10 +55,10 @@ TEST(UiFocusNeighbour, AMoveReachesTheNearestControlThatWayInLineFirst) {
 // or bottom of a column stays put, rather than jump across the screen to the other column.
 TEST(UiFocusNeighbour, TheEndOfAColumnStaysPutRatherThanJumpAcross) {
     const std::vector<UiRect> columns{
-        Box(400, 600, 400, 80),    // 0 left, top
-        Box(400, 500, 400, 80),    // 1 left, bottom
-        Box(1200, 650, 400, 80),   // 2 right, top, higher than the left column
-        Box(1200, 450, 400, 80),   // 3 right, bottom, lower than the left column
+        Box(400, 600, 400, 80),   // 0 left, top
+        Box(400, 500, 400, 80),   // 1 left, bottom
+        Box(1200, 650, 400, 80),  // 2 right, top, higher than the left column
+        Box(1200, 450, 400, 80),  // 3 right, bottom, lower than the left column
     };
     for (const MoveCase& c : {
              MoveCase{"up off the left column", 0, MenuMove::Up, std::nullopt},
@@ -81,7 +81,9 @@ TEST(UiFocusFirstChoice, PreferredThenLargestThenReadingOrder) {
              Case{"a preferred control before a larger one", Menu, {false, false, true}, 2},
              Case{"equal sizes: the top one", {Box(500, 300, 200, 100), Box(500, 600, 200, 100)}, {}, 1},
              Case{"equal sizes in a row: the left one",
-                  {Box(900, 300, 300, 120), Box(500, 300, 300, 120), Box(700, 300, 301, 120)}, {}, 1},
+                  {Box(900, 300, 300, 120), Box(500, 300, 300, 120), Box(700, 300, 301, 120)},
+                  {},
+                  1},
          })
         EXPECT_EQ(UiFocus::FirstChoice(c.rects, c.preferred), c.expected) << c.what;
 }
@@ -123,7 +125,8 @@ protected:
         return o;
     }
 
-    template <class T> T* Place(SceneObject* parent, const char* name, Vec2 at, Vec2 size) {
+    template <class T>
+    T* Place(SceneObject* parent, const char* name, Vec2 at, Vec2 size) {
         T* w = engine.CreateObject(name, parent)->AddComponent<T>();
         w->rect.anchoredPosition = at;
         w->rect.sizeDelta = size;
@@ -192,7 +195,8 @@ TEST_F(UiFocusTest, APopupTakesTheFocusAndGivesItBackWhenItCloses) {
     ASSERT_EQ(Focus(), garage);
     popup->SetActive(true);
     Keys({});
-    EXPECT_EQ(Focus(), no) << "the popup's own first choice, the safe answer; got " << (Focus() ? Focus()->gameObject()->Path() : "none");
+    EXPECT_EQ(Focus(), no) << "the popup's own first choice, the safe answer; got "
+                           << (Focus() ? Focus()->gameObject()->Path() : "none");
     Keys({MenuMove::Up});
     EXPECT_EQ(Focus(), no) << "the menu under the backdrop is out of reach";
     Keys({MenuMove::Left});
