@@ -363,7 +363,7 @@ AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
         SceneObject* holder = driven ? driven->GetChild(0) : nullptr;
         bool whole = holder && holder->GetChild(LevelFacts::CargoSlot(level)) &&
                      TurnedOverCheck::TiltDeg(driven->transform()) <= TurnedOverAngle &&
-                     WaterSensors(*driven) == waterSensors;
+                     (!ActiveRef(failedPanel) || WaterSensors(*driven) == waterSensors);
         if (ActiveRef(failedPanel) && whole && !echoSeen) {
             echoSeen = true;
             game.log().Info("autoplay: the failed panel again, for a truck already lost; driving on");

@@ -49,8 +49,13 @@ btCollisionShape* MeshCollider::CreateShape(Vec3 scale) const {
         const Vec3& v = vertices[static_cast<size_t>(i)];
         return btVector3(v.x * scale.x, v.y * scale.y, v.z * scale.z);
     };
+    // The vertices as they are, each once, and the triangles by index: asking the mesh to weld
+    // duplicates searches every vertex for every corner, which takes seconds on a level's land.
+    mesh->preallocateVertices(static_cast<int>(vertices.size() * 3));  // floats: three a vertex
+    mesh->preallocateIndices(static_cast<int>(indices.size()));
+    for (size_t i = 0; i < vertices.size(); ++i) mesh->findOrAddVertex(at(static_cast<int>(i)), false);
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
-        mesh->addTriangle(at(indices[i]), at(indices[i + 1]), at(indices[i + 2]), true);
+        mesh->addTriangleIndices(indices[i], indices[i + 1], indices[i + 2]);
     return new OwnedMeshShape(mesh);
 }
 

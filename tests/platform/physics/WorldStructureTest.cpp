@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 #include "testsupport/TestRoad.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/VehicleController.h"
 #include "testsupport/TestTruck.h"
 
@@ -51,6 +52,31 @@ TEST_F(PhysicsTest, RaycastNamesThePartOfABodyOfSeveralColliders) {
         ASSERT_TRUE(world->Raycast(c.from, {0, -1, 0}, 30, &hit)) << c.what;
         ASSERT_NE(hit.collider, nullptr) << c.what;
         EXPECT_EQ(hit.collider->gameObject()->name, c.expected) << c.what;
+    }
+}
+
+TEST_F(PhysicsTest, MeshColliderIsTheTrianglesItsIndicesName) {
+    // Two quads, each its own four corners, with spare vertices before and between them (a
+    // land's grid shares its corners, a road's pieces repeat theirs): the triangles come from
+    // the indices, whatever else the vertex list holds. The scale is applied to each corner.
+    SceneObject* ground = engine->CreateObject("Ground");
+    ground->transform().SetLocalScale({2, 1, 2});
+    std::vector<Vec3> vertices = {{99, 50, 99}, {0, 1, 0}, {5, 1, 0}, {0, 1, 5}, {5, 1, 5},
+                                  {-9, 30, -9}, {5, 3, 0}, {9, 3, 0}, {5, 3, 5}, {9, 3, 5}};
+    ground->AddComponent<MeshCollider>()->SetMesh(vertices, {1, 3, 2, 2, 3, 4, 6, 8, 7, 7, 8, 9});
+    Run(0.1f);
+    struct Case {
+        const char* what;
+        Vec3 from;
+        bool hits;
+        float height;
+    };
+    for (const Case& c : {Case{"the low quad", {4, 10, 4}, true, 1}, Case{"the high quad", {14, 10, 4}, true, 3},
+                          Case{"where no triangle is", {-6, 60, 4}, false, 0},
+                          Case{"under the spare vertex", {198, 60, 198}, false, 0}}) {
+        RaycastHit hit;
+        ASSERT_EQ(world->Raycast(c.from, {0, -1, 0}, 100, &hit), c.hits) << c.what;
+        if (c.hits) EXPECT_NEAR(hit.point.y, c.height, 1e-4f) << c.what;
     }
 }
 
