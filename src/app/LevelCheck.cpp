@@ -18,6 +18,7 @@
 #include "facts/LevelFacts.h"
 #include "gameplay/FinishLine.h"
 #include "gameplay/Manager.h"
+#include "platform/core/DeferredContent.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
@@ -494,7 +495,7 @@ std::vector<std::string> LevelCheck::CheckLevel(int level, const SceneObject& ho
     return problems;
 }
 
-LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
+LevelCheck::Result LevelCheck::Run(const std::string& assetsDir, int onlyLevel) {
     Result result;
     ScratchSave save("haulway-levelcheck");
     AppOptions options;
@@ -506,33 +507,28 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
     Game game(options);
     std::unique_ptr<Scene> scene;
     std::vector<std::string> standIns;  // assets the levels name but the game lacks
+    // The level a loader message is about, by its file's name; 0 for none.
+    auto levelIn = [](const std::string& text) {
+        std::smatch m;
+        return std::regex_search(text, m, std::regex(R"(levels/level_(\d+)\.json)")) ? std::stoi(m[1].str()) : 0;
+    };
+    auto unreadable = [&](int level, const std::string& what) {
+        result.problems.push_back(level ? "level " + std::to_string(level) + ": the level file cannot be read: " + what
+                                        : "levels: the gameplay scene cannot be read: " + what);
+        result.checked = false;
+        return result;
+    };
     try {
         game.Boot();
         Engine& e = game.engine();
         SceneLoader loader(e.types, e.assets);
         loader.warnings = &standIns;
+        // Each level is read when it is checked: one level's check reads one level file.
+        loader.deferObjectIncludes = true;
         scene = loader.LoadScene((fs::path(assetsDir) / "scenes/gameplay.json").string());
     } catch (const std::exception& err) {
         // The loader names the file at fault; a level file's problem is told as that level's.
-        std::string what = err.what();
-        std::smatch m;
-        if (std::regex_search(what, m, std::regex(R"(levels/level_(\d+)\.json)")))
-            result.problems.push_back("level " + std::to_string(std::stoi(m[1].str())) +
-                                      ": the level file cannot be read: " + what);
-        else
-            result.problems.push_back("levels: the gameplay scene cannot be read: " + what);
-        result.checked = false;
-        return result;
-    }
-
-    // The game stands in for a missing texture, material or mesh with the checker; a level
-    // that needs one is not finished.
-    for (const std::string& w : standIns) {
-        std::smatch m;
-        if (std::regex_search(w, m, std::regex(R"(levels/level_(\d+)\.json)")))
-            result.problems.push_back("level " + std::to_string(std::stoi(m[1].str())) + ": " + w);
-        else
-            result.problems.push_back("levels: " + w);
+        return unreadable(levelIn(err.what()), err.what());
     }
 
     Manager* manager = nullptr;
@@ -548,11 +544,38 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
     }
     SceneObject* levels = manager->LevelsData.Get();
     SceneObject* poses = manager->playerpositions.Get();
+
+    // Every level to check read first: one that cannot be read leaves none checked.
+    std::vector<int> numbers;
+    for (int n = 1; n <= LevelFacts::Count; ++n)
+        if (onlyLevel == 0 || n == onlyLevel) numbers.push_back(n);
+    for (int n : numbers) {
+        SceneObject* holder = n <= levels->childCount() ? levels->GetChild(n - 1) : nullptr;
+        std::shared_ptr<DeferredContent> content = holder ? holder->DeferredContentOf() : nullptr;
+        if (!content) continue;
+        holder->SetDeferredContent(nullptr);
+        try {
+            content->BuildInto(*holder, &standIns);
+        } catch (const std::exception& err) {
+            const int named = levelIn(err.what());
+            return unreadable(named ? named : n, err.what());
+        }
+    }
+
+    // The game stands in for a missing texture, material or mesh with the checker; a level
+    // that needs one is not finished.
+    for (const std::string& w : standIns) {
+        if (const int n = levelIn(w))
+            result.problems.push_back("level " + std::to_string(n) + ": " + w);
+        else
+            result.problems.push_back("levels: " + w);
+    }
     if (levels->childCount() != LevelFacts::Count)
         result.problems.push_back("levels: LevelsData holds " + std::to_string(levels->childCount()) + " levels, " +
                                   std::to_string(LevelFacts::Count) + " expected");
 
-    for (int n = 1; n <= LevelFacts::Count; ++n) {
+    for (int n : numbers) {
+        ++result.levels;
         SceneObject* holder = n <= levels->childCount() ? levels->GetChild(n - 1) : nullptr;
         if (!holder) {
             result.problems.push_back("level " + std::to_string(n) + ": missing from LevelsData");
@@ -568,18 +591,19 @@ LevelCheck::Result LevelCheck::Run(const std::string& assetsDir) {
     return result;
 }
 
-int LevelCheck::Main(const std::string& assetsDir, std::ostream& out) {
-    Result r = Run(assetsDir);
+int LevelCheck::Main(const std::string& assetsDir, std::ostream& out) { return Report(Run(assetsDir), out); }
+
+int LevelCheck::Report(const Result& r, std::ostream& out) {
     for (const auto& p : r.problems) out << p << "\n";
     if (!r.checked) {
         out << "levels not checked\n";
         return 1;
     }
     if (r.ok()) {
-        out << "levels ok: " << LevelFacts::Count << "\n";
+        out << "levels ok: " << r.levels << "\n";
         return 0;
     }
-    out << "levels ok: " << std::max(0, LevelFacts::Count - r.broken) << ", broken: " << r.broken << "\n";
+    out << "levels ok: " << std::max(0, r.levels - r.broken) << ", broken: " << r.broken << "\n";
     return 1;
 }
 

@@ -18,14 +18,16 @@ class LevelCheck {
 public:
     struct Result {
         std::vector<std::string> problems;  // "level N: what is wrong", or a problem of the whole scene
+        int levels = 0;                     // levels checked
         int broken = 0;                     // levels with at least one problem
         bool checked = true;                // false: the scene could not be read, no level was checked
         bool ok() const { return problems.empty(); }
     };
 
     // Reads the gameplay scene of the asset folder `assetsDir` (the game boots on a scratch
-    // save for its types and templates, nothing is woken) and checks every level.
-    static Result Run(const std::string& assetsDir);
+    // save for its types and templates, nothing is woken) and checks every level, or only
+    // level `onlyLevel` (the others' files are then not read).
+    static Result Run(const std::string& assetsDir, int onlyLevel = 0);
 
     // The rules for one level holder; `startPose` is the level's start pose (may be null).
     // `types` reads every number of the level's components through reflection.
@@ -47,6 +49,8 @@ public:
 
     // --check-levels: prints each problem and the tally; 0 when every level passes.
     static int Main(const std::string& assetsDir, std::ostream& out);
+    // What Main prints and returns for a result already found.
+    static int Report(const Result& result, std::ostream& out);
 };
 
 }  // namespace hw

@@ -313,11 +313,15 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
          },
          "(FinishLine) has no collider with isTrigger"},
     };
+    // Each row reads and checks the level it breaks; the other 29 files are the game's own,
+    // which TheGamesThirtyLevelsPass checks (CheckLevelsFlagExitsWithTheResult breaks one among
+    // all thirty).
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LevelAssets assets;
         assets.Edit(c.level, c.breakIt);
-        auto r = LevelCheck::Run(assets.path());
+        auto r = LevelCheck::Run(assets.path(), c.level);
+        EXPECT_EQ(r.levels, 1);
         EXPECT_EQ(r.broken, 1) << Joined(r.problems);
         std::string line = "level " + std::to_string(c.level) + ": ";
         bool found = false;
@@ -328,8 +332,8 @@ TEST(LevelCheckTest, EachBrokenRuleIsReportedWithItsLevel) {
         EXPECT_TRUE(found) << "expected '" << line << c.expected << "' among:\n" << Joined(r.problems);
 
         std::ostringstream out;
-        EXPECT_EQ(LevelCheck::Main(assets.path(), out), 1);
-        EXPECT_NE(out.str().find("levels ok: 29, broken: 1\n"), std::string::npos) << out.str();
+        EXPECT_EQ(LevelCheck::Report(r, out), 1);
+        EXPECT_NE(out.str().find("levels ok: 0, broken: 1\n"), std::string::npos) << out.str();
     }
 }
 
@@ -403,7 +407,8 @@ TEST(LevelCheckTest, CheckLevelsFlagExitsWithTheResult) {
     assets.Edit(11, [](json& l) { EraseWith(l, "FinishLine"); });
     auto bad = RunWith({"--check-levels", "--assets", assets.path()});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.out.find("level 11: no finish line (FinishLine)\n"), std::string::npos) << bad.out;
+    // All 30 read and checked: the broken one alone is reported, the other 29 pass.
+    EXPECT_EQ(bad.out, "level 11: no finish line (FinishLine)\nlevels ok: 29, broken: 1\n");
 }
 
 TEST(LevelCheckTest, LevelAndCheckFlagsParse) {
