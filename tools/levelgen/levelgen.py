@@ -54,10 +54,10 @@ for _levels, _sky in (((1, 4, 7, 10, 11, 14), 0), ((2, 5, 8, 13, 15), 1), ((3, 6
 SKY_LIGHT = {
     "sky_day":   {"elevation": (38, 55), "color": [1.0, 0.95, 0.84], "intensity": 1.0, "ambient": [0.5, 0.52, 0.55], "dusk": False},
     "sky_noon":  {"elevation": (62, 72), "color": [1.0, 0.98, 0.92], "intensity": 1.05, "ambient": [0.52, 0.54, 0.56], "dusk": False},
-    "sky_dusk":  {"elevation": (7, 13), "color": [1.0, 0.6, 0.36], "intensity": 0.95, "ambient": [0.36, 0.31, 0.34], "dusk": True},
+    "sky_dusk":  {"elevation": (6, 11), "color": [1.0, 0.5, 0.28], "intensity": 0.8, "ambient": [0.23, 0.21, 0.28], "dusk": True},
     "sky_snow":  {"elevation": (32, 44), "color": [0.96, 0.97, 1.0], "intensity": 1.0, "ambient": [0.42, 0.45, 0.5], "dusk": False},
     "sky_storm": {"elevation": (30, 40), "color": [0.66, 0.69, 0.74], "intensity": 0.85, "ambient": [0.38, 0.4, 0.43], "dusk": False},
-    "sky_night": {"elevation": (9, 14), "color": [0.5, 0.56, 0.78], "intensity": 0.75, "ambient": [0.22, 0.25, 0.34], "dusk": True},
+    "sky_night": {"elevation": (9, 14), "color": [0.46, 0.53, 0.78], "intensity": 0.6, "ambient": [0.17, 0.19, 0.28], "dusk": True},
 }
 
 TRUCKS = ["template:Truck0", "template:Truck1", "template:Truck2", "template:Truck3", "template:Truck4"]
@@ -450,6 +450,24 @@ PROP_MIX = {
 }
 
 
+# The lie of the land beside each place's road, on its two sides: the side its main sight
+# stands on (the quay and the sea, the quarry face, the lake) and the other. Each side is
+# (height, where it starts rising, how far it rises), in metres from the road's centre line; a
+# height of 0 keeps that side level (a lake, the sea). Fields, houses and lakes stand on the
+# level ground before the rise; a pass runs between high slopes from its first metres.
+RELIEF = {
+    "farm": ((14, 55, 70), (14, 60, 70)),
+    "harbour": ((0, 0, 1), (24, 22, 40)),
+    "quarry": ((30, 52, 40), (12, 46, 60)),
+    "village": ((14, 46, 70), (16, 46, 70)),
+    "forest": ((20, 34, 55), (22, 34, 55)),
+    "pass": ((40, 20, 45), (44, 20, 45)),
+    "lake": ((0, 0, 1), (24, 34, 50)),
+}
+# Round the loading point the ground stays level this far out (its shed stands on the level).
+SITE_CLEAR = 34.0
+
+
 def opening_legs(desc):
     """The road from the start to past the loading point: (legs, length, heading turned)."""
     n = desc["n"]
@@ -488,6 +506,7 @@ class Opening:
         self.summer = b.summer
         self.rng = random.Random(9000 + b.n)
         self.half = b.width / 2
+        self.side = b.open_side   # where the place's main sight stands: the ground there lies as RELIEF says
         self.taken = []      # (x, z, radius) of what stands already
         # The loading site's cargo pile and shed, and the crossings and rivers, stay clear.
         x, y, z, h = b.site(b.s_load)
@@ -584,7 +603,7 @@ class Opening:
 
     def place_farm(self):
         rng, kids = self.rng, []
-        side = rng.choice([-1, 1])
+        side = self.side
         for s, off in ((rng.uniform(5, 25), 24), (rng.uniform(-30, -10), 26)):
             p = self.place_at(s, side * off, 11.0)
             if p:
@@ -623,7 +642,7 @@ class Opening:
 
     def place_harbour(self):
         rng, kids = self.rng, []
-        side = rng.choice([-1, 1])
+        side = self.side
         # The quay along the road, the sea beyond it; containers stacked on the quay.
         s = -30.0
         while s < 150:
@@ -663,7 +682,7 @@ class Opening:
                 size = rng.uniform(10, 18)
                 kids.append(shape("Heap", "level/sphere", self.mat(rng.choice(["level/gravel", "level/rock"]), "level/snowcap"),
                                   (p[0], self.b.ground_at(p[0], p[1]) - 0.5, p[1]), (size, size * rng.uniform(0.35, 0.55), size * 1.2), yaw=rng.uniform(0, 180)))
-        side = rng.choice([-1, 1])
+        side = self.side
         # The quarry face: a wall of rock behind the heaps.
         for s in range(-20, 140, 14):
             x, z, h = self.at(s, side * (self.half + rng.uniform(48, 60)))
@@ -737,7 +756,7 @@ class Opening:
 
     def place_lake(self):
         rng, kids = self.rng, []
-        side = rng.choice([-1, 1])
+        side = self.side
         radius = rng.uniform(38, 55)
         s = rng.uniform(20, 60)
         x, z, h = self.at(s, side * (self.half + 10 + radius))
@@ -917,6 +936,8 @@ class LevelBuilder:
         self.summer = desc["summer"]
         self.width = desc["width"]
         self.features = []     # (s0, s1) ranges that must stay level (sites, spots, crossings)
+        # The side of the road (1 right, -1 left) the opening's main sight stands on.
+        self.open_side = random.Random(12000 + self.n).choice([-1, 1])
 
     # Where things sit along the road.
     def plan(self):
@@ -1303,12 +1324,17 @@ class LevelBuilder:
                         if dd < far_d[i]:
                             far_d[i] = dd
         far_d = [math.sqrt(v) for v in far_d]
-        # The start place lies on level ground: its fields, lakes, quays and houses stand flat.
+        # The start place has a lie of its own (RELIEF): level where its fields, lakes, quays and
+        # houses stand, rising beyond them, high on both sides of a pass. Each cell knows how
+        # far it lies from the opening's road and on which side of it.
         open_reach = 150.0
         open_d = [open_reach] * n
-        opening = [self.route.at(s)[0:2] for s in range(0, int(min(self.route.length, self.s_load + 60)) + 1, 6)]
-        opening += self.end_road_points()[::2][:int(APPROACH / 10.0)]
-        for px, pz in opening:
+        open_right = [True] * n
+        x0_, z0_, h0_ = self.route.at(0.0)
+        opening = [self.route.at(s) for s in range(0, int(min(self.route.length, self.s_load + 60)) + 1, 6)]
+        opening += [(p[0], p[1], h0_) for p in self.end_road_points()[::2][:int(APPROACH / 10.0)]]
+        for px, pz, ph in opening:
+            rx, rz = math.cos(ph), -math.sin(ph)   # the road's right
             for gz in range(max(0, int((pz - open_reach - z0) / cell)), min(l - 1, int((pz + open_reach - z0) / cell) + 1) + 1):
                 dz = z0 + gz * cell - pz
                 for gx in range(max(0, int((px - open_reach - x0) / cell)), min(w - 1, int((px + open_reach - x0) / cell) + 1) + 1):
@@ -1317,6 +1343,9 @@ class LevelBuilder:
                     i = gz * w + gx
                     if dd < open_d[i]:
                         open_d[i] = dd
+                        open_right[i] = dx * rx + dz * rz >= 0
+        relief = RELIEF[self.desc["place"]]
+        lx, _, lz, _ = self.site(self.s_load)
         # The lie of the land: long waves in a few directions, their own for each level.
         rng = random.Random(11000 + self.n)
         waves = []
@@ -1349,6 +1378,16 @@ class LevelBuilder:
                 amp = near_amp * smoothstep(flat_end, 110.0, d) * smoothstep(90.0, open_reach, open_d[i]) + \
                     far_amp * smoothstep(110.0, HORIZON - 30.0, d)
                 natural = GROUND_Y + amp * (0.35 + 0.5 * wave)
+                # The opening's own slopes, fading out along the road past the loading point; they
+                # rise only beyond the road's bed, so they stand on the land as it meets the road.
+                lift = 0.0
+                here = 1.0 - smoothstep(90.0, open_reach, open_d[i])
+                if here > 0:
+                    height, rise_at, rise = relief[0] if open_right[i] == (self.open_side > 0) else relief[1]
+                    if height:
+                        clear = 1.0 - smoothstep(SITE_CLEAR, SITE_CLEAR + 30.0, math.hypot(x - lx, z - lz))
+                        rise_at = max(rise_at, flat_end + 1.0) + max(0.0, SITE_CLEAR - rise_at) * clear
+                        lift = here * height * smoothstep(rise_at, rise_at + rise, d) * (0.75 + 0.35 * wave)
                 if dn < reach:
                     # The road's bed, running out into the land around it.
                     bed = near_y[i] - ROAD_BED
@@ -1356,6 +1395,7 @@ class LevelBuilder:
                     h = bed + (natural - bed) * k
                 else:
                     h = natural
+                h += lift
                 # A river lies in a level hollow at the ground's base height, its bed carved
                 # down below the water, its banks sloping in under the surface.
                 for r in rivers:
