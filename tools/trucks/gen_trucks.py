@@ -293,11 +293,11 @@ def truck(t):
         o["components"][0]["castShadows"] = False
         return o
     # The headlights' light on the road ahead, shown when they are on: one soft pool a side,
-    # lying a hand above the road.
+    # lying a hand above the road, long enough to be seen past the truck from behind it.
     groundY = -REST_HEIGHT + 0.06
-    beamLen = 11.0
+    beamLen = 24.0
     def beam(name, x):
-        o = part(name, [x, groundY, cabFront + 0.4 + beamLen / 2], [W * 0.75, beamLen, 1], "truck/quad", "truck/beam", rot=[90, 0, 0])
+        o = part(name, [x, groundY, cabFront + 0.4 + beamLen / 2], [W * 0.95, beamLen, 1], "truck/quad", "truck/beam", rot=[90, 0, 0])
         o["components"][0]["castShadows"] = False
         return o
     beams = {"name": "Beams", "id": "beams", "active": False,
