@@ -30,6 +30,12 @@
 //                              no N (default 16) rows in a row in the region are each one flat
 //                              colour (brightness across the row within S, default 5 levels):
 //                              land and hills up to the horizon, no blank band where the world ends
+//     --bright X0,Y0,X1,Y1=LO-HI
+//                              the region's median brightness lies between LO and HI levels: a
+//                              dusk level reads as dusk, its road still readable
+//     --spot X0,Y0,X1,Y1=RRGGBB[~TOL][/N]
+//                              at least N (default 40) pixels of the region lie within TOL
+//                              (default 40) of RRGGBB on every channel: a car of that colour in view
 //
 // Regions are fractions of the width and height from the top-left corner (0,0 to 1,1).
 // Every check prints its measure; exit 0 when all passed, 1 when one failed, 2 on bad use.
@@ -168,7 +174,7 @@ int Usage(const char* why) {
                  "screenshot_check: %s\nusage: screenshot_check FILE.png [--varied] [--color R=RRGGBB[~TOL]] "
                  "[--drawn R] [--text R[=N]] [--differs OTHER[~D]] [--same OTHER[~D]] [--flat R[~S]] "
                  "[--apart A/B[~D]] [--soft R[~F]] [--unbroken X,Y0,Y1[~T]] [--road X,Y/X,Y/...[~T]] "
-                 "[--no-band R[~S/N]]\n",
+                 "[--no-band R[~S/N]] [--bright R=LO-HI] [--spot R=RRGGBB[~TOL][/N]]\n",
                  why);
     return 2;
 }
@@ -356,6 +362,38 @@ int main(int argc, char** argv) {
             report(longest < want, "no-band " + where + ": " + std::to_string(longest) +
                                        " flat rows in a row, ending at y " + std::to_string(longestEnd) +
                                        " (want fewer than " + std::to_string(want) + ")");
+        } else if (flag == "--bright") {
+            std::string where, range;
+            Split(value, '=', where, range);
+            Region r;
+            int lo = 0, hi = 0;
+            if (!ParseRegion(where, img, r) || std::sscanf(range.c_str(), "%d-%d", &lo, &hi) != 2 || lo > hi)
+                return Usage(("bad --bright " + value).c_str());
+            const int got = MedianLuma(img, r);
+            report(got >= lo && got <= hi,
+                   "bright " + where + ": median brightness " + std::to_string(got) + " (want " + range + ")");
+        } else if (flag == "--spot") {
+            std::string where, colour, hex, rest, tol = "40", count = "40";
+            Split(value, '=', where, colour);
+            Split(colour, '/', rest, count);
+            Split(rest, '~', hex, tol);
+            Region r;
+            unsigned want = 0;
+            if (!ParseRegion(where, img, r) || hex.size() != 6 || std::sscanf(hex.c_str(), "%x", &want) != 1)
+                return Usage(("bad --spot " + value).c_str());
+            const int wanted[3] = {static_cast<int>(want >> 16) & 255, static_cast<int>(want >> 8) & 255,
+                                   static_cast<int>(want) & 255};
+            const int tolerance = std::atoi(tol.c_str()), least = std::atoi(count.c_str());
+            int found = 0;
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x) {
+                    const unsigned char* p = img.At(x, y);
+                    if (std::abs(p[0] - wanted[0]) <= tolerance && std::abs(p[1] - wanted[1]) <= tolerance &&
+                        std::abs(p[2] - wanted[2]) <= tolerance)
+                        ++found;
+                }
+            report(found >= least, "spot " + where + ": " + std::to_string(found) + " pixels near #" + hex + " (want " +
+                                       count + " or more)");
         } else if (flag == "--differs" || flag == "--same") {
             std::string other, limit = "2.0";
             Split(value, '~', other, limit);

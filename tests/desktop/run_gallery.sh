@@ -1,7 +1,8 @@
 #!/bin/sh
 # `haulway --gallery DIR` on a virtual display: every picture of the set is written, at
 # 1280x720, and shows what a broken frame would lack: a sky at the top, a road with no grass
-# across it along its way up the screen, land up to the horizon, a winter horizon.
+# across it along its way up the screen, land up to the horizon, a winter horizon, a dusk that
+# reads as dusk, a car at the traffic crossing.
 #   run_gallery.sh HAULWAY SCREENSHOT_CHECK WORKDIR
 set -u
 haulway=$1
@@ -38,7 +39,13 @@ check "$g/10_view_high.png" --no-band 0.2,0.05,0.43,0.5 --no-band 0.57,0.05,0.77
 # Winter: a blue-grey sky clearly darker than the snow just below the horizon (beside the road,
 # right of where level 20's road bends away).
 check "$g/07_winter.png" --color $sky=9fb5cc~40 --apart 0.3,0.30,0.7,0.34/0.66,0.40,0.80,0.46~40
-check "$g/08_dusk.png" --color $sky=ad736a~40 --differs "$g/04_summer_start.png"~8
+# Dusk: a dark evening sky, and the land and road below the horizon dim (as dusk, not as day)
+# yet not black.
+check "$g/08_dusk.png" --color $sky=764c55~30 --bright 0,0.45,1,0.95=12-40 --differs "$g/04_summer_start.png"~8
+# The traffic crossing at dusk: the blue car waits at the crossing left of the road ahead, and
+# the truck's headlights light the road in front of it, well above the road behind it.
+check "$g/06_traffic_crossing.png" --spot 0.2,0.25,0.5,0.4=11182d~14/300 \
+    --apart 0.48,0.38,0.52,0.46/0.42,0.75,0.46,0.85~40
 # The three camera views differ from each other.
 check "$g/10_view_high.png" --differs "$g/09_view_chase.png"~4 --differs "$g/11_view_driver.png"~4
 check "$g/11_view_driver.png" --differs "$g/09_view_chase.png"~4

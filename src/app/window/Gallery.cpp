@@ -44,10 +44,13 @@ std::string Gallery::Script(const std::string& dir) {
          "set PlayerCars/Truck0.position (326.8, 3.0, 127.8)\nset PlayerCars/Truck0.eulerAngles (0, 61.04, 0)\n"
          "wait 1.5\n" +
          shot(4);
-    // Level 5: beside the crossing road where the route meets it, in the high view.
+    // Level 5: on the road 28 m short of the crossing, in the high view, once its two cars have
+    // come up to the crossing and wait there for the truck, one either side of the road ahead.
     s += level(5) +
-         "set PlayerCars/Truck0.position (212.7, 0.9, 27.4)\nset PlayerCars/Truck0.eulerAngles (0, 72.3, 0)\n"
-         "wait 1.5\nkey C\nwait 1\n" +
+         "set PlayerCars/Truck0.position (221.5, 0.9, 51.3)\nset PlayerCars/Truck0.eulerAngles (0, 151, 0)\n"
+         "wait 9\nkey C\nwait 1\n"
+         "expect LevelsData/[4]/Traffic/Crossing1/Car1.PathFollower.isPaused == true\n"
+         "expect LevelsData/[4]/Traffic/Crossing1/Car2.PathFollower.isPaused == true\n" +
          shot(5);
     s += level(20) + "wait 0.5\n" + shot(6);
     s += level(2) + "wait 0.5\n" + shot(7);
