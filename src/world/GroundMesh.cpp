@@ -14,8 +14,12 @@ void GroundMesh::Awake() {
         engine().log.Error("GroundMesh on '" + gameObject()->Path() + "' needs a Terrain and a MeshCollider beside it");
         return;
     }
-    const Mesh& ground = terrain->surface().mesh;
-    collider->SetMesh(ground.vertices, ground.indices);
+    // The surface is a grid of heights: kept as that grid, not as its triangles.
+    const TerrainSurface& ground = terrain->surface();
+    std::vector<float> heights;
+    heights.reserve(ground.mesh.vertices.size());
+    for (const Vec3& v : ground.mesh.vertices) heights.push_back(v.y);
+    collider->SetHeightGrid(ground.width, ground.length, ground.cellX, ground.cellZ, std::move(heights));
 }
 
 void GroundMesh::Reflect(TypeRegistry& types) { types.Component<GroundMesh>("GroundMesh"); }

@@ -46,6 +46,9 @@ public:
     virtual btCollisionShape* CreateShape(Vec3 scale) const = 0;
     // Static triangle meshes cannot move with a dynamic body.
     virtual bool StaticOnly() const { return false; }
+    // Where the shape made by CreateShape has its own origin, in the collider's space before
+    // `center` is added (a grid of heights is made round its middle).
+    virtual Vec3 ShapeOrigin() const { return {}; }
 
     void OnEnable() override;
     void OnDisable() override;

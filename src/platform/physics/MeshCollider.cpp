@@ -1,7 +1,9 @@
 #include "platform/physics/MeshCollider.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include "platform/core/TypeRegistry.h"
@@ -20,14 +22,62 @@ private:
     btTriangleMesh* mesh;
 };
 
+// Owns the heights it reads (the grid shape keeps only a pointer to them); a moved vector
+// keeps its buffer, so the pointer handed to the base stays good.
+class OwnedHeightGrid : public btHeightfieldTerrainShape {
+public:
+    OwnedHeightGrid(int width, int length, std::vector<float> h, float lowest, float highest)
+        : btHeightfieldTerrainShape(width, length, h.data(), lowest, highest, 1, false), heights(std::move(h)) {}
+
+private:
+    std::vector<float> heights;
+};
+
 }  // namespace
 
 void MeshCollider::SetMesh(std::vector<Vec3> newVertices, std::vector<int> newIndices) {
     vertices = std::move(newVertices);
     indices = std::move(newIndices);
+    gridWidth = gridLength = 0;
+    heights.clear();
+}
+
+void MeshCollider::SetHeightGrid(int width, int length, float newCellX, float newCellZ, std::vector<float> newHeights) {
+    vertices.clear();
+    indices.clear();
+    gridWidth = width;
+    gridLength = length;
+    cellX = newCellX;
+    cellZ = newCellZ;
+    heights = std::move(newHeights);
+    lowest = highest = 0;
+    if (!heights.empty()) {
+        auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+        lowest = *lo;
+        highest = *hi;
+    }
+}
+
+Vec3 MeshCollider::ShapeOrigin() const {
+    if (!HasHeightGrid()) return {};
+    return {0.5f * cellX * static_cast<float>(gridWidth - 1), 0.5f * (lowest + highest),
+            0.5f * cellZ * static_cast<float>(gridLength - 1)};
 }
 
 std::string MeshCollider::Validate() const {
+    if (HasHeightGrid()) {
+        if (gridWidth < 2 || gridLength < 2)
+            return "the height grid is " + std::to_string(gridWidth) + " by " + std::to_string(gridLength) +
+                   " samples, fewer than 2 by 2";
+        if (heights.size() != static_cast<size_t>(gridWidth) * static_cast<size_t>(gridLength))
+            return "the height grid has " + std::to_string(heights.size()) + " heights, not " +
+                   std::to_string(gridWidth) + " by " + std::to_string(gridLength);
+        if (!(cellX > 0) || !(cellZ > 0) || !std::isfinite(cellX) || !std::isfinite(cellZ))
+            return "the height grid's cells are not a positive size";
+        for (size_t i = 0; i < heights.size(); ++i)
+            if (!std::isfinite(heights[i])) return "height " + std::to_string(i) + " is not finite";
+        return "";
+    }
     if (vertices.size() < 3 || indices.size() < 3) return "the mesh has no triangles";
     if (indices.size() % 3 != 0)
         return "the index list has " + std::to_string(indices.size()) + " entries, not a multiple of 3";
@@ -44,6 +94,12 @@ std::string MeshCollider::Validate() const {
 }
 
 btCollisionShape* MeshCollider::CreateShape(Vec3 scale) const {
+    if (HasHeightGrid()) {
+        auto* grid = new OwnedHeightGrid(gridWidth, gridLength, heights, lowest, highest);
+        grid->setLocalScaling(btVector3(cellX * scale.x, scale.y, cellZ * scale.z));
+        grid->buildAccelerator();  // the highest and lowest point of each block of cells, for rays
+        return grid;
+    }
     auto* mesh = new btTriangleMesh(true, false);
     auto at = [&](int i) {
         const Vec3& v = vertices[static_cast<size_t>(i)];

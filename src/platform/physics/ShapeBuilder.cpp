@@ -79,7 +79,8 @@ void ShapeBuilder::Build(ColliderEntry& c) {
     c.shape->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 ext = hi - lo;
     c.minExtent = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
-    btTransform placed = ToBt(pose.position + pose.rotation * Scale(col.center, pose.scale), pose.rotation);
+    btTransform placed =
+        ToBt(pose.position + pose.rotation * Scale(col.center + col.ShapeOrigin(), pose.scale), pose.rotation);
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(c.shape.get());
     c.object->setWorldTransform(placed);

@@ -95,7 +95,7 @@ void TriggerTracker::UpdatePose(ColliderEntry& c) {
         c.bodyFrame = frame;
         c.bodyFrameKnown = true;
     } else {
-        moved = c.stamp.Moved(*c.collider->gameObject(), c.collider->center) || !c.hasPose;
+        moved = c.stamp.Moved(*c.collider->gameObject(), c.collider->center + c.collider->ShapeOrigin()) || !c.hasPose;
     }
     c.moved = moved;
     if (!moved) {
@@ -108,7 +108,8 @@ void TriggerTracker::UpdatePose(ColliderEntry& c) {
     } else {
         // Triggers follow their object's Transform (written back for bodies just before).
         WorldPose p = PoseOf(*c.collider->gameObject());
-        c.pose = ToBt(p.position + p.rotation * Scale(c.collider->center, p.scale), p.rotation);
+        c.pose =
+            ToBt(p.position + p.rotation * Scale(c.collider->center + c.collider->ShapeOrigin(), p.scale), p.rotation);
     }
     btVector3 lo, hi;
     c.shape->getAabb(c.pose, lo, hi);

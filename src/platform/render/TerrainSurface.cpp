@@ -15,6 +15,10 @@ TerrainSurface TerrainSurface::Build(const TerrainData& data) {
     const int w = data.hasHeights() ? data.sampleGridWidth() : FlatCells + 1;
     const int l = data.hasHeights() ? data.sampleGridLength() : FlatCells + 1;
     const float dx = size.x / static_cast<float>(w - 1), dz = size.z / static_cast<float>(l - 1);
+    s.width = w;
+    s.length = l;
+    s.cellX = dx;
+    s.cellZ = dz;
     auto& v = s.mesh.vertices;
     auto& n = s.mesh.normals;
     auto& uv = s.mesh.uv;

@@ -28,6 +28,10 @@ public:
 
     Mesh mesh;
     std::vector<Chunk> chunks;
+    // The grid of samples the mesh is made of: `width` by `length` vertices, row by row along
+    // x then z, `cellX` and `cellZ` apart (0 for an empty mesh).
+    int width = 0, length = 0;
+    float cellX = 0, cellZ = 0;
 };
 
 }  // namespace hw

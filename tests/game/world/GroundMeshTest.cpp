@@ -54,17 +54,22 @@ TEST_F(GroundMeshTest, TheColliderIsTheDrawnGround) {
     SceneObject* o = Ground();
     Frames(2);
     auto* terrain = o->GetComponent<Terrain>();
-    auto* collider = o->GetComponent<MeshCollider>();
-    const Mesh& drawn = terrain->surface().mesh;
-    EXPECT_EQ(collider->vertices, drawn.vertices);
-    EXPECT_EQ(collider->indices, drawn.indices);
     // Wherever a ray comes down it meets the ground at the height the terrain reads back,
-    // inside cells on both sides of their diagonals, on samples and at the edges.
+    // inside cells on both sides of their diagonals, on samples and at the edges; and a ray
+    // along the slope meets it where a ray straight down does.
     const Vec3 origin{-20, -3, 10};
     for (float x : {-19.5f, -13.0f, -6.2f, 3.3f, 17.0f, 44.9f, 71.0f, 99.5f})
         for (float z : {10.5f, 14.0f, 27.7f, 40.0f, 61.3f, 89.5f}) {
             float want = origin.y + terrain->terrainData.HeightAt(x - origin.x, z - origin.z);
-            EXPECT_NEAR(SurfaceAt(x, z), want, 0.02f) << "at (" << x << ", " << z << ")";
+            EXPECT_NEAR(SurfaceAt(x, z), want, 0.002f) << "at (" << x << ", " << z << ")";
+            Vec3 from{x - 30, want + 20, z + 15};
+            Vec3 ray = Vec3{x, want, z} - from;
+            RaycastHit hit;
+            if (world->Raycast(from, ray.Normalized(), ray.Length() + 1, &hit) &&
+                (hit.point - Vec3{x, want, z}).Length() > 0.01f)
+                EXPECT_LT(hit.distance, ray.Length()) << "a slanting ray stopped by a hill before it";
+            else
+                EXPECT_NEAR((hit.point - Vec3{x, want, z}).Length(), 0, 0.01f) << "at (" << x << ", " << z << ")";
         }
     // Beyond its edge there is no ground.
     EXPECT_TRUE(std::isnan(SurfaceAt(-25, 50)));

@@ -81,6 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
                     o.AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0});
                 },
                 "multiple of 3"},
+        BadCase{"GridHeightsShort",
+                [](SceneObject& o) {
+                    o.AddComponent<MeshCollider>()->SetHeightGrid(3, 2, 1, 1, {0, 1, 2, 3, 4});
+                },
+                "5 heights, not 3 by 2"},
+        BadCase{"GridHeightNaN",
+                [](SceneObject& o) {
+                    o.AddComponent<MeshCollider>()->SetHeightGrid(2, 2, 1, 1, {0, 1, NaN, 3});
+                },
+                "height 2 is not finite"},
+        BadCase{"GridOneRow",
+                [](SceneObject& o) {
+                    o.AddComponent<MeshCollider>()->SetHeightGrid(4, 1, 1, 1, {0, 1, 2, 3});
+                },
+                "fewer than 2 by 2"},
+        BadCase{"GridCellZero",
+                [](SceneObject& o) {
+                    o.AddComponent<MeshCollider>()->SetHeightGrid(2, 2, 0, 1, {0, 1, 2, 3});
+                },
+                "cells"},
         BadCase{"MeshOnDynamicBody",
                 [](SceneObject& o) {
                     o.AddComponent<Rigidbody>();

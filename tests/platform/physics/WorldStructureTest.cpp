@@ -76,7 +76,9 @@ TEST_F(PhysicsTest, MeshColliderIsTheTrianglesItsIndicesName) {
                           Case{"under the spare vertex", {198, 60, 198}, false, 0}}) {
         RaycastHit hit;
         ASSERT_EQ(world->Raycast(c.from, {0, -1, 0}, 100, &hit), c.hits) << c.what;
-        if (c.hits) EXPECT_NEAR(hit.point.y, c.height, 1e-4f) << c.what;
+        if (c.hits) {
+            EXPECT_NEAR(hit.point.y, c.height, 1e-4f) << c.what;
+        }
     }
 }
 
