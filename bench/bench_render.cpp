@@ -11,8 +11,12 @@
 //   16.7 ms of a 60 Hz frame: the budget is met at 1 or less); floor_p95_ms (BM_Floor's) and
 //   p95_over_floor_ms (what the scene adds to it); startup_ms (start-up to the first drawn
 //   frame); peak_mb and peak_ratio (against 300 MB); cpu_ms (all the process's threads per
-//   frame); ui_redraws (share of frames the UI layer was drawn again); puffs (live particles of
-//   the truck's effects: they are in view); objects, draw_calls, triangles.
+//   frame); raster_cpu_ms (the software renderer's rasteriser threads per frame: the
+//   pixels' cost, steadier than the wall clock on a busy host); ui_redraws (share of frames the UI layer was drawn
+//   again); ui_cover (share of the window's tiles the UI layer is laid over); puffs (live particles of the truck's
+//   effects: they are in view); objects, draw_calls, triangles.
+// - BM_LevelFrameUiWhole/Q: the same frames with the UI layer laid over the whole window, not
+//   only over the tiles the UI covers: the tiles' gain is its figures against BM_LevelFrame's.
 // - BM_LevelFrameUiDirect/Q: the same frames with the UI drawn straight over the 3D every frame,
 //   as before the UI layer: the layer's gain is its p95_ms against BM_LevelFrame's.
 // - BM_LevelParts/quality:Q/layer:L: where the time goes, each part waited for before the next:
@@ -21,12 +25,15 @@
 //   laid over it on the way), swap_ms (the present), each as a mean and a 95th percentile.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +73,30 @@ double CpuMs() {
         return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
     };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// CPU time of the software renderer's own threads (its rasteriser, "llvmpipe-N"), in
+// milliseconds: what the pixels cost, apart from the game's thread that sets them up.
+double RasterCpuMs() {
+    double ticks = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe", 0) != 0) continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the name's closing parenthesis: state is the 3rd, utime the 14th.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i < 14 && rest >> field; ++i) {
+        }
+        double user = 0, system = 0;
+        rest >> user >> system;
+        ticks += user + system;
+    }
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double PeakMb() {
@@ -209,11 +240,16 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(240);
 
-// The game's frames at quality `state.range(0)`, the UI kept in its layer or not.
-void LevelFrames(benchmark::State& state, bool layered) {
+// How the UI reaches the window in a row's frames.
+enum class UiWay { Tiles, WholeLayer, Direct };
+
+// The game's frames at quality `state.range(0)`, the UI brought to the window `way`.
+void LevelFrames(benchmark::State& state, UiWay way) {
     Session* s = TheSession(state);
     if (!s) return;
+    const bool layered = way != UiWay::Direct;
     s->host.SetUiLayered(layered);
+    s->host.SetUiTiled(way == UiWay::Tiles);
     if (!s->Restart()) {
         state.SkipWithError(s->error.c_str());
         return;
@@ -222,20 +258,25 @@ void LevelFrames(benchmark::State& state, bool layered) {
     for (int i = 0; i < 10; ++i) s->Frame();  // the new level's shadow map and targets
     std::vector<double> ms;
     long puffs = 0;
+    double cover = 0;
     const long redrawsBefore = s->host.UiRedraws();
-    const double cpuBegin = CpuMs();
+    const double cpuBegin = CpuMs(), rasterBegin = RasterCpuMs();
     for (auto _ : state) {
         auto begin = Clock::now();
         s->Frame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         puffs += s->Puffs();
+        cover += s->host.UiCover();
     }
     const double frames = static_cast<double>(std::max<size_t>(ms.size(), 1));
     const double cpu = (CpuMs() - cpuBegin) / frames;
+    const double raster = (RasterCpuMs() - rasterBegin) / frames;
     const double redraws = static_cast<double>(s->host.UiRedraws() - redrawsBefore) / frames;
     s->host.SetUiLayered(true);
+    s->host.SetUiTiled(true);
     FrameTimes t = Summarise(std::move(ms));
     state.counters["cpu_ms"] = cpu;
+    state.counters["raster_cpu_ms"] = raster;
     const GlRenderer::Stats& stats = s->host.renderer().stats();
     state.counters["mean_ms"] = t.mean;
     state.counters["p95_ms"] = t.p95;
@@ -246,16 +287,20 @@ void LevelFrames(benchmark::State& state, bool layered) {
     state.counters["peak_mb"] = PeakMb();
     state.counters["peak_ratio"] = PeakMb() / PeakTargetMb;
     state.counters["ui_redraws"] = redraws;
+    state.counters["ui_cover"] = way == UiWay::Tiles ? cover / frames : 1.0;
     state.counters["puffs"] = static_cast<double>(puffs) / frames;
     state.counters["objects"] = stats.objects;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
 }
 
-void BM_LevelFrame(benchmark::State& state) { LevelFrames(state, true); }
+void BM_LevelFrame(benchmark::State& state) { LevelFrames(state, UiWay::Tiles); }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(240);
 
-void BM_LevelFrameUiDirect(benchmark::State& state) { LevelFrames(state, false); }
+void BM_LevelFrameUiWhole(benchmark::State& state) { LevelFrames(state, UiWay::WholeLayer); }
+BENCHMARK(BM_LevelFrameUiWhole)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+void BM_LevelFrameUiDirect(benchmark::State& state) { LevelFrames(state, UiWay::Direct); }
 BENCHMARK(BM_LevelFrameUiDirect)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 void BM_LevelParts(benchmark::State& state) {

@@ -1,5 +1,5 @@
-// The scaled 3D frame stretched over the window: two triangles of one rectangle, sampled
-// once per window pixel (cheaper than a framebuffer blit on a software renderer).
+// One rectangle over the whole target, made from the vertex number alone: the passes that read
+// the 3D frame back pixel for pixel (the edge smoothing).
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));

@@ -30,7 +30,8 @@ WindowScript::WindowScript(Game& g, DesktopHost& h, std::ostream& out, std::ostr
                               }});
     table.Replace("screenshot",
                   {"screenshot FILE", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Screenshot(l); }});
-    table.Add("ui", {"ui still FRAMES | ui redrawn", 1, 2, [this](ScriptRunner&, const ScriptLine& l) { UiLayer(l); }});
+    table.Add("ui", {"ui still FRAMES | ui redrawn | ui composite", 1, 2,
+                     [this](ScriptRunner&, const ScriptLine& l) { UiLayer(l); }});
 }
 
 void WindowScript::UiLayer(const ScriptLine& line) {
@@ -48,8 +49,15 @@ void WindowScript::UiLayer(const ScriptLine& line) {
         if (line.argCount() != 1) throw ScriptError("ui redrawn takes nothing more");
         if (before == seenRedraws)
             throw ScriptError("the UI layer was not drawn again since the last ui line, though it changed");
+    } else if (how == "composite") {
+        // The frame as the layer brings it, changed parts only, over the UI's tiles only, must
+        // be the frame a whole fresh layer over the whole window gives.
+        if (line.argCount() != 1) throw ScriptError("ui composite takes nothing more");
+        if (std::string differs = host.CompareUiComposite(); !differs.empty())
+            throw ScriptError("the UI laid over its tiles is not the whole layer laid over the window: " + differs);
+        host.Present();
     } else {
-        throw ScriptError("ui takes still FRAMES or redrawn, got '" + how + "'");
+        throw ScriptError("ui takes still FRAMES, redrawn or composite, got '" + how + "'");
     }
     seenRedraws = host.UiRedraws();
 }

@@ -79,6 +79,12 @@ DesktopHost::~DesktopHost() { Close(); }
 GlRenderer& DesktopHost::renderer() { return parts->renderer; }
 long DesktopHost::UiRedraws() const { return parts->ui.redraws(); }
 void DesktopHost::SetUiLayered(bool on) { parts->ui.layered = on; }
+void DesktopHost::SetUiTiled(bool on) { parts->ui.tiled = on; }
+double DesktopHost::UiCover() const {
+    const UiTiles& tiles = parts->ui.tiles();
+    const int all = tiles.columns() * tiles.rows();
+    return all > 0 ? static_cast<double>(tiles.coveredCount()) / all : 1.0;
+}
 
 void DesktopHost::SetAdSource(std::function<AdNetworks()> source) {
     parts->ui.SetAdSource([source = std::move(source)] {
@@ -496,7 +502,7 @@ void DesktopHost::Render() {
         frameParts.uiMs = since(begin);
         begin = Clock::now();
     }
-    parts->renderer.Render(*engine, w, h, layer);
+    parts->renderer.Render(*engine, w, h, layer, layered ? &parts->ui.tiles() : nullptr);
     if (timeParts) {
         glFinish();
         frameParts.sceneMs = since(begin);
@@ -513,11 +519,7 @@ void DesktopHost::Present() {
     if (sdlWindow) SDL_GL_SwapWindow(sdlWindow);
 }
 
-bool DesktopHost::SaveScreenshot(const std::string& path, std::string& error) {
-    if (!sdlWindow) {
-        error = "no window to take a screenshot of";
-        return false;
-    }
+std::vector<std::uint8_t> DesktopHost::ReadWindow() const {
     Vec2 size = DrawableSize();
     int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
@@ -525,6 +527,40 @@ bool DesktopHost::SaveScreenshot(const std::string& path, std::string& error) {
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::string DesktopHost::CompareUiComposite() {
+    if (!sdlWindow || !engine) return "no game window";
+    if (!parts->uiReady || !parts->ui.layered) return "the UI is not drawn through its layer";
+    Render();
+    const std::vector<std::uint8_t> tiled = ReadWindow();
+    parts->ui.Invalidate();
+    parts->ui.tiled = false;
+    Render();
+    parts->ui.tiled = true;
+    const std::vector<std::uint8_t> whole = ReadWindow();
+    const int w = static_cast<int>(DrawableSize().x);
+    long differing = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < tiled.size(); i += 3)
+        if (tiled[i] != whole[i] || tiled[i + 1] != whole[i + 1] || tiled[i + 2] != whole[i + 2])
+            if (differing++ == 0) first = i / 3;
+    if (differing == 0) return "";
+    const int x = static_cast<int>(first % static_cast<size_t>(w)),
+              y = static_cast<int>(first / static_cast<size_t>(w));
+    return std::to_string(differing) + " pixels differ, the first at " + std::to_string(x) + "," +
+           std::to_string(static_cast<int>(DrawableSize().y) - 1 - y) + " (from the top-left corner)";
+}
+
+bool DesktopHost::SaveScreenshot(const std::string& path, std::string& error) {
+    if (!sdlWindow) {
+        error = "no window to take a screenshot of";
+        return false;
+    }
+    Vec2 size = DrawableSize();
+    int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    const std::vector<std::uint8_t> pixels = ReadWindow();
     // GL's rows go bottom-up; a PNG's top-down.
     std::vector<std::uint8_t> flipped(pixels.size());
     const size_t row = static_cast<size_t>(w) * 3;

@@ -100,6 +100,15 @@ public:
     long UiRedraws() const;
     // False: the UI is drawn straight over the 3D every frame (the render benchmark's comparison).
     void SetUiLayered(bool on);
+    // False: the UI layer is laid over the whole window, not only over the tiles it covers.
+    void SetUiTiled(bool on);
+    // The share of the window's tiles the UI layer covered in the last frame (1 with no tiles).
+    double UiCover() const;
+    // Draws the frame as it stands twice, without running a frame: first as every frame is
+    // drawn (the layer brought up to date where it changed, laid over the tiles the UI covers),
+    // then with the whole layer drawn afresh and laid over the whole window. Empty when both
+    // came out the same pixel for pixel, else what differed and where.
+    std::string CompareUiComposite();
     SDL_Window* window() const { return sdlWindow; }
 
     // Where the last frame's drawing went, for the render benchmark: with `timeParts` on, each
@@ -119,6 +128,8 @@ public:
     const std::vector<std::string>& controllerMappingProblems() const { return mappingProblems; }
 
 private:
+    // The window's back buffer, RGB rows from the bottom.
+    std::vector<std::uint8_t> ReadWindow() const;
     void HandleHostEvent(const SDL_Event& event, bool& consumed);
     void ApplyDisplay();
     void ToggleFullscreen();

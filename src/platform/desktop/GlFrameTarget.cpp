@@ -18,16 +18,15 @@ void GlFrameTarget::Ensure(int samples, int width, int height, bool offscreen, b
 
 void GlFrameTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo); }
 
-void GlFrameTarget::Finish(GlShader& edges, GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight,
-                           bool blocky, const std::function<void()>& handOver) {
+GLuint GlFrameTarget::Resolve(GlShader& edges, GLuint emptyVao, int windowWidth, int windowHeight,
+                              const std::function<void()>& handOver) {
     if (scaledColor) {
-        if (smoothColor) {
-            SmoothEdges(edges, emptyVao);
-            handOver();
-        }
-        Stretch(present, emptyVao, windowWidth, windowHeight, blocky);
-        handOver();  // drawn while the UI is laid out
-    } else if (offscreenFbo) {
+        if (!smoothColor) return scaledColor;
+        SmoothEdges(edges, emptyVao);
+        handOver();
+        return smoothColor;
+    }
+    if (offscreenFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, offscreenWidth, offscreenHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -35,6 +34,7 @@ void GlFrameTarget::Finish(GlShader& edges, GlShader& present, GLuint emptyVao, 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, windowWidth, windowHeight);
     }
+    return 0;
 }
 
 void GlFrameTarget::Make(int samples, int width, int height) {
@@ -99,25 +99,6 @@ void GlFrameTarget::SmoothEdges(GlShader& edges, GLuint emptyVao) {
     // The corner reads fall between texels: each is the mean of four.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDepthMask(GL_TRUE);
-}
-
-void GlFrameTarget::Stretch(GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight, bool blocky) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    present.Use();
-    present.Set("uFrame", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, smoothColor ? smoothColor : scaledColor);
-    const GLint filter = blocky ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);

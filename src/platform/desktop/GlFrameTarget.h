@@ -10,8 +10,8 @@ class GlShader;
 
 // Where the 3D is drawn before it reaches the window: a multisampled target (blitted), or a
 // texture at the window's size or a fraction of it, whose edges are smoothed into a second
-// texture and which is then stretched onto the window as one textured rectangle (cheaper than
-// a blit on a software renderer). None at all when the 3D draws straight into the window.
+// texture, which the window's last pass then stretches over the window (cheaper than a blit on
+// a software renderer). None at all when the 3D draws straight into the window.
 class GlFrameTarget {
 public:
     GlFrameTarget() = default;
@@ -25,10 +25,12 @@ public:
     void Free();
     // Makes the target (or the window, when there is none) the one drawn into.
     void Bind() const;
-    // Brings the drawn 3D onto the window: smoothed, then stretched (`blocky`: nearest texels)
-    // or blitted; `handOver` lets each pass start on a software renderer's threads.
-    void Finish(GlShader& edges, GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight, bool blocky,
-                const std::function<void()>& handOver);
+    // Brings the drawn 3D to where the window's last pass takes it: smoothed into a texture of
+    // its own, or blitted onto the window when multisampled. Returns the texture to stretch over
+    // the window, 0 when the 3D is on the window already; `handOver` lets each pass start on a
+    // software renderer's threads.
+    GLuint Resolve(GlShader& edges, GLuint emptyVao, int windowWidth, int windowHeight,
+                   const std::function<void()>& handOver);
 
     bool active() const { return offscreenFbo != 0; }
     bool multisampled() const { return msaaColor != 0; }
@@ -38,7 +40,6 @@ public:
 private:
     void Make(int samples, int width, int height);
     void SmoothEdges(GlShader& edges, GLuint emptyVao);
-    void Stretch(GlShader& present, GLuint emptyVao, int windowWidth, int windowHeight, bool blocky);
 
     // The 3D's own target when it is multisampled (colour in `msaaColor`) or a texture
     // (`scaledColor`); the smoothed copy of the texture in `smoothColor`.

@@ -94,8 +94,8 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
         !depth.Build(file("depth.vert"), file("depth.frag"), "", error) ||
         !particles.Build(file("particles.vert"), file("particles.frag"), "", error) ||
         !puffs.Build(file("puffs.vert"), file("puffs.frag"), "", error) ||
-        !present.Build(file("frame.vert"), file("present.frag"), "", error) ||
-        !presentOverlay.Build(file("frame.vert"), file("present.frag"), "#define OVERLAY 1\n", error) ||
+        !present.Build(file("rects.vert"), file("compose.frag"), "", error) ||
+        !presentOverlay.Build(file("rects.vert"), file("compose.frag"), "#define OVERLAY 1\n", error) ||
         !edges.Build(file("frame.vert"), file("edges.frag"), "", error))
         return false;
     textureCache.Init();
@@ -119,6 +119,12 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glGenVertexArrays(1, &rectVao);
+    glGenBuffers(1, &rectVbo);
+    glBindVertexArray(rectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, rectVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     meshCache.Init(instanceVbo);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -149,6 +155,8 @@ void GlRenderer::Shutdown() {
     glDeleteBuffers(1, &instanceVbo);
     glDeleteVertexArrays(1, &puffVao);
     glDeleteBuffers(1, &puffVbo);
+    glDeleteVertexArrays(1, &rectVao);
+    glDeleteBuffers(1, &rectVbo);
     ready = false;
 }
 
@@ -273,7 +281,7 @@ void GlRenderer::Gather(Engine& e) {
         for (const auto& root : s->Roots()) GatherObject(*root, {}, Quat::Identity(), Vec3::One());
 }
 
-void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay) {
+void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay, const UiTiles* tiles) {
     if (!ready || width <= 0 || height <= 0) return;
     engine = &e;
     ++frame;
@@ -316,19 +324,10 @@ void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay) 
     }
 
     HandOver();
-    // Blocky at the low levels, smooth above. A frame stretched onto the window takes the UI
-    // layer on its way; one blitted or drawn straight there has it laid over after.
-    const bool stretched = target.active() && !target.multisampled();
-    if (overlay && stretched) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, overlay);
-        glActiveTexture(GL_TEXTURE0);
-        presentOverlay.Use();
-        presentOverlay.Set("uOverlay", 1);
-    }
-    target.Finish(edges, overlay && stretched ? presentOverlay : present, emptyVao, windowWidth, windowHeight,
-                  qualityLevel <= 1, [this] { HandOver(); });
-    if (overlay && !stretched) DrawOverlay(overlay, windowWidth, windowHeight);
+    // Blocky at the low levels, smooth above.
+    const GLuint frameTexture = target.Resolve(edges, emptyVao, windowWidth, windowHeight, [this] { HandOver(); });
+    ComposeWindow(frameTexture, overlay, tiles, windowWidth, windowHeight, qualityLevel <= 1);
+    HandOver();  // drawn while the next frame's UI is laid out
     glBindVertexArray(0);
     glUseProgram(0);
     if (frame % 120 == 0) {
@@ -337,24 +336,73 @@ void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay) 
     }
 }
 
-void GlRenderer::DrawOverlay(unsigned int texture, int width, int height) {
-    if (!ready || !texture || width <= 0 || height <= 0) return;
+void GlRenderer::ComposeWindow(GLuint frameTexture, unsigned int overlay, const UiTiles* tiles, int width, int height,
+                               bool blocky) {
+    if (!frameTexture && !overlay) return;
+    // The window as runs of tiles, those under the UI after the clear ones; without tiles the
+    // layer goes over the whole window.
+    std::vector<UiTiles::Run> runs =
+        tiles ? tiles->Runs() : std::vector<UiTiles::Run>{{0, 0, width, height, overlay != 0}};
+    rectData.clear();
+    int clearVertices = 0;
+    for (int coveredPass = 0; coveredPass < 2; ++coveredPass)
+        for (const UiTiles::Run& r : runs) {
+            const bool underUi = r.covered && overlay != 0;
+            if (underUi != (coveredPass == 1) || (!frameTexture && !underUi)) continue;
+            const auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+            const auto x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
+            rectData.insert(rectData.end(), {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1});
+            if (coveredPass == 0) clearVertices += 6;
+        }
+    const auto coveredVertices = static_cast<GLsizei>(rectData.size() / 2) - clearVertices;
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    present.Use();
-    present.Set("uFrame", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(rectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, rectVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rectData.size() * sizeof(float)), rectData.data(),
+                 GL_STREAM_DRAW);
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    if (frameTexture) {
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, frameTexture);
+        const GLint filter = blocky ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        if (clearVertices) {
+            present.Use();
+            present.Set("uFrame", 0);
+            present.Set("uWindow", w, h);
+            glDrawArrays(GL_TRIANGLES, 0, clearVertices);
+        }
+        if (coveredVertices) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, overlay);
+            glActiveTexture(GL_TEXTURE0);
+            presentOverlay.Use();
+            presentOverlay.Set("uFrame", 0);
+            presentOverlay.Set("uOverlay", 1);
+            presentOverlay.Set("uWindow", w, h);
+            glDrawArrays(GL_TRIANGLES, clearVertices, coveredVertices);
+        }
+    } else if (coveredVertices) {
+        // The 3D is on the window already: the layer is blended over it where it covers.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        present.Use();
+        present.Set("uFrame", 0);
+        present.Set("uWindow", w, h);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, overlay);
+        glDrawArrays(GL_TRIANGLES, 0, coveredVertices);
+        glDisable(GL_BLEND);
+    }
     glBindVertexArray(0);
-    glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glUseProgram(0);
 }

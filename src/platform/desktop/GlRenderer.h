@@ -15,6 +15,7 @@
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/ShaderLibrary.h"
+#include "platform/desktop/UiTiles.h"
 
 namespace hw {
 
@@ -58,12 +59,9 @@ public:
     void Shutdown();
     // Draws the scene into the window's framebuffer of `width` x `height` pixels, with the UI
     // layer `overlay` (a texture of the window's size, its colours weighted by their cover; 0
-    // for none) laid over it.
-    void Render(Engine& engine, int width, int height, unsigned int overlay = 0);
+    // for none) laid over the tiles of `tiles` it covers (over all the window without tiles).
+    void Render(Engine& engine, int width, int height, unsigned int overlay = 0, const UiTiles* tiles = nullptr);
     const Stats& stats() const { return frameStats; }
-    // Lays a layer drawn elsewhere (the UI's texture, its colours weighted by their cover) over
-    // the window's frame of `width` x `height`; nothing for texture 0.
-    void DrawOverlay(unsigned int texture, int width, int height);
 
 private:
     struct DrawItem {
@@ -121,6 +119,9 @@ private:
     void RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance);
     void SetLighting(GlShader& shader, const RenderSettings& settings, Vec3 eye);
     void BindMaterial(GlShader& shader, const Material* material);
+    // The window's last pass: the 3D's texture `frame` (0 when the 3D is on the window already)
+    // stretched over the window, the UI layer `overlay` laid over the tiles it covers.
+    void ComposeWindow(GLuint frame, unsigned int overlay, const UiTiles* tiles, int width, int height, bool blocky);
 
     bool ready = false;
     // The lit program of a surface (0 lit, 1 unlit, 2 terrain) for this pass's shadows and
@@ -144,6 +145,8 @@ private:
     GlShader sky, depth, particles, puffs, present, presentOverlay, edges;
     GLuint emptyVao = 0, instanceVbo = 0;
     GLuint puffVao = 0, puffVbo = 0;
+    GLuint rectVao = 0, rectVbo = 0;
+    std::vector<float> rectData;  // the window pass's runs of tiles: two triangles each, in pixels
     std::vector<float> puffData;  // x, y, z, size, alpha of each puff of one system
     GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
     int shadowSize = 0;

@@ -18,8 +18,8 @@ class ShaderLibrary {
 public:
     // Every stage the renderer uses, by file name.
     static constexpr std::string_view Files[] = {
-        "lit.vert",     "lit.frag",   "depth.vert",     "depth.frag",     "sky.vert",   "sky.frag",  "frame.vert",
-        "present.frag", "edges.frag", "particles.vert", "particles.frag", "puffs.vert", "puffs.frag"};
+        "lit.vert",     "lit.frag",   "depth.vert",     "depth.frag",     "sky.vert",   "sky.frag",   "frame.vert",
+        "compose.frag", "edges.frag", "particles.vert", "particles.frag", "puffs.vert", "puffs.frag", "rects.vert"};
 
     // Reads every stage from `dir`; false with the first file that is missing or unreadable.
     bool Load(const std::string& dir, std::string& error);

@@ -282,6 +282,20 @@ struct Box {
         y1 = std::max({y1, c.min.y + pad, c.max.y + pad});
     }
 };
+
+// The tiles a list of commands paints on: each command's box, a text's widened by a quarter of
+// its size for glyphs that reach past their measured line (accents, tails, a bold face's
+// overhang). A command with no colour paints nothing.
+void CoverTiles(UiTiles& tiles, const UiDrawList& list, int width, int height) {
+    tiles.Reset(width, height);
+    for (const UiDrawCommand& c : list) {
+        if (c.color.a <= 0 && (c.kind != UiDrawKind::Gradient || c.color2.a <= 0)) continue;
+        Box box;
+        box.Add(c);
+        const float more = c.kind == UiDrawKind::Text ? c.fontPixels * 0.25f : 0.0f;
+        tiles.Cover(box.x0 - more, box.y0 - more, box.x1 + more, box.y1 + more);
+    }
+}
 }  // namespace
 
 unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHeight) {
@@ -303,6 +317,10 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
         return 0;
     }
     EnsureLayer(drawableWidth, drawableHeight);
+    if (wholeWindow.windowWidth() != drawableWidth || wholeWindow.windowHeight() != drawableHeight) {
+        wholeWindow.Reset(drawableWidth, drawableHeight);
+        wholeWindow.CoverAll();
+    }
     // What changed since the layer was drawn: the boxes of the commands that differ, old and
     // new; all of it when the list's shape changed. Only that part is drawn again (a speed
     // read-out that ticks costs its own box, not the whole screen).
@@ -327,6 +345,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
     if (x1 <= x0 || y1 <= y0) {
         ImGui::EndFrame();  // changed only off the screen
         shown = std::move(list);
+        CoverTiles(layerTiles, shown, drawableWidth, drawableHeight);
         return layerTexture;
     }
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
@@ -351,6 +370,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     shown = std::move(list);
+    CoverTiles(layerTiles, shown, drawableWidth, drawableHeight);
     layerValid = true;
     ++redrawCount;
     return layerTexture;

@@ -10,6 +10,7 @@
 #include "platform/ads/MainAdNetwork.h"
 #include "platform/ads/MainAdSimulation.h"
 #include "platform/desktop/OverlayBuilder.h"
+#include "platform/desktop/UiTiles.h"
 #include "platform/ui/UiDrawBuilder.h"
 
 struct ImFont;
@@ -28,9 +29,9 @@ struct AdScreen {
 
 // Draws the game's UI through the UI layer's draw lists: every canvas's widgets, the banners
 // and test cards of the simulated ad networks, and the loading bar. The UI is drawn into a
-// texture of its own, and only when what it shows changed (a software renderer pays more for
+// texture of its own, and only where what it shows changed (a software renderer pays more for
 // the UI's blended text than for the rest of the frame): most frames only lay that texture
-// over the 3D.
+// over the 3D, and only over the tiles of the window the UI covers.
 class UiRenderer {
 public:
     // The ad networks of the run; without a source no ads are drawn.
@@ -51,6 +52,13 @@ public:
     unsigned int Draw(Engine& engine, int drawableWidth, int drawableHeight);
     // How many times the layer was drawn, for the tests and the render benchmark.
     long redraws() const { return redrawCount; }
+    // The tiles of the window the layer's UI covers (every tile with `tiled` off), as of the
+    // last Draw.
+    const UiTiles& tiles() const { return tiled ? layerTiles : wholeWindow; }
+    // False: the layer is laid over the whole window (what the tiles are checked against).
+    bool tiled = true;
+    // The next Draw draws the whole layer again, whatever changed.
+    void Invalidate() { layerValid = false; }
     // False: the UI is drawn straight over the 3D every frame, no layer kept (what the render
     // benchmark compares the layer with).
     bool layered = true;
@@ -98,6 +106,7 @@ private:
     unsigned int layerFbo = 0, layerTexture = 0;
     int layerWidth = 0, layerHeight = 0;
     UiDrawList shown;
+    UiTiles layerTiles, wholeWindow;  // the tiles `shown` covers; all of them
     bool layerValid = false;
     long redrawCount = 0;
 };

@@ -1,5 +1,6 @@
-// With OVERLAY, the UI layer (its colours already weighted by their cover) is laid over the 3D
-// in the same pass: one read more per window pixel instead of a pass of its own.
+// The 3D frame stretched over the window, one read per window pixel. With OVERLAY, the UI
+// layer (its colours already weighted by their cover) is laid over the 3D in the same pass:
+// one read more per pixel, only where the UI is.
 in vec2 vUv;
 uniform sampler2D uFrame;
 #ifdef OVERLAY
