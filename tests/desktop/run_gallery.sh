@@ -45,7 +45,7 @@ check "$g/08_dusk.png" --color $sky=764c55~30 --bright 0,0.45,1,0.95=12-40 --dif
 # The traffic crossing at dusk: the blue car waits at the crossing left of the road ahead, and
 # the truck's headlights light the road in front of it, well above the road behind it.
 check "$g/06_traffic_crossing.png" --spot 0.2,0.25,0.5,0.4=11182d~14/300 \
-    --apart 0.48,0.38,0.52,0.46/0.42,0.75,0.46,0.85~40
+    --apart 0.45,0.40,0.55,0.47/0.42,0.75,0.46,0.85~40
 # The three camera views differ from each other.
 check "$g/10_view_high.png" --differs "$g/09_view_chase.png"~4 --differs "$g/11_view_driver.png"~4
 check "$g/11_view_driver.png" --differs "$g/09_view_chase.png"~4

@@ -292,16 +292,23 @@ def truck(t):
         o["id"] = name.lower()
         o["components"][0]["castShadows"] = False
         return o
-    # The headlights' light on the road ahead, shown when they are on: one soft pool a side,
-    # lying a hand above the road, long enough to be seen past the truck from behind it.
+    # The headlights' light on the road ahead, shown when they are on: a soft pool a side in
+    # front of the truck, and a longer, wider one further on, turned a little outwards, so the
+    # light spreads wider than the truck ahead of it and is seen past it from behind. They lie
+    # a hand above the road.
     groundY = -REST_HEIGHT + 0.06
-    beamLen = 24.0
-    def beam(name, x):
-        o = part(name, [x, groundY, cabFront + 0.4 + beamLen / 2], [W * 0.95, beamLen, 1], "truck/quad", "truck/beam", rot=[90, 0, 0])
+    def beam(name, x, start, length, width, spread=0.0):
+        side = 1 if x > 0 else -1
+        out = math.sin(math.radians(spread)) * (start + length / 2)
+        ahead = math.cos(math.radians(spread)) * (start + length / 2)
+        o = part(name, [x + side * out, groundY, cabFront + 0.4 + ahead], [width, length, 1], "truck/quad", "truck/beam",
+                 rot=[90, side * spread, 0])
         o["components"][0]["castShadows"] = False
         return o
     beams = {"name": "Beams", "id": "beams", "active": False,
-             "children": [beam("BeamL", -W / 4), beam("BeamR", W / 4)]}
+             "children": [beam("BeamL", -W / 4, 0, 11.0, W * 0.75), beam("BeamR", W / 4, 0, 11.0, W * 0.75),
+                          beam("FarBeamL", -W / 4, 4.0, 24.0, W * 1.6, 9.0),
+                          beam("FarBeamR", W / 4, 4.0, 24.0, W * 1.6, 9.0)]}
     lights = group("Lights", [
         lamp("HeadlightL", [-W / 2 + 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
         lamp("HeadlightR", [W / 2 - 0.3, lightY, cabFront + 0.03], [0.35, 0.22, 0.05], "truck/headlight"),
