@@ -11,6 +11,7 @@
 #include "ads/AdsConsent.h"
 #include "ads/AdsInterstitials.h"
 #include "ads/AdsRewarded.h"
+#include "frontend/GameAds.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FallbackInitListener.h"
@@ -30,9 +31,10 @@ class Text;
 class TypeRegistry;
 
 // The one owner of advertising. It sits on the start-up scene, survives every scene change
-// and is reached through `Instance`. It asks the first-start age and consent question, starts
-// the main (Korva) and the fallback (Velto) network, builds every main-network request, owns
-// every ad handle and serves banners, interstitials, the app-open ad and rewarded videos.
+// and is reached through `Instance` (the menus and the level, which stand below the ads, find
+// it as the game's GameAds). It asks the first-start age and consent question, starts the main
+// (Korva) and the fallback (Velto) network, builds every main-network request, owns every ad
+// handle and serves banners, interstitials, the app-open ad and rewarded videos.
 // The fields and operations below are the ones scene data and the game use; the work behind
 // them is done by four parts, each a class of its own over these fields: the question and
 // privacy choices (AdsConsent), the banners (AdsBanners), interstitials with the app-open ad
@@ -43,6 +45,7 @@ class TypeRegistry;
 // the main-thread executor, which Update drains. The fallback network calls back on the
 // game's thread.
 class AdsManager : public Component,
+                   public GameAds,
                    public FallbackInitListener,
                    public FallbackLoadListener,
                    public FallbackShowListener {
@@ -120,15 +123,15 @@ public:
     // The settings' privacy choices: the age band answered again (1 under 13, 2 from 13 to 15,
     // 3 from 16), and consent given or withdrawn (16 or over only). Stored at once, and the
     // next request on either network carries the new form.
-    void ChangeAgeBand(int band);
-    void ChangeConsent(bool give);
+    void ChangeAgeBand(int band) override;
+    void ChangeConsent(bool give) override;
     // The privacy choice in force, as the settings show it ("13 to 15", "not answered").
-    std::string DescribePrivacy() const;
+    std::string DescribePrivacy() const override;
     // True when the stored answer is 16 or over: only then is there a consent to give or withdraw.
-    bool AsksConsent() const;
+    bool AsksConsent() const override;
     void LoadNextScene();
     void ReadPrivacyPolicy();
-    void OpenCrossPromoLink(int index);
+    void OpenCrossPromoLink(int index) override;
     void PlayMenuCutScene();
     bool IsMenuCutScenePlayed() const;
     void OpenAdInspector();
@@ -141,8 +144,8 @@ public:
     void DestroyBannerAd_2();
 
     // --- Interstitials and the app-open ad ---
-    void ShowKorvaInterstetial();
-    void ShowVeltoVideoAd();
+    void ShowKorvaInterstetial() override;
+    void ShowVeltoVideoAd() override;
     void KorvaInterstetial();
     void ShowInterstitialAd();
     void DestroyInterstitialAd();
@@ -152,7 +155,7 @@ public:
 
     // --- Rewarded ads ---
     // True when a video was asked to show on either network.
-    bool ShowRewardedAd(std::string rewardType, int reward);
+    bool ShowRewardedAd(std::string rewardType, int reward) override;
     void RequestAndLoadRewardedAd();
     void RewardUser();
     void ShowRewardedAd();

@@ -4,12 +4,14 @@
 
 #include "facts/SaveKeys.h"
 #include "frontend/CoinBalance.h"
-#include "frontend/ServiceLink.h"
+#include "frontend/GameAds.h"
 #include "frontend/StoreManager.h"
 #include "platform/core/CheckedMath.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FindInterface.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"
+#include "widgets/GenericPopup.h"
 
 namespace hw {
 
@@ -66,7 +68,9 @@ void BuyCoins::OnClickInApp(int index) {
 }
 
 void BuyCoins::WatchVideo() {
-    if (!ServiceLink::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("inApp"), Value(0)}))
+    if (GameAds* ads = FindInterface<GameAds>(engine()))
+        ads->ShowRewardedAd("inApp", 0);
+    else
         engine().log.Info("coin pack: no ad manager, no video");
 }
 
@@ -84,11 +88,9 @@ void BuyCoins::RewardVideo() {
         e.prefs.SetInt(key, 0);
         CoinBalance::Add(e, 100, reward[static_cast<size_t>(p)]);
         if (StoreManager* store = StoreManager::instance.Get()) store->UpdateCash();
-        Value shown;
-        if (!ServiceLink::Call(
-                e, "GenericPopup", "ShowPopup",
-                {Value("complete"), Value("CONGRATULATIONS"), Value("Pack Purchased Successfully"), Value(false)},
-                &shown))
+        if (GenericPopup* popup = GenericPopup::instance.Get())
+            popup->ShowPopup("complete", "CONGRATULATIONS", "Pack Purchased Successfully", false);
+        else
             e.log.Info("coin pack paid; no popup to tell the player");
     }
     ShowCount(p);

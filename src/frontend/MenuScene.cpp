@@ -3,13 +3,14 @@
 #include <climits>
 
 #include "facts/SaveKeys.h"
-#include "frontend/MenuUi.h"
+#include "frontend/GameAds.h"
 #include "frontend/LocalCalendar.h"
+#include "frontend/MenuUi.h"
 #include "frontend/SelectLevel.h"
-#include "frontend/ServiceLink.h"
 #include "frontend/StoreManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FindInterface.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/render/Texture.h"
@@ -148,7 +149,7 @@ void MenuScene::ShowLevelSelection() {
 }
 
 void MenuScene::OnclickPlay() {
-    ServiceLink::Call(engine(), "AdsManager", "ShowKorvaInterstetial");
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->ShowKorvaInterstetial();
     OnclickStore();
 }
 
@@ -170,7 +171,7 @@ void MenuScene::OnClickSetting() { PanelActivity(false, true, false, false, fals
 void MenuScene::StartLoading() { PanelActivity(true, false, false, false, false, false); }
 
 void MenuScene::ShowQuit() {
-    ServiceLink::Call(engine(), "AdsManager", "ShowVeltoVideoAd");
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->ShowVeltoVideoAd();
     if (MenuUi::IsActive(QuitPanel)) return;
     PanelActivity(false, false, false, true, false, false);
     // The menu stands still behind the quit question.
@@ -231,11 +232,13 @@ void MenuScene::OnClickPrivacy() { OpenSettingUrl("privacyPolicyUrl", "privacy p
 void MenuScene::OnClickMoreGames() { OpenSettingUrl("developerPageUrl", "developer page"); }
 
 void MenuScene::OnClickCrossPromo(int index) {
-    ServiceLink::Call(engine(), "AdsManager", "OpenCrossPromoLink", {Value(index)});
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->OpenCrossPromoLink(index);
 }
 
 void MenuScene::FreeCash() {
-    if (!ServiceLink::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("freecash"), Value(0)}))
+    if (GameAds* ads = FindInterface<GameAds>(engine()))
+        ads->ShowRewardedAd("freecash", 0);
+    else
         engine().log.Info("free cash: no ad manager, no video");
 }
 

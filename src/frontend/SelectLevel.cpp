@@ -2,11 +2,12 @@
 
 #include "facts/LevelFacts.h"
 #include "facts/SaveKeys.h"
+#include "frontend/GameAds.h"
 #include "frontend/MenuScene.h"
 #include "frontend/MenuUi.h"
 #include "frontend/OwnedContent.h"
-#include "frontend/ServiceLink.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FindInterface.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
@@ -121,7 +122,7 @@ void SelectLevel::OnClickLevel(int level) {
 
 void SelectLevel::AddCall2() {
     if (!gameObject()) return;  // the menu scene is gone; only the level number lives on
-    ServiceLink::Call(engine(), "AdsManager", "ShowKorvaInterstetial");
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->ShowKorvaInterstetial();
     engine().log.Info("interstitial while loading");
 }
 

@@ -3,9 +3,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "frontend/ServiceLink.h"
+#include "frontend/GameAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FindInterface.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/system/SystemServices.h"
@@ -108,32 +109,27 @@ void SettingsPanel::Refresh() {
 
 void SettingsPanel::ShowPrivacy() {
     Engine& e = engine();
-    // Ads may be off altogether (no ad manager, or one without privacy choices).
-    Component* manager = ServiceLink::Instance(e, "AdsManager");
-    const TypeInfo* type = manager ? manager->ReflectedType() : nullptr;
-    Value choice, asks;
-    const bool ads = type && type->FindOp("DescribePrivacy") && type->FindOp("AsksConsent") &&
-                     ServiceLink::CallOn(e, *manager, "DescribePrivacy", {}, &choice) &&
-                     ServiceLink::CallOn(e, *manager, "AsksConsent", {}, &asks);
+    // Ads may be off altogether (no ad manager).
+    GameAds* ads = FindInterface<GameAds>(e);
     if (Text* t = privacyLabel.Get()) {
-        std::string text = ads && choice.Is<std::string>() ? choice.As<std::string>() : std::string("ads are off");
+        std::string text = ads ? ads->DescribePrivacy() : std::string("ads are off");
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         t->text = "AGE: " + text;
     }
     // A player under 16 is not asked for consent, here as on the first start.
     if (SceneObject* row = consentChoice.Get()) {
-        const bool show = ads && asks.Is<bool>() && asks.As<bool>();
+        const bool show = ads && ads->AsksConsent();
         if (row->activeSelf() != show) row->SetActive(show);
     }
 }
 
 void SettingsPanel::SetAgeBand(int band) {
-    ServiceLink::Call(engine(), "AdsManager", "ChangeAgeBand", {Value(band)});
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->ChangeAgeBand(band);
     ShowPrivacy();
 }
 
 void SettingsPanel::SetAdConsent(bool give) {
-    ServiceLink::Call(engine(), "AdsManager", "ChangeConsent", {Value(give)});
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->ChangeConsent(give);
     ShowPrivacy();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cameras/CamMovement.h"
 #include "facts/SaveKeys.h"
 #include "frontend/CoinBalance.h"
 #include "frontend/LocalCalendar.h"
@@ -9,7 +10,6 @@
 #include "frontend/MenuUi.h"
 #include "frontend/OwnedContent.h"
 #include "frontend/SelectLevel.h"
-#include "frontend/ServiceLink.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
@@ -107,8 +107,7 @@ void StoreManager::ShowStoreElement() {
     MenuUi::SetText(_PriceText, MenuUi::FormatAmount(truck._Price));
     MenuUi::SetActive(truck._Element, true);
     if (SceneObject* cam = Cam.Get())
-        if (Component* orbit = cam->GetComponentByTypeName("CamMovement"))
-            ServiceLink::SetField(engine(), *orbit, "target", Value(truck._Element.Get()));
+        if (CamMovement* orbit = cam->GetComponent<CamMovement>()) orbit->target = truck._Element;
     CheckBuyStatus();
 }
 

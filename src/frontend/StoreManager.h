@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/StoreOffers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -27,7 +28,7 @@ struct _StoreElementProperties {
 // level selection, picks the first truck's colour and pays the menu's coin rewards. It also
 // sells the coin-priced bundles (all trucks, truck pairs, all levels, summer, winter, the
 // winter lock) that act on the store, the menu and the level screen at once.
-class StoreManager : public Component {
+class StoreManager : public Component, public StoreOffers {
 public:
     static inline Ref<StoreManager> instance;
     // The chosen body colour of the first truck; back to 0 whenever a store starts.
@@ -73,7 +74,7 @@ public:
     void BackToMenu();
     void AddCashWatchVideo();
     void RewardForWatchVideo();
-    void RewardForWatchVideo2();
+    void RewardForWatchVideo2() override;
     void DailyReward();
     // Re-reads the saved balance; called by whatever changed "TotalCash" behind the store.
     void UpdateCash();
@@ -82,11 +83,11 @@ public:
 
     // Unlock offers.
     void UnlockAllTruckPanel();
-    void UnlockAllTruck();
+    void UnlockAllTruck() override;
     void UnLock1st2Trucks();
     void UnLocklast2Trucks();
     void UnLockalllevelsPanel();
-    void UnLockAllLevels();
+    void UnLockAllLevels() override;
     void UnLockSummerMode();
     void UnLockWinterMode();
     void UnLockWinterlock();

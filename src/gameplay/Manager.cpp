@@ -6,9 +6,10 @@
 #include "facts/SaveKeys.h"
 #include "frontend/CoinBalance.h"
 #include "frontend/OwnedContent.h"
+#include "frontend/MenuScene.h"
 #include "frontend/SelectLevel.h"
+#include "frontend/StoreOffers.h"
 #include "gameplay/Constants.h"
-#include "gameplay/SharedServices.h"
 #include "gameplay/TruckRespawn.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -29,11 +30,6 @@ namespace hw {
 
 namespace {
 bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
-
-// The services the level flow calls into, by their registered type names.
-constexpr const char* AdsManagerType = "AdsManager";
-constexpr const char* StoreManagerType = "StoreManager";
-constexpr const char* MenuSceneType = "MenuScene";
 
 // The time scale of the controls panel: the world creeps on at a thousandth of its speed.
 constexpr float ControlsTimeScale = 0.001f;
@@ -180,9 +176,8 @@ void Manager::DisableBoughtTruckButtons() {
     };
     disable(e.FindWithTag("alltrucks"));
     // The menu's truck offers, when a menu is around (it never is during a level, normally).
-    Value shop = SharedServices::Field(e, MenuSceneType, "ShopPanel");
-    if (shop.Is<SceneObject*>() && shop.As<SceneObject*>()) {
-        SceneObject* panel = shop.As<SceneObject*>();
+    MenuScene* menu = MenuScene::instance.Get();
+    if (SceneObject* panel = menu ? menu->ShopPanel.Get() : nullptr) {
         disable(panel->GetChild(0));
         disable(panel->GetChild(1));
     }
@@ -233,7 +228,9 @@ void Manager::SetReviveButton(bool interactable) {
     button->SetInteractable(interactable);
 }
 
-void Manager::RequestAd(const char* op) { SharedServices::Call(engine(), AdsManagerType, op); }
+void Manager::RequestAd(void (GameAds::*show)()) {
+    if (GameAds* ads = FindInterface<GameAds>(engine())) (ads->*show)();
+}
 
 void Manager::SetActivePanel(bool isgamply, bool ispause, bool islevelDescription, bool islevelcomplete,
                              bool islevelfailed, bool isloading, bool iswatchvideo) {
@@ -305,7 +302,7 @@ void Manager::showlevelComplete() {
 }
 
 void Manager::CompleteAdd() {
-    RequestAd("ShowKorvaInterstetial");
+    RequestAd(&GameAds::ShowKorvaInterstetial);
     engine().log.Info("CompleteAdd: interstitial requested");
 }
 
@@ -348,7 +345,7 @@ void Manager::OnClickNext() {
         if (Scene* scene = e.scenes().ActiveScene()) e.scenes().LoadScene(scene->buildIndex);
     }
     // The load takes effect next frame, so the ad request goes out first.
-    RequestAd("ShowKorvaInterstetial");
+    RequestAd(&GameAds::ShowKorvaInterstetial);
 }
 
 void Manager::OnClickRestart() {
@@ -357,7 +354,7 @@ void Manager::OnClickRestart() {
     ResumeAudio();
     if (Scene* scene = e.scenes().ActiveScene()) e.scenes().LoadScene(scene->buildIndex);
     e.time.timeScale = 1.0f;
-    RequestAd("ShowKorvaInterstetial");
+    RequestAd(&GameAds::ShowKorvaInterstetial);
 }
 
 void Manager::OnClickHome() {
@@ -396,7 +393,7 @@ void Manager::showLevelFailed() {
 }
 
 void Manager::FailedAdd() {
-    RequestAd("ShowVeltoVideoAd");
+    RequestAd(&GameAds::ShowVeltoVideoAd);
     engine().log.Info("FailedAdd: interstitial requested");
 }
 
@@ -438,7 +435,7 @@ void Manager::Respawnplayer() {
 void Manager::Failfall() {
     SetPanel(levelFailedPanel, "levelFailedPanel", false);
     SetPanel(GamePlayPanel, "GamePlayPanel", true);
-    RequestAd("ShowVeltoVideoAd");
+    RequestAd(&GameAds::ShowVeltoVideoAd);
 }
 
 void Manager::watchVideoTrue() { SetReviveButton(true); }
@@ -453,11 +450,17 @@ void Manager::watchVideo() {
     engine().time.timeScale = ZeroTime;
 }
 
-void Manager::RewardForWatchVideo() { SharedServices::Call(engine(), StoreManagerType, "RewardForWatchVideo2"); }
+void Manager::RewardForWatchVideo() {
+    if (StoreOffers* store = FindInterface<StoreOffers>(engine())) store->RewardForWatchVideo2();
+}
 
-void Manager::UnLockAllLevels() { SharedServices::Call(engine(), StoreManagerType, "UnLockAllLevels"); }
+void Manager::UnLockAllLevels() {
+    if (StoreOffers* store = FindInterface<StoreOffers>(engine())) store->UnLockAllLevels();
+}
 
-void Manager::UnlockAllTrucks() { SharedServices::Call(engine(), StoreManagerType, "UnlockAllTruck"); }
+void Manager::UnlockAllTrucks() {
+    if (StoreOffers* store = FindInterface<StoreOffers>(engine())) store->UnlockAllTruck();
+}
 
 void Manager::OnClickControl() {
     SetPanel(controlPanel, "controlPanel", true);
@@ -493,7 +496,7 @@ void Manager::OnclickLatter() {
 }
 
 void Manager::OpenCrossPromo(int index) {
-    SharedServices::Call(engine(), AdsManagerType, "OpenCrossPromoLink", {index});
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->OpenCrossPromoLink(index);
 }
 
 void Manager::Reflect(TypeRegistry& types) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/GameAds.h"
 #include "gameplay/ReportOnce.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -148,7 +149,8 @@ private:
     void HoldTruck(bool hold);
     // The revive button: the button on the first child of the failed panel.
     void SetReviveButton(bool interactable);
-    void RequestAd(const char* op);
+    // Asks the ad manager, when there is one, for the interstitial `show`.
+    void RequestAd(void (GameAds::*show)());
     void DisableBoughtTruckButtons();
 
     ReportOnce report;

@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "gameplay/SharedServices.h"
+#include "frontend/GameAds.h"
+#include "frontend/StoreOffers.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FindInterface.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
 namespace hw {
-
-namespace {
-constexpr const char* StoreManagerType = "StoreManager";
-}
 
 void Unlocker::Awake() { instance = this; }
 
@@ -30,36 +29,37 @@ void Unlocker::Start() {
 }
 
 void Unlocker::UnlockLevel() {
-    SharedServices::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("level"), Value(0)});
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->ShowRewardedAd("level", 0);
 }
 
 void Unlocker::UnlockVehicle() {
-    SharedServices::Call(engine(), "AdsManager", "ShowRewardedAd", {Value("truck"), Value(0)});
+    if (GameAds* ads = FindInterface<GameAds>(engine())) ads->ShowRewardedAd("truck", 0);
 }
 
-void Unlocker::Count(const char* key, int target, std::string_view storeOp) {
+void Unlocker::Count(const char* key, int target, void (StoreOffers::*storeUnlock)()) {
     Engine& e = engine();
     int count = e.prefs.GetInt(key, 0) + 1;
     e.prefs.SetInt(key, count);
     if (count < target) return;
     // The unlock runs on the store, which may sit beside other components on its object.
-    Component* ref = unlock.Get();
-    Component* store = nullptr;
-    if (ref) {
-        const TypeInfo* type = ref->ReflectedType();
-        store =
-            type && type->name == StoreManagerType ? ref : ref->gameObject()->GetComponentByTypeName(StoreManagerType);
+    StoreOffers* store = nullptr;
+    if (Component* ref = unlock.Get()) {
+        store = dynamic_cast<StoreOffers*>(ref);
+        for (const auto& c : ref->gameObject()->Components()) {
+            if (store) break;
+            store = dynamic_cast<StoreOffers*>(c.get());
+        }
     }
     if (!store) {
         report.Warn(*this, "unlock does not refer to a StoreManager; the unlock cannot run");
         return;
     }
-    SharedServices::CallOn(e, *store, storeOp);
+    (store->*storeUnlock)();
 }
 
-void Unlocker::IncreaseLevelCount() { Count("levelCount", levelCount, "UnLockAllLevels"); }
+void Unlocker::IncreaseLevelCount() { Count("levelCount", levelCount, &StoreOffers::UnLockAllLevels); }
 
-void Unlocker::IncreaseTruckCount() { Count("TruckCount", TruckCount, "UnlockAllTruck"); }
+void Unlocker::IncreaseTruckCount() { Count("TruckCount", TruckCount, &StoreOffers::UnlockAllTruck); }
 
 void Unlocker::Reflect(TypeRegistry& types) {
     types.Component<Unlocker>("Unlocker")

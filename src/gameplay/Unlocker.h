@@ -1,12 +1,11 @@
 #pragma once
-#include <string_view>
-
 #include "gameplay/ReportOnce.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
 
+class StoreOffers;
 class Text;
 class TypeRegistry;
 
@@ -36,7 +35,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    void Count(const char* key, int target, std::string_view storeOp);
+    void Count(const char* key, int target, void (StoreOffers::*storeUnlock)());
     void Show(const Ref<Text>& label, const char* field, int value);
     ReportOnce report;
 };

@@ -14,10 +14,22 @@ protected:
         BuyCoins::instance->RewardVideo();
         Frames(1);
     }
+    // The message box service with the one popup every caller names, "complete".
+    const GenericPopup::Popup& AddPopup() {
+        GenericPopup* service = AddService<GenericPopup>("Popup");
+        SceneObject* panel = engine->CreateObject("Complete", service->gameObject());
+        panel->SetActive(false);
+        GenericPopup::Popup popup;
+        popup.popupName = "complete";
+        popup.panel = panel;
+        popup.heading = engine->CreateObject("Heading", panel)->AddComponent<Text>();
+        popup.description = engine->CreateObject("Description", panel)->AddComponent<Text>();
+        service->popups.push_back(popup);
+        return service->popups.back();
+    }
 };
 
 TEST_F(BuyCoinsTest, PackCountsSurviveARestartAndPayOutAtTheirPrice) {
-    FakePopup* popup = nullptr;
     LoadMenu();
     ASSERT_EQ(Packs().videoPrice, (std::vector<int>{1, 3, 5}));
     ASSERT_EQ(Packs().reward, (std::vector<int>{500, 2000, 4000}));
@@ -31,7 +43,7 @@ TEST_F(BuyCoinsTest, PackCountsSurviveARestartAndPayOutAtTheirPrice) {
     EXPECT_EQ(Label(1), "1");
 
     Restart();
-    popup = AddService<FakePopup>("Popup");
+    const GenericPopup::Popup& popup = AddPopup();
     EXPECT_EQ(Label(1), "1");
     EXPECT_EQ(Packs().currentClicked, 0);
     OpenPacks();
@@ -41,7 +53,11 @@ TEST_F(BuyCoinsTest, PackCountsSurviveARestartAndPayOutAtTheirPrice) {
     EXPECT_EQ(Cash(), 2100);
     EXPECT_EQ(ShownCash(), "2100");  // the store follows the saved balance
     EXPECT_EQ(Label(1), "3");
-    EXPECT_EQ(popup->shown, std::vector<std::string>{"complete|CONGRATULATIONS|Pack Purchased Successfully"});
+    ASSERT_TRUE(popup.panel->activeSelf());
+    EXPECT_EQ(popup.heading->text, "CONGRATULATIONS");
+    EXPECT_EQ(popup.description->text, "Pack Purchased Successfully");
+    Seconds(3.5f);
+    EXPECT_TRUE(popup.panel->activeSelf());  // it stays until the player closes it
 }
 
 TEST_F(BuyCoinsTest, TheVideoCountsForThePackPickedLast) {

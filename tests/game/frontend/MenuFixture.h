@@ -13,12 +13,14 @@
 #include "ads/AdsTest.h"
 #include "platform/runtime/PlatformTypes.h"
 #include "platform/runtime/RuntimeEngine.h"
+#include "widgets/GenericPopup.h"
 #include "widgets/LoadingSpinner.h"
 #include "widgets/Typewriter.h"
 #include "world/OffLock.h"
 #include "cameras/CameraTypes.h"
 #include "frontend/BuyCoins.h"
 #include "frontend/FrontendTypes.h"
+#include "frontend/GameAds.h"
 #include "frontend/MenuScene.h"
 #include "frontend/SelectLevel.h"
 #include "frontend/StoreManager.h"
@@ -34,46 +36,23 @@
 namespace hw::test {
 
 // Stands in for the ad manager: records what the menu asks of it.
-class FakeAds : public Component {
+class FakeAds : public Component, public GameAds {
 public:
-    static inline Ref<FakeAds> instance;
     std::vector<std::string> calls;
 
-    void Awake() override { instance = this; }
-    void ShowKorvaInterstetial() { calls.push_back("ShowKorvaInterstetial"); }
-    void ShowVeltoVideoAd() { calls.push_back("ShowVeltoVideoAd"); }
-    bool ShowRewardedAd(std::string type, int reward) {
+    void ShowKorvaInterstetial() override { calls.push_back("ShowKorvaInterstetial"); }
+    void ShowVeltoVideoAd() override { calls.push_back("ShowVeltoVideoAd"); }
+    bool ShowRewardedAd(std::string type, int reward) override {
         calls.push_back("ShowRewardedAd " + type + " " + std::to_string(reward));
         return true;
     }
-    void OpenCrossPromoLink(int index) { calls.push_back("OpenCrossPromoLink " + std::to_string(index)); }
+    void OpenCrossPromoLink(int index) override { calls.push_back("OpenCrossPromoLink " + std::to_string(index)); }
+    void ChangeAgeBand(int band) override { calls.push_back("ChangeAgeBand " + std::to_string(band)); }
+    void ChangeConsent(bool give) override { calls.push_back(std::string("ChangeConsent ") + (give ? "1" : "0")); }
+    std::string DescribePrivacy() const override { return "16 or over, personalised ads"; }
+    bool AsksConsent() const override { return true; }
 
-    static void Reflect(TypeRegistry& types) {
-        types.Component<FakeAds>("AdsManager")
-            .Instance([] { return instance.Get(); })
-            .Op("ShowKorvaInterstetial", &FakeAds::ShowKorvaInterstetial)
-            .Op("ShowVeltoVideoAd", &FakeAds::ShowVeltoVideoAd)
-            .Op("ShowRewardedAd", &FakeAds::ShowRewardedAd)
-            .Op("OpenCrossPromoLink", &FakeAds::OpenCrossPromoLink);
-    }
-};
-
-// Stands in for the message box service.
-class FakePopup : public Component {
-public:
-    static inline Ref<FakePopup> instance;
-    std::vector<std::string> shown;
-
-    void Awake() override { instance = this; }
-    bool ShowPopup(std::string name, std::string heading, std::string description, bool disable) {
-        shown.push_back(name + "|" + heading + "|" + description + (disable ? "|auto" : ""));
-        return true;
-    }
-    static void Reflect(TypeRegistry& types) {
-        types.Component<FakePopup>("GenericPopup")
-            .Instance([] { return instance.Get(); })
-            .Op("ShowPopup", &FakePopup::ShowPopup);
-    }
+    static void Reflect(TypeRegistry& types) { types.Component<FakeAds>("FakeAds"); }
 };
 
 // An engine on a memory save with the real menu scene (scene 1) and stand-in start-up and
@@ -115,7 +94,7 @@ protected:
         Typewriter::Reflect(engine->types);       // and its typed words
         OffLock::Reflect(engine->types);          // the winter lock mark's keeper
         FakeAds::Reflect(engine->types);
-        FakePopup::Reflect(engine->types);
+        GenericPopup::Reflect(engine->types);  // the message box the coin packs speak through
         // The game's materials and meshes: the showroom trucks are drawn with them.
         std::ifstream assetFile(std::string(HAULWAY_SOURCE_ASSETS) + "/assets.json");
         LoadContext ctx(engine->types, engine->assets);

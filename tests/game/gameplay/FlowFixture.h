@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/GameAds.h"
 #include "frontend/SelectLevel.h"
+#include "frontend/StoreOffers.h"
 #include "gameplay/GameplayTypes.h"
 #include "gameplay/LevelTimer.h"
 #include "gameplay/Manager.h"
@@ -36,40 +38,30 @@ inline void NoteCall(const std::string& call) {
     if (serviceCalls) serviceCalls->push_back(call);
 }
 
-class FakeAdsManager : public Component {
+// Stands in for the ad manager, found by the level as the game's GameAds.
+class FakeAdsManager : public Component, public GameAds {
 public:
-    static inline Ref<FakeAdsManager> Instance;
-    void Awake() override { Instance = this; }
-    void ShowKorvaInterstetial() { NoteCall("AdsManager.ShowKorvaInterstetial"); }
-    void ShowVeltoVideoAd() { NoteCall("AdsManager.ShowVeltoVideoAd"); }
-    void OpenCrossPromoLink(int index) { NoteCall("AdsManager.OpenCrossPromoLink " + std::to_string(index)); }
-    void ShowRewardedAd(std::string type, int reward) {
+    void ShowKorvaInterstetial() override { NoteCall("AdsManager.ShowKorvaInterstetial"); }
+    void ShowVeltoVideoAd() override { NoteCall("AdsManager.ShowVeltoVideoAd"); }
+    void OpenCrossPromoLink(int index) override { NoteCall("AdsManager.OpenCrossPromoLink " + std::to_string(index)); }
+    bool ShowRewardedAd(std::string type, int reward) override {
         NoteCall("AdsManager.ShowRewardedAd " + type + " " + std::to_string(reward));
+        return true;
     }
-    static void Reflect(TypeRegistry& types) {
-        types.Component<FakeAdsManager>("AdsManager")
-            .Instance([] { return Instance.Get(); })
-            .Op("ShowKorvaInterstetial", &FakeAdsManager::ShowKorvaInterstetial)
-            .Op("ShowVeltoVideoAd", &FakeAdsManager::ShowVeltoVideoAd)
-            .Op("OpenCrossPromoLink", &FakeAdsManager::OpenCrossPromoLink)
-            .Op("ShowRewardedAd", &FakeAdsManager::ShowRewardedAd);
-    }
+    void ChangeAgeBand(int band) override { NoteCall("AdsManager.ChangeAgeBand " + std::to_string(band)); }
+    void ChangeConsent(bool give) override { NoteCall(std::string("AdsManager.ChangeConsent ") + (give ? "1" : "0")); }
+    std::string DescribePrivacy() const override { return "not answered"; }
+    bool AsksConsent() const override { return false; }
+    static void Reflect(TypeRegistry& types) { types.Component<FakeAdsManager>("FakeAdsManager"); }
 };
 
-class FakeStoreManager : public Component {
+// Stands in for the truck store, found by the level as the game's StoreOffers.
+class FakeStoreManager : public Component, public StoreOffers {
 public:
-    static inline Ref<FakeStoreManager> instance;
-    void Awake() override { instance = this; }
-    void RewardForWatchVideo2() { NoteCall("StoreManager.RewardForWatchVideo2"); }
-    void UnLockAllLevels() { NoteCall("StoreManager.UnLockAllLevels"); }
-    void UnlockAllTruck() { NoteCall("StoreManager.UnlockAllTruck"); }
-    static void Reflect(TypeRegistry& types) {
-        types.Component<FakeStoreManager>("StoreManager")
-            .Instance([] { return instance.Get(); })
-            .Op("RewardForWatchVideo2", &FakeStoreManager::RewardForWatchVideo2)
-            .Op("UnLockAllLevels", &FakeStoreManager::UnLockAllLevels)
-            .Op("UnlockAllTruck", &FakeStoreManager::UnlockAllTruck);
-    }
+    void RewardForWatchVideo2() override { NoteCall("StoreManager.RewardForWatchVideo2"); }
+    void UnLockAllLevels() override { NoteCall("StoreManager.UnLockAllLevels"); }
+    void UnlockAllTruck() override { NoteCall("StoreManager.UnlockAllTruck"); }
+    static void Reflect(TypeRegistry& types) { types.Component<FakeStoreManager>("FakeStoreManager"); }
 };
 
 // Shown panels by Manager field name.
@@ -145,8 +137,8 @@ protected:
 
     std::string Scene() const {
         std::string services;
-        if (withAds) services += R"({"name": "Ads", "components": [{"type": "AdsManager"}]},)";
-        if (withStore) services += R"({"id": "store", "name": "Store", "components": [{"type": "StoreManager"}]},)";
+        if (withAds) services += R"({"name": "Ads", "components": [{"type": "FakeAdsManager"}]},)";
+        if (withStore) services += R"({"id": "store", "name": "Store", "components": [{"type": "FakeStoreManager"}]},)";
         // Last: the popup moves itself out of the scene when it wakes.
         std::string popup;
         if (withRatePopup)
