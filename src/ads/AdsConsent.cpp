@@ -122,7 +122,7 @@ std::string AdsConsent::Describe(const std::optional<Answer>& answer) {
 
 RequestConfiguration AdsConsent::StartConfiguration() const {
     RequestConfiguration configuration;
-    configuration.childDirected = Current(ads.engine().prefs).childDirected;
+    configuration.childDirected = Form().childDirected;
     configuration.testDeviceIds.push_back(std::string(SimulatorTestDevice));
     if (!ads.testDeviceId.empty()) configuration.testDeviceIds.push_back(ads.testDeviceId);
     return configuration;
@@ -130,7 +130,7 @@ RequestConfiguration AdsConsent::StartConfiguration() const {
 
 AdRequest AdsConsent::CreateAdRequest() const {
     AdRequest request;
-    if (Current(ads.engine().prefs).personalised) {
+    if (Form().personalised) {
         if (!ads.keyword.empty()) request.keywords.push_back(ads.keyword);
     } else {
         request.extras["npa"] = "1";
@@ -234,15 +234,38 @@ bool AdsConsent::AsksConsent() const {
 
 void AdsConsent::ApplyPrivacy() {
     Engine& e = ads.engine();
-    const PrivacyForm form = Current(e.prefs);
+    const PrivacyForm& form = Form();
     // The next request on either network carries the new form.
     if (ads.services) ads.services->Main().SetRequestConfiguration(StartConfiguration());
     SendFallbackMetaData(form.fallbackMetaData);
     e.log.Info("privacy: now " + Describe(Stored(e.prefs)) + " (" + form.MainText() + "; " + form.FallbackText() + ")");
 }
 
+void AdsConsent::Refresh() const {
+    const PrefsStore& prefs = ads.engine().prefs;
+    const StoredValues now{prefs.HasKey(ConsentKey), prefs.HasKey(AgeBandKey), prefs.GetInt(ConsentKey, -1),
+                           prefs.GetInt(AgeBandKey, -1)};
+    if (formFrom == now) return;
+    form = Current(prefs);
+    formText = form.MainText();
+    formFrom = now;
+}
+
+const PrivacyForm& AdsConsent::Form() const {
+    Refresh();
+    return form;
+}
+
+const std::string& AdsConsent::FormText() const {
+    Refresh();
+    return formText;
+}
+
 void AdsConsent::SendFallbackMetaData(const std::vector<ConsentMetaData>& metaData) {
     fallbackConsent = metaData;
+    PrivacyForm told;
+    told.fallbackMetaData = fallbackConsent;
+    fallbackText = told.FallbackText();
     if (!ads.services) return;
     for (const ConsentMetaData& m : metaData) ads.services->Fallback().SetMetaData(m.category, m.key, m.value);
 }
@@ -250,12 +273,6 @@ void AdsConsent::SendFallbackMetaData(const std::vector<ConsentMetaData>& metaDa
 bool AdsConsent::QuestionOnScreen() const {
     return (ads.AgeConsent && ads.AgeConsent->activeInHierarchy()) ||
            (ads.adsConcentPopup && ads.adsConcentPopup->activeInHierarchy());
-}
-
-std::string AdsConsent::FallbackForm() const {
-    PrivacyForm form;
-    form.fallbackMetaData = fallbackConsent;
-    return form.FallbackText();
 }
 
 }  // namespace hw

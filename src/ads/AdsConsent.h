@@ -85,17 +85,37 @@ public:
     void ChangeConsent(bool give);
     std::string DescribePrivacy() const;
     bool AsksConsent() const;
+    // The form the stored answer stands for, and its text for the request log ("child-directed
+    // false, npa=1"). Built again only when the stored answer changes, so a request builds none.
+    const PrivacyForm& Form() const;
+    const std::string& FormText() const;
     // Puts the stored answer into force on both networks at once.
     void ApplyPrivacy();
     void SendFallbackMetaData(const std::vector<ConsentMetaData>& metaData);
     // True while the age panel or the consent popup is up.
     bool QuestionOnScreen() const;
     // What the fallback network was told last, for the request log.
-    std::string FallbackForm() const;
+    const std::string& FallbackForm() const { return fallbackText; }
 
 private:
+    // The stored values a form was built from.
+    struct StoredValues {
+        bool hasConsent = false;
+        bool hasBand = false;
+        int consent = 0;
+        int band = 0;
+
+        bool operator==(const StoredValues&) const = default;
+    };
+    // Builds the form and its text again when the stored values differ from those it stands for.
+    void Refresh() const;
+
     AdsManager& ads;
     std::vector<ConsentMetaData> fallbackConsent;
+    std::string fallbackText = PrivacyForm{}.FallbackText();  // of fallbackConsent
+    mutable std::optional<StoredValues> formFrom;             // none until first asked
+    mutable PrivacyForm form;
+    mutable std::string formText;
 };
 
 }  // namespace hw

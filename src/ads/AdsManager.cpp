@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <utility>
@@ -20,8 +21,6 @@ namespace hw {
 
 namespace {
 
-// How many requests the ad test screen lists.
-constexpr size_t RequestLogLength = 8;
 constexpr const char* PopupName = "complete";
 
 // A main-network unit: a prefix, a 16-digit publisher number, a slash and a 10-digit unit number.
@@ -331,14 +330,25 @@ void AdsManager::RequestAds() {
 
 AdRequest AdsManager::RequestFor(const char* format) {
     AdRequest request = CreateAdRequest();
-    RecordRequest("Korva", format, AdsConsent::Current(engine().prefs).MainText());
+    RecordRequest("Korva", format, consent.FormText());
     return request;
 }
 
-void AdsManager::RecordRequest(const std::string& network, const std::string& format, const std::string& form) {
-    requestLog.push_back({network, format, form});
-    while (requestLog.size() > RequestLogLength) requestLog.pop_front();
-    engine().log.Info("ad request: " + network + " " + format + " (" + form + ")");
+void AdsManager::RecordRequest(std::string_view network, std::string_view format, std::string_view form) {
+    RequestRecord& record = requestLog[requestsLogged++ % RequestLogLength];
+    record.network.assign(network);
+    record.format.assign(format);
+    record.form.assign(form);
+    requestLine.assign("ad request: ").append(network).append(" ").append(format).append(" (").append(form).append(")");
+    engine().log.Info(requestLine);
+}
+
+std::vector<AdsManager::RequestRecord> AdsManager::RecentRequests() const {
+    std::vector<RequestRecord> out;
+    const std::size_t count = std::min(requestsLogged, RequestLogLength);
+    for (std::size_t i = requestsLogged - count; i < requestsLogged; ++i)
+        out.push_back(requestLog[i % RequestLogLength]);
+    return out;
 }
 
 void AdsManager::LoadNextScene() { engine().scenes().LoadScene(static_cast<int>(Constants::Scene::MainMenu)); }

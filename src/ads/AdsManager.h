@@ -1,10 +1,11 @@
 #pragma once
+#include <array>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/AdsBanners.h"
@@ -191,8 +192,9 @@ public:
         std::string format;
         std::string form;  // the privacy form it carried
     };
-    // The last requests, oldest first.
-    const std::deque<RequestRecord>& RecentRequests() const { return requestLog; }
+    // The last requests (up to RequestLogLength), oldest first.
+    std::vector<RequestRecord> RecentRequests() const;
+    static constexpr std::size_t RequestLogLength = 8;
 
     static void Reflect(TypeRegistry& types);
 
@@ -219,14 +221,18 @@ private:
     bool QuestionOnScreen() const { return consent.QuestionOnScreen(); }
     // A fresh main-network request, written down in the request log.
     AdRequest RequestFor(const char* format);
-    void RecordRequest(const std::string& network, const std::string& format, const std::string& form);
+    void RecordRequest(std::string_view network, std::string_view format, std::string_view form);
     // Hides the game behind a full-screen ad at once, not a frame later.
     void CoverGame();
 
     std::unique_ptr<AdServices> services;
     std::shared_ptr<MainThreadExecutor> executor;
     mutable std::mutex handleMutex;  // the handles the network thread writes
-    std::deque<RequestRecord> requestLog;
+    // The request log as a ring whose records and line keep their storage: a request adds
+    // no text of its own once the ring has gone round.
+    std::array<RequestRecord, RequestLogLength> requestLog;
+    std::size_t requestsLogged = 0;  // ever; the next record goes to requestsLogged % RequestLogLength
+    std::string requestLine;
     AdsConsent consent{*this};
     AdsBanners banners{*this};
     AdsInterstitials interstitials{*this};

@@ -16,17 +16,15 @@ bool AdSchedule::Reached(double time, double now) { return time <= now + DueSlac
 
 void AdSchedule::At(double due, Task task) { entries.push_back({due, nextSeq++, std::move(task)}); }
 
-std::vector<AdSchedule::Task> AdSchedule::TakeDue(double now) {
-    std::vector<Entry> due;
-    std::vector<Entry> later;
-    for (auto& e : entries) (Reached(e.due, now) ? due : later).push_back(std::move(e));
-    entries.swap(later);
-    std::sort(due.begin(), due.end(),
-              [](const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
-    std::vector<Task> tasks;
-    tasks.reserve(due.size());
-    for (auto& e : due) tasks.push_back(std::move(e.task));
-    return tasks;
+AdSchedule::Task AdSchedule::TakeDue(double now, std::uint64_t bound) {
+    // Entries are in the order scheduled, so the first of the earliest due time wins a tie.
+    auto first = entries.end();
+    for (auto it = entries.begin(); it != entries.end() && it->seq < bound; ++it)
+        if (Reached(it->due, now) && (first == entries.end() || it->due < first->due)) first = it;
+    if (first == entries.end()) return {};
+    Task task = std::move(first->task);
+    entries.erase(first);  // the rest close up in place, in order
+    return task;
 }
 
 }  // namespace hw

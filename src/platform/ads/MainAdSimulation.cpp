@@ -245,12 +245,17 @@ void MainAdSimulation::Close() {
     EndShow(countdownOver ? AdShowEnd::Completed : AdShowEnd::Skipped);
 }
 
-std::vector<MainAdSimulation::Delivery> MainAdSimulation::Advance(double seconds) {
+std::uint64_t MainAdSimulation::Advance(double seconds) {
     std::lock_guard lock(mutex);
     now += std::max(0.0, seconds);
     if (showing && !showing->waitsForFinish && AdSchedule::Reached(showing->started + showing->seconds, now))
         EndShow(showing->ends);
-    return schedule.TakeDue(now);
+    return schedule.Bound();
+}
+
+MainAdSimulation::Delivery MainAdSimulation::NextDue(std::uint64_t bound) {
+    std::lock_guard lock(mutex);
+    return schedule.TakeDue(now, bound);
 }
 
 std::optional<AdValue> MainAdSimulation::PaidFor(AdFormat format) const {

@@ -83,8 +83,11 @@ public:
     // network's own reward; an empty text shows no reward. Used up by that show.
     void SetNextRewardText(std::string text);
 
-    // Moves the clock on; returns the callbacks that fell due, in due order.
-    std::vector<Delivery> Advance(double seconds);
+    // Moves the clock on. Returns the bound of the callbacks that fell due by then: NextDue
+    // with it hands them out one by one, in due order, and allocates nothing.
+    std::uint64_t Advance(double seconds);
+    // The next callback due among those scheduled before `bound`; empty when there is none.
+    Delivery NextDue(std::uint64_t bound);
 
     // Replaces the behaviour; loads already answered keep their outcome.
     void SetBehaviour(const MainAdBehaviour& behaviour);

@@ -15,14 +15,16 @@ void MainThreadExecutor::Post(std::function<void()> task) {
 }
 
 std::size_t MainThreadExecutor::Drain() {
+    if (draining) return 0;
     // Take the whole batch under the lock and run it outside: tasks posted meanwhile,
-    // including by these tasks, wait for the next Drain.
-    std::vector<std::function<void()>> batch;
+    // including by these tasks, wait for the next Drain. The two lists trade places, each
+    // keeping its storage.
     {
         std::lock_guard lock(mutex);
-        batch.swap(queue);
+        running.swap(queue);
     }
-    for (auto& task : batch) {
+    draining = true;
+    for (auto& task : running) {
         try {
             task();
         } catch (const std::exception& e) {
@@ -31,7 +33,10 @@ std::size_t MainThreadExecutor::Drain() {
             if (log) log->Error("ads: a queued task failed with an unknown error");
         }
     }
-    return batch.size();
+    draining = false;
+    const std::size_t ran = running.size();
+    running.clear();
+    return ran;
 }
 
 std::size_t MainThreadExecutor::Pending() const {

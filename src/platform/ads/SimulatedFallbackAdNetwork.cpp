@@ -34,8 +34,21 @@ void SimulatedFallbackAdNetwork::SetMetaData(const std::string& category, const 
     metaData.push_back({category, key, value});
 }
 
+bool& SimulatedFallbackAdNetwork::LoadedFlag(const std::string& placementId) {
+    for (auto& [id, flag] : loaded)
+        if (id == placementId) return flag;
+    return loaded.emplace_back(placementId, false).second;
+}
+
+bool SimulatedFallbackAdNetwork::HasLoadedAd(const std::string& placementId) const {
+    for (const auto& [id, flag] : loaded)
+        if (id == placementId) return flag;
+    return false;
+}
+
 void SimulatedFallbackAdNetwork::Load(const std::string& placementId, FallbackLoadListener* listener) {
     loads.push_back({placementId, now});
+    LoadedFlag(placementId);  // known from here on: its answer allocates nothing
     Held<FallbackLoadListener> held(listener);
     double due = now + (behaviour.scripted ? 0 : behaviour.For(placementId).latency);
     auto queued =
@@ -59,10 +72,7 @@ void SimulatedFallbackAdNetwork::Answer(double due, std::string placementId, Hel
     schedule.At(due, [this, placementId = std::move(placementId), listener, failure]() mutable {
         // Checked when the answer comes: an initialisation that failed meanwhile fails the load.
         if (!failure && !CanServe()) failure = FallbackLoadError::InitializeFailed;
-        if (failure)
-            loaded.erase(placementId);
-        else
-            loaded.insert(placementId);
+        LoadedFlag(placementId) = !failure;
         auto* l = listener.Get();
         if (!l) return;
         if (failure)
@@ -81,10 +91,10 @@ void SimulatedFallbackAdNetwork::Show(const std::string& placementId, FallbackSh
     if (placementId.empty()) return FailShow(placementId, held, FallbackShowError::InvalidArgument);
     if (!CanServe()) return FailShow(placementId, held, FallbackShowError::NotInitialized);
     if (showing) return FailShow(placementId, held, FallbackShowError::AlreadyShowing);
-    if (!loaded.count(placementId)) return FailShow(placementId, held, FallbackShowError::NotReady);
+    if (!HasLoadedAd(placementId)) return FailShow(placementId, held, FallbackShowError::NotReady);
     if (placement.showError) return FailShow(placementId, held, *placement.showError);
 
-    loaded.erase(placementId);
+    LoadedFlag(placementId) = false;
     showing = Showing{placementId,
                       held,
                       now,
@@ -118,7 +128,7 @@ void SimulatedFallbackAdNetwork::Tick(double unscaledSeconds) {
     if (showing && !showing->waitsForFinish && AdSchedule::Reached(showing->started + showing->seconds, now))
         EndShow(showing->ends);
     // What a listener asks for while we call it is answered at a later Tick.
-    for (auto& task : schedule.TakeDue(now)) task();
+    for (auto bound = schedule.Bound(); auto task = schedule.TakeDue(now, bound);) task();
 }
 
 std::optional<AdCard> SimulatedFallbackAdNetwork::ShowingCard() const {

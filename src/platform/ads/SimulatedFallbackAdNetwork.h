@@ -1,6 +1,5 @@
 #pragma once
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -76,7 +75,7 @@ public:
     // Loads of a placement still waiting for an outcome.
     std::size_t WaitingLoads(const std::string& placementId) const;
     // True while a placement has a loaded ad that has not been shown.
-    bool HasLoadedAd(const std::string& placementId) const { return loaded.count(placementId) > 0; }
+    bool HasLoadedAd(const std::string& placementId) const;
 
     // Every Initialize call, in order.
     const std::vector<RecordedFallbackInit>& Initializations() const { return initializations; }
@@ -116,6 +115,8 @@ private:
     };
 
     bool CanServe() const { return initState == InitState::Pending || initState == InitState::Ready; }
+    // The placement's loaded flag, kept from its first load on: an answer only flips it.
+    bool& LoadedFlag(const std::string& placementId);
     void Answer(double due, std::string placementId, Held<FallbackLoadListener> listener,
                 std::optional<FallbackLoadError> failure);
     void FailShow(const std::string& placementId, Held<FallbackShowListener> listener, FallbackShowError error);
@@ -128,7 +129,7 @@ private:
     AdSchedule schedule;
     std::vector<WaitingLoad> waiting;                                                // oldest first
     std::vector<std::pair<std::string, std::optional<FallbackLoadError>>> scripted;  // for loads not made yet
-    std::set<std::string> loaded;
+    std::vector<std::pair<std::string, bool>> loaded;  // each placement asked for, and whether it holds an ad
     std::optional<Showing> showing;
     std::optional<std::string> nextRewardText;
 

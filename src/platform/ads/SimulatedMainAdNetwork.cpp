@@ -54,10 +54,12 @@ void SimulatedMainAdNetwork::OpenAdInspector(InspectorCallback onClosed) {
 }
 
 void SimulatedMainAdNetwork::Tick(double unscaledSeconds) {
-    auto due = simulation->Advance(unscaledSeconds);
-    if (due.empty()) return;
-    StartThread();
-    for (auto& deliver : due) thread->Post(std::move(deliver));
+    // What fell due by now; what the network's thread schedules meanwhile waits for a later tick.
+    const std::uint64_t bound = simulation->Advance(unscaledSeconds);
+    while (MainAdSimulation::Delivery deliver = simulation->NextDue(bound)) {
+        StartThread();
+        thread->Post(std::move(deliver));
+    }
 }
 
 bool SimulatedMainAdNetwork::IsShowingFullScreen() const { return simulation->IsShowingFullScreen(); }

@@ -57,6 +57,24 @@ TEST(MainThreadExecutor, TaskPostedFromATaskRunsInTheNextDrainOnce) {
     EXPECT_EQ(executor.Drain(), 0u);
 }
 
+TEST(MainThreadExecutor, ADrainFromInsideATaskRunsNothingAndLosesNothing) {
+    MainThreadExecutor executor;
+    std::vector<std::string> order;
+    std::size_t nested = 99;
+    executor.Post([&] {
+        executor.Post([&] { order.push_back("posted inside"); });
+        nested = executor.Drain();
+        order.push_back("first");
+    });
+    executor.Post([&] { order.push_back("second"); });
+
+    EXPECT_EQ(executor.Drain(), 2u);
+    EXPECT_EQ(nested, 0u);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(executor.Drain(), 1u);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "posted inside"}));
+}
+
 TEST(MainThreadExecutor, AChainOfRepostsAdvancesOneStepPerDrain) {
     MainThreadExecutor executor;
     int steps = 0;
