@@ -205,29 +205,44 @@ Vec2 CloseButton() {
     return {(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2};
 }
 
-// Without a mouse: Enter, Space or Escape, or A or B on a gamepad, close the card once its
-// button would.
-TEST_F(DesktopFixture, AKeyOrGamepadButtonClosesTheCardOnceItMayClose) {
-    for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_CONTROLLERBUTTONDOWN)}) {
-        FallbackAdBehaviour behaviour;
-        behaviour.scripted = true;
-        behaviour.placementDefaults.showSeconds = 3;
-        SimulatedFallbackAdNetwork network(behaviour);
-        ShowRecorder listener;
+// A scripted fallback network with its rewarded video on screen for `watched` seconds of a
+// 3-second countdown (and the reward text given, else the placement's own), and the UI
+// showing its card.
+struct FallbackVideoOnScreen {
+    SimulatedFallbackAdNetwork network;
+    ShowRecorder listener;
+    UiRenderer ui;
+
+    FallbackVideoOnScreen(double watched, const char* rewardText = nullptr)
+        : network([&] {
+              FallbackAdBehaviour behaviour;
+              behaviour.scripted = true;  // the ad waits for the player
+              behaviour.placementDefaults.showSeconds = 3;
+              if (rewardText) behaviour.placementDefaults.rewardText = rewardText;
+              return behaviour;
+          }()) {
         network.Initialize("game", true, &listener);
         network.Tick(0.1);
         network.Resolve("Rewarded_Android", std::nullopt);
         network.Load("Rewarded_Android", &listener);
         network.Tick(0.1);
         network.Show("Rewarded_Android", &listener);
-        network.Tick(3.5);
-        ASSERT_TRUE(network.IsShowingFullScreen());
-        UiRenderer ui;
-        ui.SetAdSource([&] {
+        network.Tick(watched);
+        ui.SetAdSource([this] {
             AdScreen s;
             s.fallback = &network;
             return s;
         });
+    }
+};
+
+// Without a mouse: Enter, Space or Escape, or A or B on a gamepad, close the card once its
+// button would.
+TEST_F(DesktopFixture, AKeyOrGamepadButtonClosesTheCardOnceItMayClose) {
+    for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_CONTROLLERBUTTONDOWN)}) {
+        FallbackVideoOnScreen video(3.5);
+        auto& [network, listener, ui] = video;
+        ASSERT_TRUE(network.IsShowingFullScreen());
         SDL_Event press{};
         press.type = type;
         if (type == SDL_KEYDOWN)
@@ -252,27 +267,9 @@ protected:
 };
 
 TEST_F(CardCloseTest, ClosingARewardedVideoAfterItsCountdownCompletesIt) {
-    FallbackAdBehaviour behaviour;
-    behaviour.scripted = true;  // the ad waits for the player
-    behaviour.placementDefaults.showSeconds = 3;
-    behaviour.placementDefaults.rewardText = "1 video";
-    SimulatedFallbackAdNetwork network(behaviour);
-    ShowRecorder listener;
-    network.Initialize("game", true, &listener);
-    network.Tick(0.1);
-    network.Resolve("Rewarded_Android", std::nullopt);
-    network.Load("Rewarded_Android", &listener);
-    network.Tick(0.1);
-    network.Show("Rewarded_Android", &listener);
-    network.Tick(0.1);
+    FallbackVideoOnScreen video(0.1, "1 video");
+    auto& [network, listener, ui] = video;
     ASSERT_TRUE(network.IsShowingFullScreen());
-
-    UiRenderer ui;
-    ui.SetAdSource([&] {
-        AdScreen s;
-        s.fallback = &network;
-        return s;
-    });
     ASSERT_TRUE(ui.ShowingCard());
     EXPECT_EQ(ui.ShowingCard()->rewardText, "1 video");
     UiDrawList frame = ui.BuildFrame(engine, Window);
