@@ -282,6 +282,41 @@ TEST_F(AdsFixture, PrivacyChoicesChangeTheNextRequestOnBothNetworks) {
     EXPECT_EQ(AdsConsent::Stored(prefs), (AdsConsent::Answer{AgeBand::Adult, true}));
 }
 
+// The form a request carries follows the save even when something else wrote it (a script, a
+// second window on the same save): it is read again with every request, however it changed.
+TEST_F(AdsFixture, ARequestCarriesTheSavedAnswerWhoeverWroteIt) {
+    StoreAnswer(AgeBand::Adult, true);
+    BootReady();
+    struct Step {
+        std::optional<int> band, consent;  // none: the key is removed
+        bool personalised;
+        const char* logged;
+    };
+    const std::vector<Step> steps = {
+        {3, 1, true, "(child-directed false, keyword)"},
+        {3, 0, false, "(child-directed false, npa=1)"},
+        {1, 0, false, "(child-directed true, npa=1)"},
+        {3, 1, true, "(child-directed false, keyword)"},
+        {std::nullopt, std::nullopt, false, "(child-directed true, npa=1)"},
+        {2, 7, false, "(child-directed true, npa=1)"},  // unsound: the most restrictive form
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.logged) + (step.band ? "" : " (keys removed)"));
+        for (auto [key, value] : {std::pair{"ageBand", step.band}, std::pair{"isConsentYes", step.consent}}) {
+            if (value)
+                prefs.SetInt(key, *value);
+            else
+                prefs.DeleteKey(key);
+        }
+        log.ClearCaptured();
+        Ads()->RequestInterstitial();
+        const AdRequest request = RequestsOf(AdFormat::Interstitial).back().request;
+        EXPECT_EQ(request.keywords.empty(), !step.personalised);
+        EXPECT_EQ(request.extras.count("npa"), step.personalised ? 0u : 1u);
+        EXPECT_EQ(LogCount(std::string("ad request: Korva interstitial ") + step.logged), 1);
+    }
+}
+
 // An app-open ad that loaded while the question was up and is too old by the menu is dropped.
 TEST_F(AdsFixture, AnAppOpenAdThatExpiredWhileTheQuestionWasUpIsDropped) {
     BootReady();
