@@ -270,12 +270,14 @@ bool SameCommand(const UiDrawCommand& a, const UiDrawCommand& b) {
 }
 
 // The pixels a command can touch: its box (a line's two ends, a text's measured extent),
-// widened by its thickness and the edge smoothing.
+// widened by its thickness and the edge smoothing, a text's by a quarter of its size for glyphs
+// that reach past their measured line (accents, tails, a bold face's overhang).
 struct Box {
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
     bool empty() const { return x1 < x0; }
     void Add(const UiDrawCommand& c) {
-        const float pad = 2 + (c.kind == UiDrawKind::Line || c.kind == UiDrawKind::Frame ? c.thickness : 0.0f);
+        const float pad = 2 + (c.kind == UiDrawKind::Line || c.kind == UiDrawKind::Frame ? c.thickness : 0.0f) +
+                          (c.kind == UiDrawKind::Text ? c.fontPixels * 0.25f : 0.0f);
         x0 = std::min({x0, c.min.x - pad, c.max.x - pad});
         y0 = std::min({y0, c.min.y - pad, c.max.y - pad});
         x1 = std::max({x1, c.min.x + pad, c.max.x + pad});
@@ -283,17 +285,54 @@ struct Box {
     }
 };
 
-// The tiles a list of commands paints on: each command's box, a text's widened by a quarter of
-// its size for glyphs that reach past their measured line (accents, tails, a bold face's
-// overhang). A command with no colour paints nothing.
+// A part of the layer in whole pixels, from the top-left corner, [x0, x1) x [y0, y1).
+struct LayerRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Overlaps(const LayerRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Touches(const Box& b) const {
+        return b.x0 < static_cast<float>(x1) && static_cast<float>(x0) < b.x1 && b.y0 < static_cast<float>(y1) &&
+               static_cast<float>(y0) < b.y1;
+    }
+};
+
+// What of the layer is to be drawn again: the box of each command that differs, old and new,
+// cut to the window; boxes that overlap are drawn as one, so no pixel is drawn twice.
+std::vector<LayerRect> DirtyRects(const UiDrawList& now, const UiDrawList& before, int width, int height) {
+    std::vector<LayerRect> rects;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (SameCommand(now[i], before[i])) continue;
+        Box box;
+        box.Add(now[i]);
+        box.Add(before[i]);
+        LayerRect r{std::clamp(static_cast<int>(std::floor(box.x0)), 0, width),
+                    std::clamp(static_cast<int>(std::floor(box.y0)), 0, height),
+                    std::clamp(static_cast<int>(std::ceil(box.x1)), 0, width),
+                    std::clamp(static_cast<int>(std::ceil(box.y1)), 0, height)};
+        if (r.x1 > r.x0 && r.y1 > r.y0) rects.push_back(r);
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                if (rects[i].Overlaps(rects[j])) {
+                    rects[i] = {std::min(rects[i].x0, rects[j].x0), std::min(rects[i].y0, rects[j].y0),
+                                std::max(rects[i].x1, rects[j].x1), std::max(rects[i].y1, rects[j].y1)};
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+    }
+    return rects;
+}
+
+// The tiles a list of commands paints on. A command with no colour paints nothing.
 void CoverTiles(UiTiles& tiles, const UiDrawList& list, int width, int height) {
     tiles.Reset(width, height);
     for (const UiDrawCommand& c : list) {
         if (c.color.a <= 0 && (c.kind != UiDrawKind::Gradient || c.color2.a <= 0)) continue;
         Box box;
         box.Add(c);
-        const float more = c.kind == UiDrawKind::Text ? c.fontPixels * 0.25f : 0.0f;
-        tiles.Cover(box.x0 - more, box.y0 - more, box.x1 + more, box.y1 + more);
+        tiles.Cover(box.x0, box.y0, box.x1, box.y1);
     }
 }
 }  // namespace
@@ -322,39 +361,36 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
         wholeWindow.CoverAll();
     }
     // What changed since the layer was drawn: the boxes of the commands that differ, old and
-    // new; all of it when the list's shape changed. Only that part is drawn again (a speed
-    // read-out that ticks costs its own box, not the whole screen).
-    Box dirty;
-    if (!layerValid || list.size() != shown.size()) {
-        dirty = {0, 0, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)};
-    } else {
-        for (size_t i = 0; i < list.size(); ++i)
-            if (!SameCommand(list[i], shown[i])) {
-                dirty.Add(list[i]);
-                dirty.Add(shown[i]);
-            }
-    }
+    // new; all of it when the list's shape changed. Only those parts are drawn again (a speed
+    // read-out that ticks costs its own box, not the whole screen, nor everything between it
+    // and the clock).
+    std::vector<LayerRect> dirty;
+    if (!layerValid || list.size() != shown.size())
+        dirty.push_back({0, 0, drawableWidth, drawableHeight});
+    else
+        dirty = DirtyRects(list, shown, drawableWidth, drawableHeight);
     if (dirty.empty()) {
-        ImGui::EndFrame();  // nothing new to draw: the layer already shows it
-        return layerTexture;
-    }
-    const int x0 = std::clamp(static_cast<int>(std::floor(dirty.x0)), 0, drawableWidth);
-    const int y0 = std::clamp(static_cast<int>(std::floor(dirty.y0)), 0, drawableHeight);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(dirty.x1)), 0, drawableWidth);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(dirty.y1)), 0, drawableHeight);
-    if (x1 <= x0 || y1 <= y0) {
-        ImGui::EndFrame();  // changed only off the screen
+        ImGui::EndFrame();  // nothing new to draw on the screen: the layer already shows it
         shown = std::move(list);
         CoverTiles(layerTiles, shown, drawableWidth, drawableHeight);
         return layerTexture;
     }
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    // Everything of the UI is drawn again, clipped to the changed part: what lies under and
-    // over it there comes out as before.
-    dl.PushClipRect(ImVec2(static_cast<float>(x0) * sx, static_cast<float>(y0) * sy),
-                    ImVec2(static_cast<float>(x1) * sx, static_cast<float>(y1) * sy));
-    Emit(dl, list, sx, sy);
-    dl.PopClipRect();
+    // In each changed part, everything of the UI that reaches into it is drawn again, clipped
+    // to it: what lies under and over it there comes out as before.
+    UiDrawList within;
+    for (const LayerRect& r : dirty) {
+        within.clear();
+        for (const UiDrawCommand& c : list) {
+            Box box;
+            box.Add(c);
+            if (r.Touches(box)) within.push_back(c);
+        }
+        dl.PushClipRect(ImVec2(static_cast<float>(r.x0) * sx, static_cast<float>(r.y0) * sy),
+                        ImVec2(static_cast<float>(r.x1) * sx, static_cast<float>(r.y1) * sy));
+        Emit(dl, within, sx, sy);
+        dl.PopClipRect();
+    }
     ImGui::Render();
     // Drawn over a cleared part of the layer with the UI's own blending, each pixel ends up
     // as its colour weighted by its cover, and its cover.
@@ -363,9 +399,11 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
     glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, drawableHeight - y1, x1 - x0, y1 - y0);  // GL counts rows from the bottom
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (const LayerRect& r : dirty) {
+        glScissor(r.x0, drawableHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);  // GL counts rows from the bottom
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
