@@ -34,7 +34,7 @@ const char* PanelJson = R"([
         { "name": "Hidden", "active": false, "components": [ { "type": "Image", "rect": { "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [50, 50] } }, { "type": "Button" } ] }
       ] } ] } ])";
 
-class LayoutCheckTest : public EngineFixture {
+class LayoutCheckTest : public UiFixture {
 protected:
     LayoutCheckTest() { root = LoadObjects(nlohmann::json::parse(PanelJson)); }
 

@@ -16,11 +16,9 @@
 #include "frontend/FrontendTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "support/TestEngineFixture.h"
 #include "widgets/WidgetTypes.h"
 #include "world/WorldTypes.h"
 
@@ -31,13 +29,10 @@ using nlohmann::json;
 // The start-up scene as the game has it, cut to what the ad manager touches: the age panel
 // with its slider and label, the consent popup, the status line and the popup service. Both
 // networks run scripted, so each test decides every load and every show.
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public TestEngineFixture<> {
 protected:
     static constexpr float Frame = 1.0f / 60.0f;
 
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
     std::string root;
 
     // The settings' "ads" object; a test changes it before Boot.
@@ -61,28 +56,18 @@ protected:
     // Extra components on the manager's object (a test adds RewardUser bindings and the like).
     json managerFields = json::object();
 
-    AdsFixture() {
-        log.SetCapture(true);
-        engine.strictCalls = true;
-        RegisterPlatformTypes(engine.types, engine.assets);
-        RegisterGameplayTypes(engine.types);
-        RegisterWorldTypes(engine.types);
-        RegisterCameraTypes(engine.types);
-        RegisterFrontendTypes(engine.types);
-        RegisterWidgetTypes(engine.types);
-        RegisterAdsTypes(engine.types);
-    }
+    AdsFixture()
+        : TestEngineFixture({RegisterGameplayTypes, RegisterWorldTypes, RegisterCameraTypes, RegisterFrontendTypes,
+                             RegisterWidgetTypes, RegisterAdsTypes}) {}
 
     void SetUp() override {
         char tmpl[] = "/tmp/haulway-ads-XXXXXX";
         root = mkdtemp(tmpl);
         engine.assets.root = root;
-        AdsManager::_rewardType.clear();
-        AdsManager::_reward = 0;
     }
 
     void TearDown() override {
-        engine.scenes().UnloadActive();
+        made.Shutdown();
         std::filesystem::remove_all(root);
     }
 
@@ -165,9 +150,6 @@ protected:
         if (SceneObject* panel = engine.Find("Canvas/AgePanel")) panel->SetActive(false);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(Frame);
-    }
     void Seconds(float s) { Frames(static_cast<int>(s / Frame + 0.5f)); }
 
     AdsManager* Ads() const { return AdsManager::Instance.Get(); }

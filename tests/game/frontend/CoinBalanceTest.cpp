@@ -7,16 +7,13 @@
 #include "frontend/MenuUi.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MemoryPrefsStore.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 
 namespace hw::test {
 
-class CoinBalanceTest : public ::testing::Test {
+class CoinBalanceTest : public TestEngineFixture<> {
 protected:
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
-    CoinBalanceTest() { log.SetCapture(true); }
+    CoinBalanceTest() : TestEngineFixture(EngineSetup::NoPlatformTypes()) {}
 };
 
 TEST_F(CoinBalanceTest, ReadsDamagedValuesAsTheDefault) {

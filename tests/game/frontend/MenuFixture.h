@@ -11,8 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsTest.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
 #include "widgets/GenericPopup.h"
 #include "widgets/LoadingSpinner.h"
 #include "widgets/Typewriter.h"
@@ -27,6 +25,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/MemoryPrefsStore.h"
+#include "support/TestEngine.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -55,13 +54,21 @@ public:
     static void Reflect(TypeRegistry& types) { types.Component<FakeAds>("FakeAds"); }
 };
 
-// An engine on a memory save with the real menu scene (scene 1) and stand-in start-up and
+// The test engine on a memory save with the real menu scene (scene 1) and stand-in start-up and
 // gameplay scenes, so the menu can be played by clicks and restarted on the same save.
 class MenuFixture : public ::testing::Test {
 protected:
     Log log;
     MemoryPrefsStore prefs;
-    std::unique_ptr<Engine> engine;
+    TestEngine engine{log,
+                      prefs,
+                      {RegisterCameraTypes, RegisterFrontendTypes,
+                       QualitySelector::Reflect,                   // the menu's quality question
+                       AdsTest::Reflect,                           // the settings' ad test screen
+                       LoadingSpinner::Reflect,                    // the loading overlay's indicator
+                       Typewriter::Reflect,                        // and its typed words
+                       OffLock::Reflect,                           // the winter lock mark's keeper
+                       FakeAds::Reflect, GenericPopup::Reflect}};  // the message box the coin packs speak through
     std::string root;
 
     void SetUp() override {
@@ -69,7 +76,6 @@ protected:
         root = mkdtemp(tmpl);
         Write("splash.json", R"({"scene": "Splash", "objects": [{"name": "Boot"}]})");
         Write("gameplay.json", R"({"scene": "GamePlay", "objects": [{"name": "GameManager"}]})");
-        log.SetCapture(true);
         // The first start's quality question was answered: it would cover every screen below.
         prefs.SetInt("FirstQuality", 1);
         Boot();
@@ -80,21 +86,11 @@ protected:
         std::filesystem::remove_all(root);
     }
 
-    // A new engine on the same save: what the player sees after quitting and starting again.
+    // A new engine on the same save: what the player sees after quitting and starting again
+    // (the class-wide state, like the level hand-over, goes with the old one).
     void Boot() {
-        engine = std::make_unique<RuntimeEngine>(log, prefs);
-        engine->strictCalls = true;
+        engine.Boot();
         engine->assets.root = HAULWAY_SOURCE_ASSETS;
-        RegisterPlatformTypes(engine->types, engine->assets);
-        RegisterCameraTypes(engine->types);
-        RegisterFrontendTypes(engine->types);
-        QualitySelector::Reflect(engine->types);  // the menu's quality question
-        AdsTest::Reflect(engine->types);          // the settings' ad test screen
-        LoadingSpinner::Reflect(engine->types);   // the loading overlay's indicator
-        Typewriter::Reflect(engine->types);       // and its typed words
-        OffLock::Reflect(engine->types);          // the winter lock mark's keeper
-        FakeAds::Reflect(engine->types);
-        GenericPopup::Reflect(engine->types);  // the message box the coin packs speak through
         // The game's materials and meshes: the showroom trucks are drawn with them.
         std::ifstream assetFile(std::string(HAULWAY_SOURCE_ASSETS) + "/assets.json");
         LoadContext ctx(engine->types, engine->assets);
@@ -115,13 +111,7 @@ protected:
                                    {"Small", root + "/small.json"}});
     }
 
-    void Shutdown() {
-        if (!engine) return;
-        engine->scenes().UnloadActive();
-        // The hand-over outlives scenes, not engines.
-        SelectLevel::instance.reset();
-        engine.reset();
-    }
+    void Shutdown() { engine.Shutdown(); }
 
     void Restart() {
         Shutdown();

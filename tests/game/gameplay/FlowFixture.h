@@ -19,14 +19,12 @@
 #include "gameplay/LevelTimer.h"
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "support/TestEngineFixture.h"
 #include "widgets/RateUS_Popup.h"
 
 namespace hw::test {
@@ -88,12 +86,9 @@ inline const std::vector<PanelName> Panels = {
     {"RateUsPannel", "Canvas/RateUs"},
 };
 
-class FlowFixture : public ::testing::Test {
+class FlowFixture : public TestEngineFixture<> {
 protected:
     std::vector<std::string> calls;
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
     std::string root;
 
     // Options of the fixture scene, set before SetUp loads it.
@@ -106,18 +101,14 @@ protected:
 
     static constexpr float Frame = 1.0f / 60.0f;
 
+    FlowFixture()
+        : TestEngineFixture({RegisterPhysicsTypes, RegisterGameplayTypes,
+                             SelectLevel::Reflect,  // the menu: only the level hand-over
+                             RateUS_Popup::Reflect, FakeAdsManager::Reflect, FakeStoreManager::Reflect}) {}
+
     void SetUp() override {
         serviceCalls = &calls;
-        log.SetCapture(true);
-        engine.strictCalls = true;
         engine.settings = {{"storeBaseUrl", "https://store.example.com"}, {"applicationId", "com.haulway.cargo truck"}};
-        RegisterPlatformTypes(engine.types, engine.assets);
-        RegisterPhysicsTypes(engine.types);
-        RegisterGameplayTypes(engine.types);
-        SelectLevel::Reflect(engine.types);  // the menu: only the level hand-over
-        RateUS_Popup::Reflect(engine.types);
-        FakeAdsManager::Reflect(engine.types);
-        FakeStoreManager::Reflect(engine.types);
         char tmpl[] = "/tmp/haulway-flow-XXXXXX";
         root = mkdtemp(tmpl);
         engine.assets.root = root;
@@ -126,8 +117,7 @@ protected:
     }
 
     void TearDown() override {
-        engine.scenes().UnloadActive();
-        SelectLevel::instance.reset();
+        made.Shutdown();
         RateUS_Popup::instance.Reset();  // it outlives the scene, not the engine
         serviceCalls = nullptr;
         std::filesystem::remove_all(root);
@@ -198,9 +188,6 @@ protected:
         calls.clear();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(Frame);
-    }
     // Runs frames until `seconds` of game time have passed from now, or as many frames as
     // `seconds` of real time take when a panel holds the game still on the way.
     void Advance(double seconds) {

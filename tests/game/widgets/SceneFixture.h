@@ -15,8 +15,7 @@
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/PhysicsTypes.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 #include "widgets/WidgetTypes.h"
 
 namespace hw::test {
@@ -28,26 +27,11 @@ public:
     void Flush() override { ++flushes; }
 };
 
-// An engine on a memory store with the engine's, the cameras' and the widgets' types; scenes
-// loaded from JSON the way a scene change loads them; one frame of touches and pointer moves.
-class SceneFixture : public ::testing::Test {
+// The test engine on a counting store with the engine's, the cameras' and the widgets' types;
+// scenes loaded from JSON the way a scene change loads them; one frame of touches and pointer moves.
+class SceneFixture : public TestEngineFixture<CountingPrefsStore> {
 protected:
-    Log log;
-    CountingPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
-
-    SceneFixture() {
-        log.SetCapture(true);
-        engine.strictCalls = true;
-        RegisterPlatformTypes(engine.types, engine.assets);
-        RegisterPhysicsTypes(engine.types);
-        RegisterCameraTypes(engine.types);
-        RegisterWidgetTypes(engine.types);
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-    }
+    SceneFixture() : TestEngineFixture({RegisterPhysicsTypes, RegisterCameraTypes, RegisterWidgetTypes}) {}
 
     // One frame with these fingers down and these pointer axes; the fingers lift afterwards.
     void FrameWith(std::vector<Touch> touches, float mouseX = 0, float mouseY = 0, float wheel = 0) {
@@ -88,7 +72,7 @@ protected:
         engine.assets.root = root;
     }
     void TearDown() override {
-        engine.scenes().UnloadActive();
+        made.Shutdown();
         std::filesystem::remove_all(root);
     }
 };

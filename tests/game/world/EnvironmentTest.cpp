@@ -163,7 +163,6 @@ TEST_F(EnvironmentTest, TheTruckBodyTakesTheColourChosenInTheStore) {
         EXPECT_EQ(body->mainTexture, c.want);
         EXPECT_EQ(LogCount("no body texture for truck colour " + std::to_string(c.colour)), c.want == factory ? 1 : 0);
     }
-    StoreManager::truckcolor = 0;
 }
 
 TEST_F(EnvironmentTest, APainterWithoutMaterialIsReportedOnce) {

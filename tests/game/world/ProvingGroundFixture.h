@@ -8,8 +8,7 @@
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngine.h"
 #include "testsupport/TestRoad.h"
 #include "world/WorldTypes.h"
 
@@ -23,21 +22,14 @@ protected:
 
     Log log;
     MemoryPrefsStore prefs;
-    std::unique_ptr<Engine> engine;
+    TestEngine engine{log, prefs, {RegisterPhysicsTypes, RegisterGameplayTypes, RegisterWorldTypes}};
     TestRoad road;
 
     void SetUp() override {
-        log.SetCapture(true);
-        engine = std::make_unique<RuntimeEngine>(log, prefs);
-        engine->strictCalls = true;
-        RegisterPlatformTypes(engine->types, engine->assets);
-        RegisterPhysicsTypes(engine->types);
-        RegisterGameplayTypes(engine->types);
-        RegisterWorldTypes(engine->types);
         engine->SetPhysics(std::make_unique<PhysicsWorld>(*engine));
         road = TestRoad::Build(*engine);
     }
-    void TearDown() override { engine.reset(); }
+    void TearDown() override { engine.Shutdown(); }
 
     // `seconds` of frames at the game's fixed 1/60 s.
     void Run(float seconds) {

@@ -58,7 +58,6 @@ TEST_F(SceneDataTest, AWinterLevelDressedFromSceneDataComesUpAsTheDataSays) {
     Vec3 held = Comp<Traffic>("TrafficCar")->initRotation;
     EXPECT_NEAR(held.y, 45, 0.01);
     EXPECT_GT(Comp<TyreRotation>("TrafficCar/Wheel")->speed, 0);
-    StoreManager::truckcolor = 0;
 }
 
 }  // namespace

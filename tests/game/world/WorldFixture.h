@@ -12,13 +12,11 @@
 #include "gameplay/GameplayTypes.h"
 #include "gameplay/Manager.h"
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 #include "world/EndTrigger.h"
 #include "world/SpotPoint.h"
 #include "world/StartTrigger.h"
@@ -26,39 +24,21 @@
 
 namespace hw::test {
 
-// An engine on a memory store with every game type registered and the test truck template
+// The test engine (the class-wide state of the level put back after each test) with every game
+// type registered and the test truck template
 // ("truck": tagged "Player", a body, a cargo holder with the seven slots, each carrying a
 // TruckLoadScript). The level scene of tests/data/world is loaded on demand; contact events
 // are delivered by calling the components' hooks directly.
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public TestEngineFixture<> {
 public:
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
+    using TestEngineFixture::engine;
+    using TestEngineFixture::log;
+    using TestEngineFixture::prefs;
 
-    static constexpr float FrameTime = 1.0f / 60.0f;
-
-    WorldFixture() {
-        log.SetCapture(true);
-        engine.strictCalls = true;
-        RegisterPlatformTypes(engine.types, engine.assets);
-        RegisterPhysicsTypes(engine.types);
-        RegisterGameplayTypes(engine.types);
-        RegisterFrontendTypes(engine.types);
-        RegisterWorldTypes(engine.types);
+    WorldFixture()
+        : TestEngineFixture({RegisterPhysicsTypes, RegisterGameplayTypes, RegisterFrontendTypes, RegisterWorldTypes}) {
         engine.assets.root = HAULWAY_TEST_DATA "/world";
         AddTruckTemplate("truck", "Truck");
-    }
-
-    ~WorldFixture() override {
-        engine.scenes().UnloadActive();
-        // Class-wide state outlives the engine of one test.
-        SelectLevel::instance.reset();
-        SpotPoint::lastPoint.Reset();
-        SpotPoint::moto.Reset();
-        SpotPoint::levelNo = 0;
-        StartTrigger::isActive = false;
-        EndTrigger::isActivee = false;
     }
 
     // Another copy of the truck template under a name of its own.
@@ -118,9 +98,6 @@ public:
     static void Enter(Component& zone, SceneObject* other) { zone.OnTriggerEnter(ColliderOf(other)); }
     static void Exit(Component& zone, SceneObject* other) { zone.OnTriggerExit(ColliderOf(other)); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(FrameTime);
-    }
     double Now() const { return engine.time.time; }
     // Runs frames until game time has reached `t`.
     void RunUntil(double t) {

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/SceneLoader.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 
 namespace hw::test {
 
@@ -74,29 +72,19 @@ public:
     }
 };
 
-class EngineFixture : public ::testing::Test {
+// The core's own types only (no platform types), on the shared test engine.
+class EngineFixture : public TestEngineFixture<> {
 protected:
-    std::vector<std::string> journal;  // outlives the engine: components note their teardown
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
+    std::vector<std::string> journal;  // components note their teardown: the engine goes first
 
-    EngineFixture() {
-        log.SetCapture(true);
-        engine.strictCalls = true;
-        Recorder::Reflect(engine.types);
-        Linker::Reflect(engine.types);
-    }
+    EngineFixture() : TestEngineFixture(EngineSetup::NoPlatformTypes({Recorder::Reflect, Linker::Reflect})) {}
+    ~EngineFixture() override { made.Shutdown(); }
 
     Recorder* AddRecorder(SceneObject* o, const std::string& label) {
         auto r = std::make_shared<Recorder>();
         r->journal = &journal;
         r->label = label;
         return static_cast<Recorder*>(o->AddComponent(r));
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
     }
 
     // Writes `json` as a file under the fixture's asset folder.

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 
 namespace hw {
 namespace {
@@ -40,18 +39,15 @@ void ExpectPoseIsFresh(const SceneObject& o, const std::string& what) {
     ExpectNear(o.transform().lossyScale(), want.scale, what + ": scale of " + o.name);
 }
 
-class TransformTest : public ::testing::Test {
+class TransformTest : public test::TestEngineFixture<> {
 protected:
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
     // Truck (Cab (Mirror)), Trailer; everything turned and scaled so each factor counts.
     SceneObject* truck = engine.CreateObject("Truck");
     SceneObject* cab = engine.CreateObject("Cab", truck);
     SceneObject* mirror = engine.CreateObject("Mirror", cab);
     SceneObject* trailer = engine.CreateObject("Trailer");
 
-    TransformTest() {
+    TransformTest() : TestEngineFixture(test::EngineSetup::NoPlatformTypes()) {
         truck->transform().SetLocalPosition({10, 0, 5});
         truck->transform().SetLocalRotation(Quat::Euler(0, 90, 0));
         cab->transform().SetLocalPosition({0, 1.5f, 2});

@@ -10,7 +10,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/desktop/SdlAudio.h"
-#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Button.h"
 
 namespace hw::test {
@@ -195,10 +194,9 @@ TEST_F(SdlAudioTest, CloseReleasesTheDeviceAndTheGameGoesOnSilent) {
 TEST(SdlAudioNoDevice, WithoutADeviceOpenFailsWithOneLineAndTheGamePlaysOnMuted) {
     setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
     Log log;
-    log.SetCapture(true);
     MemoryPrefsStore prefs;
-    RuntimeEngine engine(log, prefs);
-    RegisterPlatformTypes(engine.types, engine.assets);
+    TestEngine made(log, prefs);
+    RuntimeEngine& engine = *made;
     engine.assets.Add<AudioClip>("music_1")->music = true;
     SdlAudio audio;
     EXPECT_FALSE(audio.Open(engine));

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/desktop/KeyNames.h"
 #include "platform/desktop/SdlInput.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
+#include "support/TestEngineFixture.h"
 
 namespace hw {
 namespace {
@@ -83,23 +81,15 @@ public:
 
 constexpr int W = 1920, H = 1080;
 
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public test::TestEngineFixture<> {
 protected:
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
     SdlInput input;
     Button* button = nullptr;
     TestPedal* pedal = nullptr;
     Slider* slider = nullptr;
     Clicks* clicks = nullptr;
 
-    SdlInputTest() {
-        log.SetCapture(true);
-        RegisterPlatformTypes(engine.types, engine.assets);
-        TestPedal::Reflect(engine.types);
-        Clicks::Reflect(engine.types);
-        engine.strictCalls = true;
+    SdlInputTest() : TestEngineFixture({TestPedal::Reflect, Clicks::Reflect}) {
         SceneObject* canvas = engine.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         clicks = engine.CreateObject("Clicks")->AddComponent<Clicks>();

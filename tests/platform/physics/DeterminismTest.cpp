@@ -2,7 +2,7 @@
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/PathFollower.h"
 #include "testsupport/TestRoad.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngine.h"
 #include "testsupport/TestTruck.h"
 
 namespace hw::test {
@@ -18,8 +18,8 @@ struct RunResult {
 RunResult RunLevel(int frames) {
     Log log;
     MemoryPrefsStore prefs;
-    RuntimeEngine engine(log, prefs);
-    RegisterPhysicsTypes(engine.types);
+    TestEngine made(log, prefs, EngineSetup::NoPlatformTypes({RegisterPhysicsTypes}));
+    RuntimeEngine& engine = *made;
     auto w = std::make_unique<PhysicsWorld>(engine);
     PhysicsWorld* world = w.get();
     engine.SetPhysics(std::move(w));

@@ -14,7 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngine.h"
 
 namespace hw::test {
 
@@ -38,30 +38,28 @@ public:
     }
 };
 
-// An engine with a memory store, the physics types and a fresh world, driven frame by frame.
+// The test engine with the physics types (no other platform types) and a fresh world, driven
+// frame by frame.
 class PhysicsTest : public ::testing::Test {
 protected:
     Log log;
     MemoryPrefsStore prefs;
-    std::unique_ptr<Engine> engine;
+    TestEngine engine{log, prefs, EngineSetup::NoPlatformTypes({RegisterPhysicsTypes})};
     PhysicsWorld* world = nullptr;
 
     void SetUp() override { Reset(1.0f / 120.0f); }
 
+    // A new engine and world, stepping physics every `fixedDt` seconds.
     void Reset(float fixedDt) {
-        engine.reset();
-        log.SetCapture(true);
+        engine.Restart();
         log.ClearCaptured();
-        engine = std::make_unique<RuntimeEngine>(log, prefs);
-        engine->strictCalls = true;
         engine->time.fixedDeltaTime = fixedDt;
-        RegisterPhysicsTypes(engine->types);
         auto w = std::make_unique<PhysicsWorld>(*engine);
         world = w.get();
         engine->SetPhysics(std::move(w));
     }
 
-    void TearDown() override { engine.reset(); }
+    void TearDown() override { engine.Shutdown(); }
 
     // A box object; with `mass` > 0 it gets a body (kinematic when asked).
     SceneObject* Box(const std::string& name, Vec3 pos, Vec3 size, float mass = 0, bool kinematic = false,

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 
 namespace hw {
 namespace {
 
-constexpr float Frame = 1.0f / 60.0f;
-
 // A world-space particle system on its own object, nothing else in the scene.
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public test::TestEngineFixture<> {
 protected:
     ParticleSystemTest() {
-        RegisterPlatformTypes(engine.types, engine.assets);
         object = engine.CreateObject("Puffs");
         object->transform().SetPosition({10, 2, -4});
         ps = object->AddComponent<ParticleSystem>();
@@ -23,15 +18,12 @@ protected:
         ps->emissionRate = 0;
         ps->spread = 0;
         ps->drag = 0;
-        engine.Frame(Frame);
+        engine.Frame(FrameTime);
     }
-    void Run(float seconds, float dt = Frame) {
+    void Run(float seconds, float dt = FrameTime) {
         for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) engine.Frame(dt);
     }
 
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
     SceneObject* object = nullptr;
     ParticleSystem* ps = nullptr;
 };

@@ -21,7 +21,7 @@ AnimationEvent Ev(float time, std::string function, Value arg) {
     return e;
 }
 
-class AnimatorTest : public EngineFixture {
+class AnimatorTest : public UiFixture {
 protected:
     AnimatorTest() {
         object = engine.CreateObject("DailyReward");

@@ -7,7 +7,7 @@
 namespace hw::test {
 namespace {
 
-class AssetReadTest : public EngineFixture {
+class AssetReadTest : public UiFixture {
 protected:
     // Reads an assets.json document; returns the error message, or "" when it reads.
     std::string Read(const char* text) {

@@ -23,7 +23,7 @@ public:
     std::vector<size_t> callsBefore;
 };
 
-class ButtonTest : public EngineFixture {
+class ButtonTest : public UiFixture {
 protected:
     ~ButtonTest() override { engine.audio.backend = nullptr; }
     ButtonTest() {

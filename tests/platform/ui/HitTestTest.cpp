@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"MirroredStaysOrdered", At({0.5f, 0.5f}, {0, 0}, {40, 20}), {-1, 1}, {{180, 140}, {220, 160}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class HitTest : public EngineFixture {
+class HitTest : public UiFixture {
 protected:
     SceneObject* MakeCanvas(const char* name, int order) {
         SceneObject* o = engine.CreateObject(name);

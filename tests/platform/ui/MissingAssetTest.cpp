@@ -12,7 +12,7 @@
 namespace hw::test {
 namespace {
 
-class MissingAssetTest : public EngineFixture {
+class MissingAssetTest : public UiFixture {
 protected:
     MissingAssetTest() {
         auto* grass = engine.assets.Add<Texture>("ground/grass");

@@ -6,7 +6,7 @@
 namespace hw::test {
 namespace {
 
-class MissingSpriteTest : public EngineFixture {};
+class MissingSpriteTest : public UiFixture {};
 
 // A sprite that scene data names but the assets lack: the scene still loads, the gap is told
 // once with the file, the object and the key, and the image draws the loud placeholder rather

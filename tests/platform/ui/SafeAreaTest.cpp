@@ -20,7 +20,7 @@ struct ShapeCase {
 };
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-class CanvasShapeTest : public EngineFixture, public ::testing::WithParamInterface<ShapeCase> {};
+class CanvasShapeTest : public UiFixture, public ::testing::WithParamInterface<ShapeCase> {};
 
 // At every shape the canvas's area holds the whole reference size, lies inside the window and
 // above the reserved strip, and a click at a corner button's window point reaches it.

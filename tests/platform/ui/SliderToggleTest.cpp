@@ -8,7 +8,7 @@
 namespace hw::test {
 namespace {
 
-class SliderTest : public EngineFixture {
+class SliderTest : public UiFixture {
 protected:
     SliderTest() {
         target = engine.CreateObject("Target");

@@ -90,7 +90,7 @@ TEST(UiFocusFirstChoice, PreferredThenLargestThenReadingOrder) {
 
 // The menu of a screen, a popup over it (a full-window backdrop with two buttons) and a
 // driving HUD whose buttons the keys leave alone.
-class UiFocusTest : public EngineFixture {
+class UiFocusTest : public UiFixture {
 protected:
     UiFocusTest() {
         SceneObject* canvas = engine.CreateObject("Canvas");

@@ -1,20 +1,12 @@
 #pragma once
-// A small engine for the UI and render tests: memory store, every platform type, captured
-// log, and a recording component that buttons, sliders and animation events can call.
-#include <gtest/gtest.h>
-
-#include <memory>
+// The UI tests' engine (support/TestEngineFixture.h), with a recording component that
+// buttons, sliders and animation events can call.
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/core/Engine.h"
-#include "platform/core/MemoryPrefsStore.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/runtime/PlatformTypes.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 
 namespace hw::test {
 
@@ -48,43 +40,10 @@ private:
     }
 };
 
-class EngineFixture : public ::testing::Test {
+// Every platform type and the recorder, on the shared test engine.
+class UiFixture : public TestEngineFixture<> {
 protected:
-    EngineFixture() {
-        log.SetCapture(true);
-        RegisterPlatformTypes(engine.types, engine.assets);
-        Recorder::Reflect(engine.types);
-        engine.strictCalls = true;
-    }
-
-    void Frame(float dt = 1.0f / 60.0f) { engine.Frame(dt); }
-    void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) engine.Frame(dt);
-    }
-
-    // Reads a scene file from JSON and puts its objects, live, under a fresh root object.
-    SceneObject* LoadObjects(const nlohmann::json& objects) {
-        SceneLoader loader(engine.types, engine.assets);
-        auto scene = loader.LoadSceneJson({{"scene", "Test"}, {"objects", objects}}, "test.json");
-        SceneObject* holder = engine.CreateObject("Loaded");
-        while (!scene->Roots().empty()) holder->AddChild(scene->DetachRoot(scene->Roots().front().get()));
-        return holder;
-    }
-
-    // The message of the SceneLoadError that reading this scene gives, or "" when it loads.
-    std::string SceneError(const nlohmann::json& objects) {
-        SceneLoader loader(engine.types, engine.assets);
-        try {
-            loader.LoadSceneJson({{"scene", "Test"}, {"objects", objects}}, "test.json");
-        } catch (const SceneLoadError& e) {
-            return e.what();
-        }
-        return {};
-    }
-
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
+    UiFixture() : TestEngineFixture({Recorder::Reflect}) {}
 };
 
 }  // namespace hw::test

@@ -1,16 +1,16 @@
 #include <cmath>
 
-#include "UiTestSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Terrain.h"
+#include "support/TestEngineFixture.h"
 
 namespace hw::test {
 namespace {
 
-class RenderTest : public EngineFixture {};
+class RenderTest : public TestEngineFixture<> {};
 
 TEST_F(RenderTest, PrivateMaterialLeavesTheSharedOneAlone) {
     auto* tex = engine.assets.Add<Texture>("road/asphalt");
