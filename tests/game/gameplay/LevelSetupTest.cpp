@@ -13,7 +13,7 @@
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
-#include "platform/runtime/RuntimeEngine.h"
+#include "support/TestEngineFixture.h"
 #include "world/LevelLook.h"
 
 namespace hw {
@@ -21,20 +21,15 @@ namespace {
 
 // A gameplay scene with the level holders for all 30 levels, and a menu scene with the
 // level-selection screen, written to a temporary asset folder.
-class LevelSetupTest : public ::testing::Test {
+class LevelSetupTest : public test::TestEngineFixture<> {
 protected:
-    Log log;
-    MemoryPrefsStore prefs;
-    RuntimeEngine engine{log, prefs};
     std::string root;
 
+    LevelSetupTest()
+        : TestEngineFixture(test::EngineSetup::NoPlatformTypes(
+              {AudioSource::Reflect, Constants::Reflect, Manager::Reflect, SelectLevel::Reflect})) {}
+
     void SetUp() override {
-        log.SetCapture(true);
-        engine.strictCalls = true;
-        AudioSource::Reflect(engine.types);
-        Constants::Reflect(engine.types);
-        Manager::Reflect(engine.types);
-        SelectLevel::Reflect(engine.types);
         for (const char* sky : {"sky0", "sky1", "sky2", "sky3", "sky4", "sky5", "road_a", "road_b", "road_c"})
             engine.assets.Add<Material>(sky);
         engine.assets.Add<Texture>("summer_road");
@@ -48,8 +43,7 @@ protected:
         engine.scenes().SetTable({{"Splash", "menu.json"}, {"MainMenu", "menu.json"}, {"GamePlay", "gameplay.json"}});
     }
     void TearDown() override {
-        engine.scenes().UnloadActive();
-        SelectLevel::instance.reset();
+        made.Shutdown();
         std::filesystem::remove_all(root);
     }
 
@@ -94,10 +88,6 @@ protected:
           {"id": "cars", "name": "PlayerCars", "children": [)" +
                trucks + R"(]}
         ]})";
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
     }
 
     // Picks `level` in the menu and starts the gameplay scene.
