@@ -1,11 +1,15 @@
 #pragma once
-// The UI tests' engine (support/TestEngineFixture.h), with a recording component that
-// buttons, sliders and animation events can call.
+// The UI tests' fixtures on the shared test engine (support/TestEngineFixture.h): one with a
+// recording component that buttons, sliders and animation events can call, one for what the UI
+// draws, and what tests read off the draw list.
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiDrawList.h"
 #include "support/TestEngineFixture.h"
 
 namespace hw::test {
@@ -45,5 +49,33 @@ class UiFixture : public TestEngineFixture<> {
 protected:
     UiFixture() : TestEngineFixture({Recorder::Reflect}) {}
 };
+
+// For what the UI draws: objects read from JSON run their first frame as they load, and widgets
+// are found by their path.
+class UiDrawFixture : public TestEngineFixture<> {
+protected:
+    SceneObject* LoadObjects(const nlohmann::json& objects) {
+        SceneObject* holder = TestEngineFixture::LoadObjects(objects);
+        Frames(1);
+        return holder;
+    }
+
+    // "Name" or "Name/Child/...": the component of type T there.
+    template <class T>
+    T* Widget(const std::string& path) {
+        return ComponentAt<T>(path);
+    }
+};
+
+// The commands that show one widget.
+inline std::vector<UiDrawCommand> CommandsOf(const UiDrawList& list, const hw::Widget* widget) {
+    std::vector<UiDrawCommand> out;
+    for (const auto& c : list)
+        if (c.widget == widget) out.push_back(c);
+    return out;
+}
+
+// Perceived brightness, to compare looks without restating their colours.
+inline float Brightness(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 }  // namespace hw::test

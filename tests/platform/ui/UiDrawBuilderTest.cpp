@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "DesktopTestSupport.h"
+#include "UiTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -46,7 +46,7 @@ json MenuButton(const std::string& name, json extra = json::object()) {
                 {{{"type", "Text"}, {"text", "PLAY"}, {"fontSize", 36}, {"alignment", 4}, {"rect", Stretch()}}}}}}}};
 }
 
-class UiDrawBuilderTest : public DesktopFixture {
+class UiDrawBuilderTest : public UiDrawFixture {
 protected:
     UiDrawBuilder builder;  // characters 0.5 em wide
 };
