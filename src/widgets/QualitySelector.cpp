@@ -6,6 +6,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Image.h"
+#include "widgets/LayerCulling.h"
 
 namespace hw {
 
@@ -74,20 +75,13 @@ void QualitySelector::SetQualityLevel(int qualityLevel) {
 void QualitySelector::SetDrawDistances(float props, float walls) {
     Camera* c = cam.Get();
     if (!c) return;
-    // The layer distances belong to the level world's component on the camera; it is reached
-    // by its reflected fields so the settings do not depend on the world's code.
-    Component* layers = c->gameObject()->GetComponentByTypeName("DistanceDrawByLayer");
-    const TypeInfo* type = layers ? layers->ReflectedType() : nullptr;
-    if (!type) {
+    // The layer distances belong to the level world's component on the camera, a LayerCulling.
+    LayerCulling* layers = c->gameObject()->GetComponent<LayerCulling>();
+    if (!layers) {
         engine().log.Warn("QualitySelector: camera " + c->gameObject()->Path() + " has no DistanceDrawByLayer");
         return;
     }
-    void* self = type->downcast(layers);
-    for (auto [name, value] : {std::pair{"roomPropsDis", props}, std::pair{"roomWallDis", walls}}) {
-        const FieldInfo* f = type->FindField(name);
-        if (!f || !f->set(self, Value(value)))
-            engine().log.Warn(std::string("QualitySelector: DistanceDrawByLayer has no float field ") + name);
-    }
+    layers->SetDrawDistances(props, walls);
 }
 
 void QualitySelector::Reflect(TypeRegistry& types) {
