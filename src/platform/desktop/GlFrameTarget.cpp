@@ -5,7 +5,7 @@
 namespace hw {
 
 void GlFrameTarget::Ensure(int samples, int width, int height, bool offscreen, bool smooth) {
-    if (samples == offscreenSamples && offscreen == (offscreenFbo != 0) && smooth == smoothEdges &&
+    if (samples == offscreenSamples && offscreen == scene.made() && smooth == smoothEdges &&
         (!offscreen || (width == offscreenWidth && height == offscreenHeight)))
         return;
     Free();
@@ -16,18 +16,18 @@ void GlFrameTarget::Ensure(int samples, int width, int height, bool offscreen, b
     if (offscreen) Make(samples, width, height);
 }
 
-void GlFrameTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo); }
+void GlFrameTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo()); }
 
 GLuint GlFrameTarget::Resolve(GlShader& edges, GLuint emptyVao, int windowWidth, int windowHeight,
                               const std::function<void()>& handOver) {
-    if (scaledColor) {
-        if (!smoothColor) return scaledColor;
+    if (scene.colorTexture()) {
+        if (!smooth.made()) return scene.colorTexture();
         SmoothEdges(edges, emptyVao);
         handOver();
-        return smoothColor;
+        return smooth.colorTexture();
     }
-    if (offscreenFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFbo);
+    if (scene.made()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, offscreenWidth, offscreenHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
@@ -38,54 +38,22 @@ GLuint GlFrameTarget::Resolve(GlShader& edges, GLuint emptyVao, int windowWidth,
 }
 
 void GlFrameTarget::Make(int samples, int width, int height) {
-    glGenFramebuffers(1, &offscreenFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo);
-    if (samples) {
-        glGenRenderbuffers(1, &msaaColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-    } else {
-        // A scaled frame is a texture: it reaches the window as one textured rectangle.
-        glGenTextures(1, &scaledColor);
-        glBindTexture(GL_TEXTURE_2D, scaledColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor, 0);
-    }
-    glGenRenderbuffers(1, &offscreenDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete && !samples && smoothEdges) {
-        glGenFramebuffers(1, &smoothFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
-        glGenTextures(1, &smoothColor);
-        glBindTexture(GL_TEXTURE_2D, smoothColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor, 0);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A scaled frame is a texture: the window's last pass stretches it over the window.
+    using Target = GlRenderTarget;
+    const Target::Color color = samples ? Target::Color::Multisampled : Target::Color::Texture;
+    bool complete = scene.Make({width, height, color, Target::Depth::Buffer, samples, GL_NEAREST});
+    if (complete && !samples && smoothEdges)
+        complete = smooth.Make({width, height, Target::Color::Texture, Target::Depth::None, 0, GL_LINEAR});
     if (!complete) Free();
 }
 
 void GlFrameTarget::Free() {
-    if (offscreenFbo) glDeleteFramebuffers(1, &offscreenFbo);
-    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
-    if (offscreenDepth) glDeleteRenderbuffers(1, &offscreenDepth);
-    if (scaledColor) glDeleteTextures(1, &scaledColor);
-    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
-    if (smoothColor) glDeleteTextures(1, &smoothColor);
-    offscreenFbo = msaaColor = offscreenDepth = scaledColor = smoothFbo = smoothColor = 0;
+    scene.Free();
+    smooth.Free();
 }
 
 void GlFrameTarget::SmoothEdges(GlShader& edges, GLuint emptyVao) {
-    glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, smooth.fbo());
     glViewport(0, 0, offscreenWidth, offscreenHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -95,7 +63,7 @@ void GlFrameTarget::SmoothEdges(GlShader& edges, GLuint emptyVao) {
     edges.Set("uFrame", 0);
     edges.Set("uTexel", 1.0f / static_cast<float>(offscreenWidth), 1.0f / static_cast<float>(offscreenHeight));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scaledColor);
+    glBindTexture(GL_TEXTURE_2D, scene.colorTexture());
     // The corner reads fall between texels: each is the mean of four.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "platform/desktop/GlRenderTarget.h"
+
 namespace hw {
 
 class GlShader;
@@ -32,8 +34,8 @@ public:
     GLuint Resolve(GlShader& edges, GLuint emptyVao, int windowWidth, int windowHeight,
                    const std::function<void()>& handOver);
 
-    bool active() const { return offscreenFbo != 0; }
-    bool multisampled() const { return msaaColor != 0; }
+    bool active() const { return scene.made(); }
+    bool multisampled() const { return scene.made() && offscreenSamples != 0; }
     int width() const { return offscreenWidth; }
     int height() const { return offscreenHeight; }
 
@@ -41,10 +43,8 @@ private:
     void Make(int samples, int width, int height);
     void SmoothEdges(GlShader& edges, GLuint emptyVao);
 
-    // The 3D's own target when it is multisampled (colour in `msaaColor`) or a texture
-    // (`scaledColor`); the smoothed copy of the texture in `smoothColor`.
-    GLuint offscreenFbo = 0, msaaColor = 0, offscreenDepth = 0, scaledColor = 0;
-    GLuint smoothFbo = 0, smoothColor = 0;
+    // The 3D's own target (multisampled, or a texture) and the smoothed copy of its texture.
+    GlRenderTarget scene, smooth;
     int offscreenSamples = 0, offscreenWidth = 0, offscreenHeight = 0;
     bool smoothEdges = false;
 };

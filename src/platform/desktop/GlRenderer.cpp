@@ -148,8 +148,8 @@ void GlRenderer::Shutdown() {
     meshCache.Shutdown();
     textureCache.Shutdown();
     glDeleteTextures(1, &dummyShadow);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    shadowTarget.Free();
+    shadowSize = 0;
     target.Free();
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteBuffers(1, &instanceVbo);
@@ -188,21 +188,7 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         textureCache.SetFiltering(!softwareGl || top, anisotropy);
         int size = qualityLevel >= 5 ? 2048 : 1024;
         if (shadowMode && size != shadowSize) {
-            if (!shadowTexture) glGenTextures(1, &shadowTexture);
-            glBindTexture(GL_TEXTURE_2D, shadowTexture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-            glDrawBuffer(GL_NONE);
-            glReadBuffer(GL_NONE);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            shadowTarget.Make({size, size, GlRenderTarget::Color::None, GlRenderTarget::Depth::ShadowTexture});
             shadowSize = size;
         }
     }
@@ -509,7 +495,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     defaultSun.forward = -DefaultSunDirection();
     const bool sunShadows =
         sun ? sun->light->EffectiveShadows(settings) != LightShadows::None : settings.shadowQuality() >= 2;
-    if (shadowMode && sunShadows && camera.clearFlags != CameraClearFlags::Depth) {
+    if (shadowMode && sunShadows && shadowTarget.made() && camera.clearFlags != CameraClearFlags::Depth) {
         RenderShadowMap(sun ? *sun : defaultSun, eye, forward, shadowDistance);
         shadowsThisFrame = true;
         HandOver();
@@ -640,7 +626,7 @@ void GlRenderer::SetLighting(GlShader& shader, const RenderSettings& settings, V
     shader.Set("uShadowTexel", shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
     shader.Set("uShadowBias", shadowBias.x, shadowBias.y);
     glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : dummyShadow);
+    glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTarget.depthTexture() : dummyShadow);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -906,7 +892,7 @@ void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, f
     // runs linearly over the box's 4 * distance).
     shadowBias = {2.0f * texel, 0.5f * texel / (distance * 4 - 0.1f)};
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget.fbo());
     glViewport(0, 0, shadowSize, shadowSize);
     glDisable(GL_SCISSOR_TEST);  // the whole map, whatever part of the screen the camera has
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -12,6 +12,7 @@
 #include "platform/desktop/GlFrameTarget.h"
 #include "platform/desktop/GlMath.h"
 #include "platform/desktop/GlMeshCache.h"
+#include "platform/desktop/GlRenderTarget.h"
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/ShaderLibrary.h"
@@ -148,7 +149,8 @@ private:
     GLuint rectVao = 0, rectVbo = 0;
     std::vector<float> rectData;  // the window pass's runs of tiles: two triangles each, in pixels
     std::vector<float> puffData;  // x, y, z, size, alpha of each puff of one system
-    GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
+    GlRenderTarget shadowTarget;  // the sun's shadow map, a depth texture
+    GLuint dummyShadow = 0;
     int shadowSize = 0;
     GlFrameTarget target;
     GlMeshCache meshCache;

@@ -145,10 +145,7 @@ void UiRenderer::Shutdown() {
     if (!ready) return;
     for (auto& [key, p] : pictures) glDeleteTextures(1, &p.id);
     pictures.clear();
-    if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
-    if (layerTexture) glDeleteTextures(1, &layerTexture);
-    layerFbo = layerTexture = 0;
-    layerWidth = layerHeight = 0;
+    layer.Free();
     layerValid = false;
     shown.clear();
     ImGui_ImplOpenGL3_Shutdown();
@@ -245,20 +242,8 @@ UiDrawList UiRenderer::BuildFrame(Engine& engine, Vec2 size) {
 }
 
 void UiRenderer::EnsureLayer(int width, int height) {
-    if (layerFbo && width == layerWidth && height == layerHeight) return;
-    if (!layerTexture) glGenTextures(1, &layerTexture);
-    glBindTexture(GL_TEXTURE_2D, layerTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (!layerFbo) glGenFramebuffers(1, &layerFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    layerWidth = width;
-    layerHeight = height;
+    if (layer.made() && width == layer.width() && height == layer.height()) return;
+    layer.Make({width, height, GlRenderTarget::Color::Texture, GlRenderTarget::Depth::None, 0, GL_NEAREST});
     layerValid = false;
 }
 
@@ -356,6 +341,12 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
         return 0;
     }
     EnsureLayer(drawableWidth, drawableHeight);
+    if (!layer.made()) {
+        // A driver that cannot draw into a texture: the UI goes straight over the 3D from now on.
+        ImGui::EndFrame();
+        layered = false;
+        return 0;
+    }
     if (wholeWindow.windowWidth() != drawableWidth || wholeWindow.windowHeight() != drawableHeight) {
         wholeWindow.Reset(drawableWidth, drawableHeight);
         wholeWindow.CoverAll();
@@ -373,7 +364,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
         ImGui::EndFrame();  // nothing new to draw on the screen: the layer already shows it
         shown = std::move(list);
         CoverTiles(layerTiles, shown, drawableWidth, drawableHeight);
-        return layerTexture;
+        return layer.colorTexture();
     }
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     // In each changed part, everything of the UI that reaches into it is drawn again, clipped
@@ -396,7 +387,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
     // as its colour weighted by its cover, and its cover.
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo());
     glViewport(0, 0, drawableWidth, drawableHeight);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
@@ -411,7 +402,7 @@ unsigned int UiRenderer::Draw(Engine& engine, int drawableWidth, int drawableHei
     CoverTiles(layerTiles, shown, drawableWidth, drawableHeight);
     layerValid = true;
     ++redrawCount;
-    return layerTexture;
+    return layer.colorTexture();
 }
 
 void UiRenderer::Emit(ImDrawList& dl, const UiDrawList& commands, float sx, float sy) const {

@@ -9,6 +9,7 @@
 #include "platform/ads/FallbackAdNetwork.h"
 #include "platform/ads/MainAdNetwork.h"
 #include "platform/ads/MainAdSimulation.h"
+#include "platform/desktop/GlRenderTarget.h"
 #include "platform/desktop/OverlayBuilder.h"
 #include "platform/desktop/UiTiles.h"
 #include "platform/ui/UiDrawBuilder.h"
@@ -103,8 +104,7 @@ private:
 
     // The layer: its texture, the size it was made at and what it shows.
     void EnsureLayer(int width, int height);
-    unsigned int layerFbo = 0, layerTexture = 0;
-    int layerWidth = 0, layerHeight = 0;
+    GlRenderTarget layer;
     UiDrawList shown;
     UiTiles layerTiles, wholeWindow;  // the tiles `shown` covers; all of them
     bool layerValid = false;
