@@ -323,6 +323,7 @@ void Engine::DestroyComponentNow(Component& c) {
     c.life->alive = false;
     c.owner = nullptr;
     o->components.erase(std::remove(o->components.begin(), o->components.end(), keep), o->components.end());
+    o->ComponentsChanged();
     structureChanged = true;
     ++typesVersion;
 }

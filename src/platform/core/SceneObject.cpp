@@ -166,8 +166,17 @@ Component* SceneObject::AddComponent(std::shared_ptr<Component> component) {
     raw->owner = this;
     if (!raw->type && engineRef) raw->type = engineRef->types.TypeOf(*raw);
     components.push_back(std::move(component));
+    ComponentsChanged();
     if (engineRef && !isTemplate) engineRef->OnComponentAdded(*this, *raw);
     return raw;
+}
+
+void SceneObject::RememberType(const std::type_info& type, const void* found) const {
+    // Only a few types are asked about on one object; past that the oldest answer makes room,
+    // so the list stays small and stops growing.
+    constexpr size_t MaxHits = 8;
+    if (typeHits.size() == MaxHits) typeHits.erase(typeHits.begin());
+    typeHits.push_back({&type, found});
 }
 
 Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -110,6 +111,9 @@ private:
 
     void SetEngineRecursive(Engine* e, Scene* s);
     std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
+    // The component list changed (one added or taken away): typed lookups ask it again.
+    void ComponentsChanged() { typeHits.clear(); }
+    void RememberType(const std::type_info& type, const void* found) const;
 
     Transform xform{*this};
     std::string tagValue = "Untagged";
@@ -124,6 +128,13 @@ private:
     Engine* engineRef = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::shared_ptr<Component>> components;
+    // GetComponent's answers by type, for the few types this object is asked about every
+    // frame (nullptr: it has none). Good until the component list changes.
+    struct TypeHit {
+        const std::type_info* type;
+        const void* found;  // a T*, for the T of `type`
+    };
+    mutable std::vector<TypeHit> typeHits;
     std::shared_ptr<LifeToken> life;
     std::shared_ptr<DeferredContent> deferred;  // shared with the copies of this object
     std::string contentError;
@@ -136,9 +147,14 @@ T* SceneObject::AddComponent() {
 
 template <class T>
 T* SceneObject::GetComponent() const {
+    const std::type_info& type = typeid(T);
+    for (const TypeHit& hit : typeHits)
+        if (hit.type == &type) return static_cast<T*>(const_cast<void*>(hit.found));
+    T* found = nullptr;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(c.get()))) break;
+    RememberType(type, found);
+    return found;
 }
 
 template <class T>

@@ -212,6 +212,53 @@ TEST_F(EngineTest, AFailedLoadLeavesTheCurrentSceneInPlace) {
     EXPECT_NE(engine.scenes().lastError.find("Nope"), std::string::npos);
 }
 
+// Types that nothing else on the object is, for asking many types of one object.
+template <int N>
+class Marker : public Component {};
+
+TEST_F(EngineTest, GetComponentFollowsTheComponentsAsTheyChange) {
+    SceneObject* o = engine.CreateObject("A");
+    auto* linker = o->AddComponent<Linker>();
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Component>(), linker) << "a base type finds the first component";
+    Recorder* first = AddRecorder(o, "first");
+    EXPECT_EQ(o->GetComponent<Recorder>(), first) << "added after it was asked for and not found";
+
+    // Destroyed, then replaced by another of its type: the answer follows each time.
+    engine.Destroy(first);
+    EXPECT_EQ(o->GetComponent<Recorder>(), first) << "still there until the end of the frame";
+    Frames(1);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    Recorder* second = AddRecorder(o, "second");
+    EXPECT_EQ(o->GetComponent<Recorder>(), second);
+    // Switched off, it is still the object's component, as it was before the object slept.
+    o->SetActive(false);
+    EXPECT_EQ(o->GetComponent<Recorder>(), second);
+    o->SetActive(true);
+
+    // A copy answers with its own components, never the original's.
+    SceneObject* copy = engine.Instantiate(*o);
+    EXPECT_EQ(copy->GetComponent<Recorder>(), copy->Components()[1].get());
+    EXPECT_NE(copy->GetComponent<Recorder>(), second);
+
+    // Many more types asked about than are remembered: every answer stays right.
+    auto* m3 = o->AddComponent<Marker<3>>();
+    auto* m7 = o->AddComponent<Marker<7>>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o->GetComponent<Marker<0>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Marker<1>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Marker<2>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Marker<3>>(), m3);
+        EXPECT_EQ(o->GetComponent<Marker<4>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Marker<5>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Marker<6>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Marker<7>>(), m7);
+        EXPECT_EQ(o->GetComponent<Marker<8>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Recorder>(), second);
+        EXPECT_EQ(o->GetComponent<Linker>(), linker);
+    }
+}
+
 TEST_F(EngineTest, ComponentsHeldElsewhereOutliveTheirObject) {
     SceneObject* o = engine.CreateObject("A");
     std::shared_ptr<Recorder> kept =
