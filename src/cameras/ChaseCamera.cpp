@@ -14,32 +14,14 @@ namespace hw {
 namespace {
 
 constexpr float ProbeAbove = 20;  // metres above the camera or the truck where the ground probe starts
-constexpr int MaxProbeHits = 8;   // hits on the truck itself skipped before giving up
-
-bool PartOf(const Collider* c, const SceneObject& truck) {
-    for (const SceneObject* o = c ? c->gameObject() : nullptr; o; o = o->parent())
-        if (o == &truck) return true;
-    return false;
-}
 
 // Scenery and the ground: static colliders.
 bool Scenery(const RaycastHit& hit) { return hit.collider && !hit.collider->attachedRigidbody(); }
 
-// The first solid hit along the ray that is not part of the truck.
+// The first solid hit along the ray that is not part of the truck (its cab, its bed, its load).
 bool CastPast(const PhysicsWorld& world, const SceneObject& truck, Vec3 origin, Vec3 dir, float length,
               RaycastHit& hit) {
-    float travelled = 0;
-    for (int i = 0; i < MaxProbeHits && travelled < length; ++i) {
-        if (!world.Raycast(origin, dir, length - travelled, &hit)) return false;
-        if (hit.collider && !PartOf(hit.collider, truck)) {
-            hit.distance += travelled;
-            return true;
-        }
-        float step = hit.distance + 0.01f;
-        origin = origin + dir * step;
-        travelled += step;
-    }
-    return false;
+    return world.Raycast(origin, dir, length, &hit, &truck);
 }
 
 }  // namespace

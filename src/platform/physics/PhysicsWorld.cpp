@@ -151,21 +151,31 @@ void PhysicsWorld::Step(float dt) {
     m.contacts.DeliverAll();
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) const {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+                           const SceneObject* passing) const {
     Vec3 dir = direction.Normalized();
     if (dir.SqrLength() == 0 || !(maxDistance > 0)) return false;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     // Keeps which part of a body of several colliders the closest hit lies on: a compound
-    // reports its child's index as the hit's triangle index.
+    // reports its child's index as the hit's triangle index. A part of `passing` is no hit:
+    // the ray goes on to what lies behind it, in the same query.
     struct ClosestPart : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
+        ClosestPart(const btVector3& a, const btVector3& b, const SceneObject* p)
+            : ClosestRayResultCallback(a, b), passing(p) {}
+        const SceneObject* passing;
         int part = -1;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            if (passing) {
+                const ColliderEntry* entry = EntryFor(r.m_collisionObject, index);
+                for (const SceneObject* o = entry ? entry->collider->gameObject() : nullptr; o; o = o->parent())
+                    if (o == passing) return m_closestHitFraction;
+            }
+            part = index;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
         }
     };
-    ClosestPart cb(from, to);
+    ClosestPart cb(from, to, passing);
     impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {

@@ -13,6 +13,7 @@ namespace hw {
 
 class Collider;
 class Rigidbody;
+class SceneObject;
 class FixedStepper;
 class PhysicsBaseline;
 
@@ -51,8 +52,11 @@ public:
     void SetGravity(Vec3 g);
     Vec3 Gravity() const;
 
-    // First solid (non-trigger) collider hit by a ray from `origin` along `direction`.
-    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr) const;
+    // First solid (non-trigger) collider hit by a ray from `origin` along `direction`; with
+    // `passing`, the ray goes through the colliders of that object and everything below it
+    // (a truck looking past its own cab and load).
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
+                 const SceneObject* passing = nullptr) const;
 
     // A hash of every body's pose and velocity, to compare two runs bit for bit.
     uint64_t StateHash() const;

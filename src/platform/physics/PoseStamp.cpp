@@ -6,39 +6,14 @@
 
 namespace hw {
 
-namespace {
-
-// Bit for bit: -0 and 0 give poses that differ in their last bits, and a NaN stays a NaN.
-template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
-bool PoseStamp::Moved(const SceneObject& object, Vec3 newOffset) {
-    bool moved = !valid || !Same(newOffset, offset);
+bool PoseStamp::Moved(const SceneObject& o, Vec3 newOffset) {
+    const uint64_t now = o.transform().ChangeCount();
+    // Bit for bit: -0 and 0 give poses that differ in their last bits, and a NaN stays a NaN.
+    const bool moved = !valid || &o != object || now != changes || std::memcmp(&newOffset, &offset, sizeof offset) != 0;
+    object = &o;
+    changes = now;
     offset = newOffset;
     valid = true;
-    size_t i = 0;
-    for (const SceneObject* o = &object; o; o = o->parent(), ++i) {
-        const Transform& t = o->transform();
-        if (i == links.size()) {
-            links.push_back({o, t.localPosition, t.localRotation, t.localScale});
-            moved = true;
-            continue;
-        }
-        Link& l = links[i];
-        if (l.object != o || !Same(l.position, t.localPosition) || !Same(l.rotation, t.localRotation) ||
-            !Same(l.scale, t.localScale)) {
-            l = {o, t.localPosition, t.localRotation, t.localScale};
-            moved = true;
-        }
-    }
-    if (i != links.size()) {
-        links.resize(i);  // the object went higher up the hierarchy
-        moved = true;
-    }
     return moved;
 }
 

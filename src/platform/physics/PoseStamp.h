@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <cstdint>
 
 #include "platform/core/Math.h"
 
@@ -7,9 +7,10 @@ namespace hw {
 
 class SceneObject;
 
-// The local transforms along an object's parent chain as they stood when its world pose was
-// last worked out. While every one of them stands as it stood (same parents, same numbers),
-// the world pose is the same, bit for bit, and need not be worked out or handed on again.
+// Whether an object's world pose may have changed since it was last worked out: its
+// Transform's change count (which follows its own local values, its parents' and a move to
+// another parent) and the offset it was worked out with. While both stand as they stood, the
+// world pose is the same, bit for bit, and need not be worked out or handed on again.
 class PoseStamp {
 public:
     // Whether the object, a parent or `offset` (a collider's centre) changed since the last
@@ -19,13 +20,8 @@ public:
     void Clear() { valid = false; }
 
 private:
-    struct Link {
-        const SceneObject* object;  // compared, never followed
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    std::vector<Link> links;  // from the object up to its root
+    const SceneObject* object = nullptr;  // compared, never followed
+    uint64_t changes = 0;
     Vec3 offset{};
     bool valid = false;
 };

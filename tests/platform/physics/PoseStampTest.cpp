@@ -43,6 +43,12 @@ TEST_F(PhysicsTest, PoseStampSeesEveryChangeAlongTheChain) {
              arm.transform().SetLocalPosition({0, 2, 0});
          },
          true},
+        {"the parent moved twice before a look, the second time by the root",
+         [](auto& root, auto& arm, auto&, auto&) {
+             arm.transform().SetLocalPosition({0, 2, 0});
+             root.transform().SetLocalPosition({1, 0, 0});
+         },
+         true},
         {"the root's rotation",
          [](auto& root, auto&, auto&, auto&) {
              root.transform().SetLocalRotation(Quat::Euler({0, 90, 0}));

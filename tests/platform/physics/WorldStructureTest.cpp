@@ -55,6 +55,38 @@ TEST_F(PhysicsTest, RaycastNamesThePartOfABodyOfSeveralColliders) {
     }
 }
 
+TEST_F(PhysicsTest, ARayPassingAnObjectGoesThroughItsPartsToWhatLiesBeyond) {
+    // A truck (one body of two colliders) with a load of its own body on it, and a wall and
+    // the ground beyond: a ray passing the truck meets the first thing that is not the truck.
+    SceneObject* truck = Box("Truck", {0, 1, 0}, {2, 1, 4}, 1000, true);
+    SceneObject* cab = engine->CreateObject("Cab", truck);
+    cab->transform().SetLocalPosition({0, 1.5f, 1.5f});
+    cab->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    Box("Load", {0, 1, -1}, {1.5f, 1, 1.5f}, 50, true, false, truck);
+    Box("Wall", {0, 2, -8}, {6, 4, 0.5f});
+    Box("Ground", {0, -5, 0}, {40, 1, 40});
+    Run(0.1f);
+    struct Case {
+        const char* what;
+        Vec3 from, dir;
+        const SceneObject* passing;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"down onto the cab", {0, 10, 1.5f}, {0, -1, 0}, nullptr, "Cab"},
+                          Case{"down past the cab", {0, 10, 1.5f}, {0, -1, 0}, truck, "Ground"},
+                          Case{"down onto the load", {0, 10, -1}, {0, -1, 0}, nullptr, "Load"},
+                          Case{"down past the load and the bed", {0, 10, -1}, {0, -1, 0}, truck, "Ground"},
+                          Case{"from the cab back through the load", {0, 2.2f, 1.5f}, {0, 0, -1}, truck, "Wall"},
+                          Case{"past another object, not this one", {0, 10, -1}, {0, -1, 0}, cab, "Load"}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(world->Raycast(c.from, c.dir, 30, &hit, c.passing)) << c.what;
+        ASSERT_NE(hit.collider, nullptr) << c.what;
+        EXPECT_EQ(hit.collider->gameObject()->name, c.expected) << c.what;
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(world->Raycast({0, 10, 1.5f}, {0, 1, 0}, 30, &hit, truck)) << "nothing above";
+}
+
 TEST_F(PhysicsTest, MeshColliderIsTheTrianglesItsIndicesName) {
     // Two quads, each its own four corners, with spare vertices before and between them (a
     // land's grid shares its corners, a road's pieces repeat theirs): the triangles come from
