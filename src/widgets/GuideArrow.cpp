@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FindInterface.h"
@@ -54,41 +53,9 @@ float GuideArrow::Bearing(Vec3 position, Vec3 forward, Vec3 target) {
 }
 
 Vec3 GuideArrow::AimPoint(const std::vector<Vec3>& route, Vec3 truck, Vec3 goal, float lookAhead) {
-    if (route.size() < 2) return goal;
-    auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
-    size_t goalIndex = 0;
-    for (size_t i = 1; i < route.size(); ++i)
-        if (GroundDistance(route[i], goal) < GroundDistance(route[goalIndex], goal)) goalIndex = i;
-    if (goalIndex == 0) return goal;
-
-    // Where the truck is along the route: the nearest point on the part before the goal.
-    size_t segment = 0;
-    Vec3 along = flat(route[0]);
-    float best = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < goalIndex; ++i) {
-        Vec3 a = flat(route[i]), b = flat(route[i + 1]), ab = b - a;
-        float len2 = Dot(ab, ab);
-        float t = len2 > 0 ? std::clamp(Dot(flat(truck) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-        Vec3 p = a + ab * t;
-        if (float d = GroundDistance(p, truck); d < best) {
-            best = d;
-            segment = i;
-            along = p;
-        }
-    }
-    // From there, `lookAhead` metres on along the route; past its end, the goal itself.
-    float left = lookAhead;
-    for (size_t i = segment; i < goalIndex; ++i) {
-        Vec3 next = flat(route[i + 1]);
-        float d = GroundDistance(along, next);
-        if (d >= left && d > 0) {
-            Vec3 p = along + (next - along) * (left / d);
-            return {p.x, route[i + 1].y, p.z};
-        }
-        left -= d;
-        along = next;
-    }
-    return goal;
+    RouteAim aim;
+    aim.SetRoute(route, goal);
+    return aim.Aim(truck, lookAhead);
 }
 
 std::string GuideArrow::Describe(GuideGoal goal, float metres) {
@@ -142,7 +109,8 @@ void GuideArrow::LateUpdate() {
     std::vector<Vec3>& route = routeBuffer;  // kept between frames: no allocation while driving
     route.clear();
     if (GuideRoute* r = Route()) r->RoutePositions(route);
-    angle = Bearing(at, truck->transform().forward(), AimPoint(route, at, goalAt, lookAhead));
+    aim.SetRoute(route, goalAt);
+    angle = Bearing(at, truck->transform().forward(), aim.Aim(at, lookAhead));
     metres = GroundDistance(at, goalAt);
     aiming = true;
 

@@ -8,6 +8,7 @@
 #include "platform/core/TagLookup.h"
 #include "platform/ui/UiDrawBuilder.h"
 #include "widgets/LevelGoal.h"
+#include "widgets/RouteAim.h"
 
 namespace hw {
 
@@ -71,6 +72,7 @@ private:
     GuideGoal writtenGoal = GuideGoal::Done;
     long writtenMetres = -1;
     std::vector<Vec3> routeBuffer;
+    RouteAim aim;  // the route towards the goal, worked out again only when it moved
     // The level's goals (LevelGoal, by GuideGoal) and route (GuideRoute) as last found: looked
     // up again only once they are gone or switched off (another level started), not every frame.
     Ref<Component> goals[3];

@@ -11,6 +11,7 @@
 #include "platform/ui/UiDrawBuilder.h"
 #include "testsupport/TestTruck.h"
 #include "widgets/GuideArrow.h"
+#include "widgets/RouteAim.h"
 #include "widgets/HoldButton.h"
 #include "widgets/Speedometer.h"
 #include "world/EndTrigger.h"
@@ -184,6 +185,50 @@ TEST(GuideArrowMath, TheAimFollowsTheRouteNotTheStraightLine) {
     ExpectNear(GuideArrow::AimPoint({}, {0, 0, 0}, goal, 25), goal);
     // Route points past the goal (the way on to the finish) are not where the truck heads now.
     ExpectNear(GuideArrow::AimPoint(route, {0, 0, 40}, {0, 0, 60}, 25), {0, 0, 60});
+}
+
+TEST(GuideArrowMath, AnAimKeptBetweenFramesFollowsTheRouteAndTheGoalWhenTheyMove) {
+    // One RouteAim kept from frame to frame, as the guide keeps it, must answer as a fresh one
+    // would whenever a route point (one that follows an object), the goal or the truck moves.
+    std::vector<Vec3> route{{0, 0, 0}, {0, 0, 30}, {0, 0, 60}, {50, 0, 60}, {100, 0, 60}, {100, 0, 0}};
+    Vec3 goal{100, 0, 0};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec3 truck;
+        Vec3 aim;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, {0, 0, 40}, {5, 0, 60}},
+        {"the truck drives on", [] {}, {10, 0, 60}, {35, 0, 60}},
+        {"the corner point moves east",
+         [&] {
+             route[2] = {20, 0, 60};
+         },
+         {0, 0, 40},
+         {18.4829f, 0, 57.7243f}},
+        {"the goal becomes the corner",
+         [&] {
+             goal = {50, 0, 60};
+         },
+         {45, 0, 60},
+         {50, 0, 60}},
+        {"the route goes", [&] { route.clear(); }, {0, 0, 0}, {50, 0, 60}},
+        {"and comes back",
+         [&] {
+             route = {{0, 0, 0}, {0, 0, 100}};
+         },
+         {0, 0, 10},
+         {0, 0, 35}},
+    };
+    RouteAim kept;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        kept.SetRoute(route, goal);
+        ExpectNear(kept.Aim(s.truck, 25), GuideArrow::AimPoint(route, s.truck, goal, 25));
+        ExpectNear(kept.Aim(s.truck, 25), s.aim);
+    }
 }
 
 // A level with its three goals around a truck that stands at the origin facing north (+z).
