@@ -3,15 +3,18 @@
 // its route, every ad closed.
 //
 // - Autoplay_AllLevels: one run of levels 1 to 30 on a fresh save. Reports the wall time,
-//   the simulated seconds per wall second (target >= 300 on one core: taskset -c 0), the
-//   peak resident memory of the process (target <= 150 MB), with the levels passed, and the
-//   frame-thread cost of each save (p99 and maximum against the 1 ms budget; target <= 0.1).
+//   the simulated seconds per wall second (target >= 600 on one core: taskset -c 0), the same
+//   per second of the process's own processor time (what other work on a shared core cannot
+//   slow down), the peak resident memory of the process (target <= 150 MB), with the levels
+//   passed, and the frame-thread cost of each save (p99 and maximum against the 1 ms budget;
+//   target <= 0.1).
 //
 // HAULWAY_AUTOPLAY_LEVELS=A-B plays another range; HAULWAY_AUTOPLAY_ASSETS another asset
 // folder. Each level's report line goes to stderr.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +42,13 @@ double PeakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// Processor time of the whole process (all its threads), in seconds.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_Autoplay_AllLevels(benchmark::State& state) {
     int first = 1, last = 30;
     if (const char* range = getenv("HAULWAY_AUTOPLAY_LEVELS")) {
@@ -63,6 +73,7 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
             getenv("HAULWAY_AUTOPLAY_ASSETS") ? getenv("HAULWAY_AUTOPLAY_ASSETS") : CommandLine::DefaultAssetsDir();
 
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessSeconds();
         double simulated = 0;
         int passed = 0, asked = 0;
         std::vector<double> saves;  // frame-thread microseconds of each save handed to the writer
@@ -88,10 +99,12 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
                 }
         }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double cpu = ProcessSeconds() - cpuStart;
         state.SetIterationTime(wall);
         state.counters["wall_s"] = wall;
         state.counters["simulated_s"] = simulated;
         state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
+        state.counters["sim_per_cpu"] = cpu > 0 ? simulated / cpu : 0;
         state.counters["peak_rss_mb"] = PeakRssMb();
         state.counters["levels_passed"] = passed;
         state.counters["levels_asked"] = asked;
