@@ -31,10 +31,11 @@
 #include "platform/core/RoutedPrefsStore.h"
 #include "platform/core/SqlitePrefsStore.h"
 
+#include "HeadlessSave.h"
+
 namespace {
 
 using namespace hw;
-namespace fs = std::filesystem;
 
 double PeakRssMb() {
     rusage usage{};
@@ -61,16 +62,12 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
         last = parsed.options.autoplayLevels->second;
     }
     for (auto _ : state) {
-        std::string save = (fs::temp_directory_path() / "haulway-bench-autoplay-XXXXXX").string();
-        if (!mkdtemp(save.data())) {
+        bench::HeadlessSave save("autoplay");
+        if (!save.Ok()) {
             state.SkipWithError("no scratch save folder");
             return;
         }
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = save;
-        options.assetsDir =
-            getenv("HAULWAY_AUTOPLAY_ASSETS") ? getenv("HAULWAY_AUTOPLAY_ASSETS") : CommandLine::DefaultAssetsDir();
+        const AppOptions options = save.Options(getenv("HAULWAY_AUTOPLAY_ASSETS"));
 
         auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessSeconds();
@@ -119,8 +116,6 @@ void BM_Autoplay_AllLevels(benchmark::State& state) {
             state.counters["save_p99_of_1ms"] = p99 / 1000.0;
             state.counters["save_max_of_1ms"] = saves.back() / 1000.0;
         }
-        std::error_code ec;
-        fs::remove_all(save, ec);
     }
 }
 BENCHMARK(BM_Autoplay_AllLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

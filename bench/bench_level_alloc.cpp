@@ -38,6 +38,8 @@
 #include "platform/physics/PathFollower.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include "HeadlessSave.h"
+
 namespace {
 
 // Allocations made on a thread that is counting (the frame thread inside a frame).
@@ -107,7 +109,6 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace {
 
 using namespace hw;
-namespace fs = std::filesystem;
 
 constexpr long WarmUpFrames = 120;
 
@@ -122,15 +123,12 @@ struct Tally {
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        std::string save = (fs::temp_directory_path() / "haulway-bench-alloc-XXXXXX").string();
-        if (!mkdtemp(save.data())) {
+        bench::HeadlessSave save("alloc");
+        if (!save.Ok()) {
             state.SkipWithError("no scratch save folder");
             return;
         }
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = save;
-        options.assetsDir = CommandLine::DefaultAssetsDir();
+        const AppOptions options = save.Options();
 
         Tally t;
         double perStep = 0;
@@ -231,8 +229,6 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                 failed = true;
             }
         }
-        std::error_code ec;
-        fs::remove_all(save, ec);
     }
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(1)->Arg(15)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);

@@ -41,6 +41,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleController.h"
 
+#include "HeadlessSave.h"
+
 namespace {
 
 std::atomic<long> allocations{0};
@@ -67,7 +69,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace hw;
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int Level = 30;
@@ -130,16 +131,12 @@ struct Totals {
 
 // One play of level 30 from a fresh start, timed from the moment its truck drives off.
 bool PlayLevel30(int trafficCopies, Totals& totals, std::string& error) {
-    std::string save = (fs::temp_directory_path() / "haulway-bench-physics-XXXXXX").string();
-    if (!mkdtemp(save.data())) {
+    bench::HeadlessSave save("physics");
+    if (!save.Ok()) {
         error = "no scratch save folder";
         return false;
     }
-    AppOptions options;
-    options.headless = true;
-    options.dataDir = save;
-    options.assetsDir =
-        getenv("HAULWAY_BENCH_ASSETS") ? getenv("HAULWAY_BENCH_ASSETS") : CommandLine::DefaultAssetsDir();
+    const AppOptions options = save.Options(getenv("HAULWAY_BENCH_ASSETS"));
     bool driven = false;
     {
         Game game(options);
@@ -205,8 +202,6 @@ bool PlayLevel30(int trafficCopies, Totals& totals, std::string& error) {
         Autoplay autoplay(game, o);
         autoplay.Run();  // steps after the last block are left out: no bare block matched them
     }
-    std::error_code ec;
-    fs::remove_all(save, ec);
     if (!driven) error = "the truck of level 30 never drove off";
     return driven;
 }

@@ -15,6 +15,8 @@
 #include "platform/core/SceneCache.h"
 #include "platform/core/SceneLoader.h"
 
+#include "HeadlessSave.h"
+
 namespace {
 std::atomic<long> allocations{0};
 }
@@ -40,16 +42,10 @@ std::string ReadText(const std::filesystem::path& p) {
 
 // A booted game with a level of the gameplay scene running.
 struct Running {
-    std::string dataDir;
+    hw::bench::HeadlessSave save{"scene"};
     std::unique_ptr<hw::Game> game;
     explicit Running(int level = 1) {
-        char tmpl[] = "/tmp/haulway-bench-XXXXXX";
-        dataDir = mkdtemp(tmpl);
-        hw::AppOptions options;
-        options.headless = true;
-        options.dataDir = dataDir;
-        options.assetsDir = HAULWAY_SOURCE_ASSETS;
-        game = std::make_unique<hw::Game>(options);
+        game = std::make_unique<hw::Game>(save.Options());
         game->Boot();
         hw::Engine& e = game->engine();
         e.scenes().LoadScene("MainMenu");
@@ -57,10 +53,6 @@ struct Running {
         hw::SelectLevel::instance->CurrentLevel = level;
         e.scenes().LoadScene("GamePlay");
         for (int i = 0; i < 120; ++i) game->Frame();
-    }
-    ~Running() {
-        game.reset();
-        std::filesystem::remove_all(dataDir);
     }
 };
 
@@ -85,29 +77,36 @@ void ParseFiles(benchmark::State& state, const std::vector<std::filesystem::path
 void BM_ParseGameplayJson(benchmark::State& state) { ParseFiles(state, GameplayFiles(false)); }
 BENCHMARK(BM_ParseGameplayJson)->Unit(benchmark::kMillisecond);
 
-// The same two files and the truck templates the scene copies its five trucks from: every
-// file whose objects end up in the scene that the load builds.
+// The same two files and the template of the truck the load builds (the first one, as on a
+// fresh save): every file whose objects end up built in the scene that the load makes.
 void BM_ParseGameplayJsonWithTemplates(benchmark::State& state) {
     auto files = GameplayFiles(false);
-    std::filesystem::path root = HAULWAY_SOURCE_ASSETS;
-    for (int k = 0; k < 5; ++k) files.push_back(root / ("templates/Truck" + std::to_string(k) + ".json"));
+    files.push_back(std::filesystem::path(HAULWAY_SOURCE_ASSETS) / "templates/Truck0.json");
     ParseFiles(state, files);
 }
 BENCHMARK(BM_ParseGameplayJsonWithTemplates)->Unit(benchmark::kMillisecond);
 
-// The first load of the gameplay scene in a run, as the game does it: both files read and
-// built, the scene copied out of what was built, and level 1's content built into it.
+// The child of `holder` (a root of `scene`) at `index` with its content built, or nullptr.
+hw::SceneObject* Built(const hw::Scene& scene, const char* holder, int index) {
+    for (const auto& r : scene.Roots())
+        if (r->name == holder) {
+            hw::SceneObject* child = r->GetChild(index);
+            return child && child->EnsureContent() ? child : nullptr;
+        }
+    return nullptr;
+}
+
+// The first load of the gameplay scene in a run, as the game does it for level 1 on a fresh
+// save: the scene file read, parsed and built, then level 1's file read, parsed and built into
+// its object, and the first truck built from its template (both as they first become active).
 void BM_LoadGameplayScene(benchmark::State& state) {
     Running run;
     hw::Engine& e = run.game->engine();
     for (auto _ : state) {
         hw::SceneCache cache(e.types, e.assets);
-        auto scene = cache.Instantiate(cache.Get("scenes/gameplay.json", nullptr));
-        hw::SceneObject* levels = nullptr;
-        for (const auto& r : scene->Roots())
-            if (r->name == "LevelsData") levels = r.get();
-        if (!levels || !levels->GetChild(0) || !levels->GetChild(0)->EnsureContent()) {
-            state.SkipWithError("level 1 of the gameplay scene cannot be built");
+        auto scene = cache.Load("scenes/gameplay.json", nullptr);
+        if (!Built(*scene, "LevelsData", 0) || !Built(*scene, "PlayerCars", 0)) {
+            state.SkipWithError("level 1 or the first truck of the gameplay scene cannot be built");
             return;
         }
         benchmark::DoNotOptimize(scene);

@@ -1,9 +1,8 @@
 #include "platform/core/DeferredContent.h"
 
 #include "platform/core/InputFile.h"
-#include "platform/core/ObjectCloner.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/TypeRegistry.h"
 
 namespace hw {
 
@@ -12,33 +11,42 @@ DeferredContent::DeferredContent(const SceneLoader& l, std::string file, std::st
     : loader(l), name(std::move(file)), fullPath(std::move(full)), includeStack(std::move(stack)), depth(d), given(h) {
     loader.warnings = nullptr;
     loader.sources = nullptr;
+    loader.parsedIncludes = nullptr;
+    loader.deferredContents = nullptr;
+}
+
+DeferredContent::DeferredContent(const SceneLoader& l, std::string templateName)
+    : loader(l), fromTemplate(true), name(std::move(templateName)) {
+    loader.warnings = nullptr;
+    loader.sources = nullptr;
+    loader.parsedIncludes = nullptr;
+    loader.deferredContents = nullptr;
 }
 
 void DeferredContent::BuildInto(SceneObject& target, std::vector<std::string>* warnings) {
+    if (fromTemplate) {
+        loader.LoadTemplateInto(name, target);
+        return;
+    }
     std::string now;
     if (std::string why = InputFile::Read(fullPath, InputFile::MaxJsonBytes, now); !why.empty())
         throw SceneLoadError(name + ": " + why);
-    // Reading is cheap next to building: the text tells whether what was built still holds.
+    // Reading is cheap next to parsing: the text tells whether the parsed file still holds.
     if (!read || now != text) {
         text = std::move(now);
         read = true;
-        built.reset();
+        doc.reset();
         error.clear();
-        SceneLoader reader = loader;
-        reader.warnings = warnings;
         try {
-            built = reader.LoadIncludedObject(text, name, includeStack, depth);
+            doc = JsonFile::Parse(text, name);
         } catch (const SceneLoadError& e) {
             error = e.what();
         }
     }
-    if (!built) throw SceneLoadError(error);
-    if (!given.tag) target.SetTag(built->tag());
-    if (!given.layer) target.layer = built->layer;
-    if (!given.position) target.transform().SetLocalPosition(built->transform().localPosition);
-    if (!given.rotation) target.transform().SetLocalRotation(built->transform().localRotation);
-    if (!given.scale) target.transform().SetLocalScale(built->transform().localScale);
-    CloneInto(*built, target, loader.Types());
+    if (!doc) throw SceneLoadError(error);
+    SceneLoader reader = loader;
+    reader.warnings = warnings;
+    reader.LoadIncludedObjectInto(*doc, name, includeStack, depth, target, given);
 }
 
 }  // namespace hw

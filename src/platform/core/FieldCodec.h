@@ -273,6 +273,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         std::string id = j.get<std::string>().substr(1);
         LoadContext* c = &ctx;
         ctx.DeferReference(id, [&out, c, id](SceneObject* o) {
+            o->EnsureContent();  // a template instance or level asleep has its components built now
             T* t = o->GetComponent<T>();
             if (!t) c->Fail("object '" + id + "' has no component of the referenced type");
             out = t;

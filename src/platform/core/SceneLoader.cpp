@@ -3,6 +3,7 @@
 #include "platform/core/AssetDatabase.h"
 #include "platform/core/DeferredContent.h"
 #include "platform/core/InputFile.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/ObjectCloner.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -25,16 +26,16 @@ struct SceneLoader::Reader {
         return loader.assets.root.empty() ? path : loader.assets.root + "/" + path;
     }
 
-    void ReadObjects(const nlohmann::json& list, const std::string& parentPath,
-                     std::vector<std::unique_ptr<SceneObject>>& out) {
+    // The objects of `list`, under the object ctx.objectPath names.
+    void ReadObjects(const nlohmann::json& list, std::vector<std::unique_ptr<SceneObject>>& out) {
         if (!list.is_array()) ctx.Fail("expected a list of objects");
         for (size_t i = 0; i < list.size(); ++i) {
             LoadContext::KeyScope k(ctx, i);
             const auto& entry = list[i];
             if (entry.is_object() && entry.contains("include")) {
-                ReadInclude(entry, parentPath, out);
+                ReadInclude(entry, out);
             } else {
-                out.push_back(ReadObject(entry, parentPath));
+                out.push_back(ReadObject(entry));
             }
         }
     }
@@ -49,12 +50,20 @@ struct SceneLoader::Reader {
         return doc;
     }
 
-    void ReadInclude(const nlohmann::json& entry, const std::string& parentPath,
-                     std::vector<std::unique_ptr<SceneObject>>& out) {
+    // ctx.objectPath grows by one name while an object is read, and shrinks back after.
+    size_t EnterObject(std::string_view name) {
+        const size_t before = ctx.objectPath.size();
+        if (before) ctx.objectPath += '/';
+        ctx.objectPath += name;
+        return before;
+    }
+    void LeaveObject(size_t before) { ctx.objectPath.resize(before); }
+
+    void ReadInclude(const nlohmann::json& entry, std::vector<std::unique_ptr<SceneObject>>& out) {
         if (!entry["include"].is_string()) ctx.Fail("an include is { \"include\": \"path\" }");
         std::string rel = entry["include"].get<std::string>();
         if (entry.size() > 1) {
-            ReadObjectInclude(entry, rel, parentPath, out);
+            ReadObjectInclude(entry, rel, out);
             return;
         }
         std::string why;
@@ -62,13 +71,21 @@ struct SceneLoader::Reader {
         if (full.empty()) ctx.Fail("include '" + rel + "' " + why);
         for (const auto& f : includeStack)
             if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
-        nlohmann::json doc;
-        try {
-            doc = ReadFile(full);
-        } catch (const SceneLoadError& e) {
-            // The included file's own trouble, told from where it is included.
-            ctx.Fail(std::string("include: ") + e.what());
+        // A later build of the same scene takes the file as parsed the first time.
+        nlohmann::json own;
+        const nlohmann::json* parsed = nullptr;
+        if (loader.parsedIncludes)
+            if (auto it = loader.parsedIncludes->find(full); it != loader.parsedIncludes->end()) parsed = &it->second;
+        if (!parsed) {
+            try {
+                own = ReadFile(full);
+            } catch (const SceneLoadError& e) {
+                // The included file's own trouble, told from where it is included.
+                ctx.Fail(std::string("include: ") + e.what());
+            }
+            parsed = loader.parsedIncludes ? &loader.parsedIncludes->emplace(full, std::move(own)).first->second : &own;
         }
+        const nlohmann::json& doc = *parsed;
         // Errors inside the included file name that file and its own keys.
         std::string savedFile = ctx.file;
         size_t savedBase = ctx.keyBase;
@@ -76,7 +93,7 @@ struct SceneLoader::Reader {
         ctx.keyBase = ctx.keys.size();
         includeStack.push_back(rel);
         if (doc.is_array()) {
-            ReadObjects(doc, parentPath, out);
+            ReadObjects(doc, out);
         } else if (doc.is_object() && doc.contains("objects")) {
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 if (it.key() != "objects") {
@@ -84,9 +101,9 @@ struct SceneLoader::Reader {
                     ctx.Fail("unknown key of an included file");
                 }
             LoadContext::KeyScope k(ctx, "objects");
-            ReadObjects(doc["objects"], parentPath, out);
+            ReadObjects(doc.at("objects"), out);
         } else {
-            out.push_back(ReadObject(doc, parentPath));
+            out.push_back(ReadObject(doc));
         }
         includeStack.pop_back();
         ctx.file = savedFile;
@@ -97,7 +114,7 @@ struct SceneLoader::Reader {
     // (read with ids of its own), with the include's name, flag (active unless it says) and id;
     // its tag, layer and transform are the file's unless the include gives them. Built at once,
     // or, when the loader defers them, the first time the object becomes active.
-    void ReadObjectInclude(const nlohmann::json& entry, const std::string& rel, const std::string& parentPath,
+    void ReadObjectInclude(const nlohmann::json& entry, const std::string& rel,
                            std::vector<std::unique_ptr<SceneObject>>& out) {
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& k = it.key();
@@ -116,34 +133,42 @@ struct SceneLoader::Reader {
             for (const auto& f : includeStack)
                 if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
         }
-        std::string name = entry["name"].get<std::string>();
-        std::string savedPath = ctx.objectPath;
-        ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
-        std::unique_ptr<SceneObject> obj;
+        const std::string& name = entry["name"].get_ref<const std::string&>();
+        const size_t outer = EnterObject(name);
+        SceneLoader::GivenHeader given;
+        given.tag = entry.contains("tag");
+        given.layer = entry.contains("layer");
+        given.position = entry.contains("position");
+        given.rotation = entry.contains("rotation");
+        given.scale = entry.contains("scale");
+        auto obj = std::make_unique<SceneObject>(name);
         if (loader.deferObjectIncludes) {
-            obj = std::make_unique<SceneObject>(name);
-            DeferredContent::Header given;
-            given.tag = entry.contains("tag");
-            given.layer = entry.contains("layer");
-            given.position = entry.contains("position");
-            given.rotation = entry.contains("rotation");
-            given.scale = entry.contains("scale");
-            obj->SetDeferredContent(std::make_shared<DeferredContent>(loader, rel, full, includeStack, depth, given));
+            obj->SetDeferredContent(Deferred(entry, [&] {
+                return std::make_shared<DeferredContent>(loader, rel, full, includeStack, depth, given);
+            }));
         } else {
             std::string text;
             if (std::string bad = InputFile::Read(full, InputFile::MaxJsonBytes, text); !bad.empty())
                 ctx.Fail("include: " + rel + ": " + bad);
-            if (loader.sources) loader.sources->push_back({full, text});
-            // The file's object itself: the include's name and flag, and whatever else of the
-            // header the include gives in place of the file's.
-            obj = loader.LoadIncludedObject(text, rel, includeStack, depth);
-            obj->name = name;
-            obj->SetActive(true);
+            nlohmann::json doc = JsonFile::Parse(text, rel);
+            if (loader.sources) loader.sources->push_back({full, std::move(text)});
+            // The file's object itself, under the include's name and flag.
+            loader.LoadIncludedObjectInto(doc, rel, includeStack, depth, *obj, given);
         }
         ReadHeader(entry, *obj);
         RegisterId(entry, obj.get());
-        ctx.objectPath = savedPath;
+        LeaveObject(outer);
         out.push_back(std::move(obj));
+    }
+
+    // The deferred content of the document's `entry`: the one made for it by an earlier build of
+    // the same document, or a new one.
+    template <class Make>
+    std::shared_ptr<DeferredContent> Deferred(const nlohmann::json& entry, Make make) {
+        if (!loader.deferredContents) return make();
+        auto& slot = (*loader.deferredContents)[&entry];
+        if (!slot) slot = make();
+        return slot;
     }
 
     static bool IsTransformKey(const std::string& k) { return k == "position" || k == "rotation" || k == "scale"; }
@@ -194,12 +219,12 @@ struct SceneLoader::Reader {
         auto it = j.find("id");
         if (it == j.end()) return;
         LoadContext::KeyScope k(ctx, "id");
-        if (!it->is_string() || it->get<std::string>().empty()) ctx.Fail("an id is a non-empty string");
-        std::string id = it->get<std::string>();
+        if (!it->is_string() || it->get_ref<const std::string&>().empty()) ctx.Fail("an id is a non-empty string");
+        const std::string& id = it->get_ref<const std::string&>();
         if (!ids.emplace(id, obj).second) ctx.Fail("id '" + id + "' is used twice");
     }
 
-    std::unique_ptr<SceneObject> ReadObject(const nlohmann::json& j, const std::string& parentPath) {
+    std::unique_ptr<SceneObject> ReadObject(const nlohmann::json& j) {
         if (!j.is_object()) ctx.Fail("expected an object");
         // Every level of "children" is a level of recursion here and in whatever walks the
         // tree later: a file nested without end must not run the stack out.
@@ -210,9 +235,11 @@ struct SceneLoader::Reader {
             explicit Deeper(int& x) : d(x) { ++d; }
             ~Deeper() { --d; }
         } deeper(depth);
-        std::string savedPath = ctx.objectPath;
-        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
-        ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+        static const std::string Unnamed = "Object";
+        auto named = j.find("name");
+        const std::string& name =
+            named != j.end() && named->is_string() ? named->get_ref<const std::string&>() : Unnamed;
+        const size_t outer = EnterObject(name);
         size_t savedBase = ctx.keyBase;
         ctx.keyBase = ctx.keys.size();  // keys are named from this object down
 
@@ -228,43 +255,110 @@ struct SceneLoader::Reader {
             }
             LoadContext::KeyScope ks(ctx, "template");
             if (!j["template"].is_string()) ctx.Fail("expected a template name");
-            SceneObject* proto = loader.assets.FindTemplate(j["template"].get<std::string>());
-            if (!proto) ctx.Fail("unknown template '" + j["template"].get<std::string>() + "'");
-            obj = CloneTree(*proto, loader.types);
-            ClearTemplateFlag(*obj);
+            const std::string& templateName = j["template"].get_ref<const std::string&>();
+            SceneObject* proto = loader.assets.FindTemplate(templateName);
+            if (!proto) ctx.Fail("unknown template '" + templateName + "'");
+            if (loader.deferObjectIncludes) {
+                // The prototype's header now, its components and children once it is first active.
+                obj = std::make_unique<SceneObject>(proto->name);
+                CopyHeader(*proto, *obj, {});
+                obj->SetActive(proto->activeSelf());
+                obj->SetDeferredContent(
+                    Deferred(j, [&] { return std::make_shared<DeferredContent>(loader, templateName); }));
+            } else {
+                obj = CloneTree(*proto, loader.types);
+                ClearTemplateFlag(*obj);
+            }
             ctx.keys.pop_back();
             ReadHeader(j, *obj);
             RegisterId(j, obj.get());
         } else {
             obj = std::make_unique<SceneObject>(name);
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                const std::string& k = it.key();
-                if (k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" && !IsTransformKey(k) &&
-                    k != "components" && k != "children") {
-                    LoadContext::KeyScope ks(ctx, k);
-                    ctx.Fail("unknown key of an object");
-                }
-            }
+            CheckPlainKeys(j);
             ReadHeader(j, *obj);
             RegisterId(j, obj.get());
-            if (auto it = j.find("components"); it != j.end()) {
-                LoadContext::KeyScope ks(ctx, "components");
-                if (!it->is_array()) ctx.Fail("expected a list of components");
-                for (size_t i = 0; i < it->size(); ++i) {
-                    LoadContext::KeyScope ki(ctx, i);
-                    ReadComponent((*it)[i], *obj);
-                }
-            }
-            if (auto it = j.find("children"); it != j.end()) {
-                LoadContext::KeyScope ks(ctx, "children");
-                std::vector<std::unique_ptr<SceneObject>> kids;
-                ReadObjects(*it, ctx.objectPath, kids);
-                for (auto& c : kids) obj->AddChild(std::move(c));
-            }
+            ReadBody(j, *obj);
         }
-        ctx.objectPath = savedPath;
+        LeaveObject(outer);
         ctx.keyBase = savedBase;
         return obj;
+    }
+
+    void CheckPlainKeys(const nlohmann::json& j) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" && !IsTransformKey(k) &&
+                k != "components" && k != "children") {
+                LoadContext::KeyScope ks(ctx, k);
+                ctx.Fail("unknown key of an object");
+            }
+        }
+    }
+
+    // The components and children of `j`, added to `obj` as they are read.
+    void ReadBody(const nlohmann::json& j, SceneObject& obj) {
+        if (auto it = j.find("components"); it != j.end()) {
+            LoadContext::KeyScope ks(ctx, "components");
+            if (!it->is_array()) ctx.Fail("expected a list of components");
+            obj.components.reserve(obj.components.size() + it->size());
+            for (size_t i = 0; i < it->size(); ++i) {
+                LoadContext::KeyScope ki(ctx, i);
+                ReadComponent((*it)[i], obj);
+            }
+        }
+        if (auto it = j.find("children"); it != j.end()) {
+            LoadContext::KeyScope ks(ctx, "children");
+            std::vector<std::unique_ptr<SceneObject>> kids;
+            ReadObjects(*it, kids);
+            obj.children.reserve(obj.children.size() + kids.size());
+            for (auto& c : kids) obj.AddChild(std::move(c));
+        }
+    }
+
+    // Tag, layer and transform of `from` onto `to`, except what `given` says `to` has already.
+    static void CopyHeader(const SceneObject& from, SceneObject& to, SceneLoader::GivenHeader given) {
+        if (!given.tag) to.SetTag(from.tag());
+        if (!given.layer) to.layer = from.layer;
+        if (!given.position) to.transform().SetLocalPosition(from.transform().localPosition);
+        if (!given.rotation) to.transform().SetLocalRotation(from.transform().localRotation);
+        if (!given.scale) to.transform().SetLocalScale(from.transform().localScale);
+    }
+
+    // The object `j` describes read into `target`, which keeps its name and flag (and the rest
+    // of the header that `given` names): the file's root included as one object. Nothing is
+    // left on `target` when the file fails.
+    void ReadInto(const nlohmann::json& j, SceneObject& target, SceneLoader::GivenHeader given) {
+        const size_t componentsBefore = target.components.size(), childrenBefore = target.children.size();
+        try {
+            ctx.objectPath.clear();
+            // The header is read aside and applied once everything else went through.
+            SceneObject header(target.name);
+            CopyHeader(target, header, {});
+            if (j.contains("template")) {
+                // The file holds a template instance: the prototype's content, the file's header.
+                auto instance = ReadObject(j);
+                CopyHeader(*instance, header, {});
+                ctx.ResolveReferences(ids);
+                if (instance->HasDeferredContent())
+                    loader.LoadTemplateInto(j["template"].get<std::string>(), target);
+                else
+                    CloneInto(*instance, target, loader.types);
+            } else {
+                auto named = j.find("name");
+                EnterObject(named != j.end() && named->is_string() ? named->get_ref<const std::string&>() : "Object");
+                CheckPlainKeys(j);
+                ReadHeader(j, header);
+                RegisterId(j, &target);
+                ReadBody(j, target);
+                ctx.ResolveReferences(ids);
+            }
+            CopyHeader(header, target, given);
+        } catch (...) {
+            // Never woken, so nothing but `target` holds them.
+            target.components.resize(componentsBefore);
+            while (target.children.size() > childrenBefore) target.children.pop_back();
+            throw;
+        }
     }
 
     static void ClearTemplateFlag(SceneObject& o) {
@@ -272,9 +366,10 @@ struct SceneLoader::Reader {
     }
 
     void ReadComponent(const nlohmann::json& j, SceneObject& obj) {
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        auto type = j.is_object() ? j.find("type") : j.end();
+        if (!j.is_object() || type == j.end() || !type->is_string())
             ctx.Fail("a component is { \"type\": \"Name\", fields... }");
-        std::string typeName = j["type"].get<std::string>();
+        const std::string& typeName = type->get_ref<const std::string&>();
         const TypeInfo* t = loader.types.Find(typeName);
         if (!t || !t->isComponent) {
             LoadContext::KeyScope ks(ctx, "type");
@@ -325,7 +420,7 @@ std::unique_ptr<Scene> SceneLoader::LoadSceneJson(const nlohmann::json& doc, con
     std::vector<std::unique_ptr<SceneObject>> roots;
     if (doc.contains("objects")) {
         LoadContext::KeyScope k(r.ctx, "objects");
-        r.ReadObjects(doc["objects"], "", roots);
+        r.ReadObjects(doc["objects"], roots);
     }
     r.ctx.ResolveReferences(r.ids);
     for (auto& o : roots) scene->AddRoot(std::move(o));
@@ -337,25 +432,33 @@ std::unique_ptr<SceneObject> SceneLoader::LoadTemplate(const std::string& path) 
     nlohmann::json doc = JsonFile::Read(r.Resolve(path));
     r.ctx.file = path;
     r.includeStack.push_back(path);
-    auto obj = r.ReadObject(doc, "");
+    auto obj = r.ReadObject(doc);
     r.ctx.ResolveReferences(r.ids);
     obj->Visit([](SceneObject& o) { o.isTemplate = true; });
     return obj;
 }
 
-std::unique_ptr<SceneObject> SceneLoader::LoadIncludedObject(std::string_view text, const std::string& file,
-                                                             std::vector<std::string> includeStack, int depth) const {
+void SceneLoader::LoadIncludedObjectInto(const nlohmann::json& doc, const std::string& file,
+                                         const std::vector<std::string>& includeStack, int depth, SceneObject& target,
+                                         GivenHeader given) const {
     Reader r(*this);
     r.ctx.file = file;
     r.depth = depth;
-    r.includeStack = std::move(includeStack);
+    r.includeStack = includeStack;
     r.includeStack.push_back(file);
-    nlohmann::json doc = JsonFile::Parse(text, file);
     if (!doc.is_object() || doc.contains("objects"))
         r.ctx.Fail("a file included as one object holds one object { \"name\", \"components\", \"children\", ... }");
-    auto obj = r.ReadObject(doc, "");
-    r.ctx.ResolveReferences(r.ids);
-    return obj;
+    // Counted as one level of objects, as the object it is read into.
+    if (r.depth >= MaxObjectDepth)
+        r.ctx.Fail("objects nested more than " + std::to_string(MaxObjectDepth) + " deep through \"children\"");
+    ++r.depth;
+    r.ReadInto(doc, target, given);
+}
+
+void SceneLoader::LoadTemplateInto(const std::string& templateName, SceneObject& target) const {
+    SceneObject* proto = assets.FindTemplate(templateName);
+    if (!proto) throw SceneLoadError("unknown template '" + templateName + "'");
+    CloneInto(*proto, target, types);
 }
 
 }  // namespace hw

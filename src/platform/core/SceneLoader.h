@@ -16,6 +16,7 @@ namespace hw {
 
 class TypeRegistry;
 class AssetDatabase;
+class DeferredContent;
 
 // Reads scene and template files. Strict: an unknown type, field, operation or id is a
 // SceneLoadError naming the file, the object path and the key; an unknown sprite, texture,
@@ -44,17 +45,35 @@ public:
     // Reads one template file: a single OBJECT, kept inactive as a prototype.
     std::unique_ptr<SceneObject> LoadTemplate(const std::string& path) const;
 
-    // Reads the text of a file included as one object, with ids of its own; `includeStack`
-    // and `depth` say where it is included from.
-    std::unique_ptr<SceneObject> LoadIncludedObject(std::string_view text, const std::string& file,
-                                                    std::vector<std::string> includeStack, int depth) const;
+    // Which of an object's header its include gave itself (the rest comes from the file).
+    struct GivenHeader {
+        bool tag = false, layer = false, position = false, rotation = false, scale = false;
+    };
+    // Reads the parsed file included as one object into `target`: its components and children,
+    // and its tag, layer and transform where the include gave none (the include's name and flag
+    // stay). The file's ids are its own, its root's id naming `target`. `includeStack` and
+    // `depth` say where it is included from. Throws SceneLoadError naming the file, with
+    // `target` as it was.
+    void LoadIncludedObjectInto(const nlohmann::json& doc, const std::string& file,
+                                const std::vector<std::string>& includeStack, int depth, SceneObject& target,
+                                GivenHeader given) const;
+    // Gives `target` copies of the components and children of a template's prototype (the
+    // content of a template instance). Throws SceneLoadError when there is no such template.
+    void LoadTemplateInto(const std::string& templateName, SceneObject& target) const;
 
     // Where the readers put what they stood in for (a missing texture drawn as the checker).
     std::vector<std::string>* warnings = nullptr;
     // Where the readers put every file they read, with its text (to tell later whether it changed).
     std::vector<std::pair<std::string, std::string>>* sources = nullptr;
-    // Objects included as one object get their content the first time they become active,
-    // not when the scene is read (the 29 levels not played).
+    // Where the readers keep the files included as lists of objects, parsed, by their full path,
+    // so that a later build of the same scene parses none of them again.
+    std::unordered_map<std::string, nlohmann::json>* parsedIncludes = nullptr;
+    // Where the readers keep what each deferred object is built from, by its entry in the parsed
+    // document, so that every build of the same document shares one (each level parsed once).
+    std::unordered_map<const nlohmann::json*, std::shared_ptr<DeferredContent>>* deferredContents = nullptr;
+    // Objects included as one object, and template instances, get their content the first time
+    // they become active, not when the scene is read (the 29 levels not played, the trucks not
+    // chosen).
     bool deferObjectIncludes = false;
 
 private:

@@ -9,7 +9,7 @@ namespace hw {
 
 namespace {
 // How far a cold asynchronous load has come once its scene is built: reading and building is
-// nearly all of it, the copy that lands next frame the rest.
+// nearly all of it, waking it next frame the rest.
 constexpr float BuiltShare = 0.9f;
 }  // namespace
 
@@ -89,7 +89,7 @@ bool SceneManager::ApplyPending() {
         if (op && !built.IsCurrent(EntryAt(index).file)) {
             // This frame reads and builds; the scene lands next frame.
             std::vector<std::string> warnings;
-            const Scene& scene = built.Get(EntryAt(index).file, &warnings);
+            const Scene& scene = built.Prepare(EntryAt(index).file, &warnings);
             Tell(warnings, scene.name.empty() ? EntryAt(index).name : scene.name);
             op->progress = std::max(op->progress, BuiltShare);
             pendingIndex = index;
@@ -115,11 +115,9 @@ bool SceneManager::ApplyPending() {
 
 void SceneManager::LoadNow(int index) {
     const Entry& entry = EntryAt(index);
-    // Build (or find built) and copy the whole new scene first: a broken file leaves the
-    // current scene untouched.
+    // Build the whole new scene first: a broken file leaves the current scene untouched.
     std::vector<std::string> warnings;
-    const Scene& scene = built.Get(entry.file, &warnings);
-    auto next = built.Instantiate(scene);
+    auto next = built.Load(entry.file, &warnings);
     next->buildIndex = index;
     if (next->name.empty()) next->name = entry.name;
     Tell(warnings, next->name);

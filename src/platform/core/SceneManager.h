@@ -23,7 +23,7 @@ struct AsyncOperation {
 // The scene table (index and name) and scene changes. A load requested during a frame takes
 // effect at the start of the next frame; an asynchronous one of a scene not yet built builds
 // it that frame and takes effect the frame after, so its progress is the work really done.
-// Each scene file is read and built once (SceneCache); every load copies what was built.
+// Each scene file is read and parsed once (SceneCache); every load builds from what was parsed.
 class SceneManager {
 public:
     explicit SceneManager(Engine& engine);
@@ -59,7 +59,7 @@ public:
     void UnloadActive();
     std::string lastError;
 
-    // The scenes built so far, shared by every load.
+    // The scene files parsed so far, shared by every load.
     SceneCache& cache() { return built; }
 
 private:

@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "platform/core/DeferredContent.h"
 
 namespace hw::test {
 namespace {
 
-// Counts how often a component is read from a file, as against copied from one built before.
+// Counts how often a component is built from a file and how often copied from another.
 class Counted : public Component {
 public:
     static inline int read = 0;
+    static inline int copied = 0;
     static inline std::vector<int> woken;  // `value` of each one woken, in order
     int value = 0;
     Counted() { ++read; }
-    Counted(const Counted& other) : Component(other), value(other.value) {}
+    Counted(const Counted& other) : Component(other), value(other.value) { ++copied; }
     void Awake() override { woken.push_back(value); }
     static void Reflect(TypeRegistry& types) { types.Component<Counted>("Counted").Field("value", &Counted::value); }
 };
@@ -24,6 +26,7 @@ protected:
     LazyLevelsTest() {
         Counted::Reflect(engine.types);
         Counted::read = 0;
+        Counted::copied = 0;
         Counted::woken.clear();
     }
 
@@ -94,8 +97,9 @@ TEST_F(LazyLevelsTest, LevelsKeepTheirPlaceAndAreBuiltOnlyWhenFirstActive) {
     EXPECT_EQ(Counted::read, 1);
 }
 
-TEST_F(LazyLevelsTest, AReloadCopiesWhatWasBuiltAndReadsNothingAgain) {
+TEST_F(LazyLevelsTest, AReloadBuildsFromTheParsedFilesAndParsesNothingAgain) {
     LoadLevels();
+    const DeferredContent* third = LevelAt(2)->DeferredContentOf().get();
     LevelAt(0)->SetActive(true);
     LevelAt(2)->SetActive(true);
     const int afterFirst = Counted::read;
@@ -110,13 +114,18 @@ TEST_F(LazyLevelsTest, AReloadCopiesWhatWasBuiltAndReadsNothingAgain) {
             EXPECT_FALSE(LevelAt(i)->activeSelf());
             EXPECT_TRUE(LevelAt(i)->HasDeferredContent());
         }
+        // The level file parsed by the first load serves this one.
+        EXPECT_EQ(LevelAt(2)->DeferredContentOf().get(), third);
+        EXPECT_TRUE(LevelAt(2)->DeferredContentOf()->IsParsed());
         LevelAt(2)->SetActive(true);
         ASSERT_EQ(LevelAt(2)->childCount(), 2);
         auto* sign = LevelAt(2)->FindChild("Sign")->GetComponent<Linker>();
         EXPECT_EQ(sign->other.Get(), LevelAt(2)->FindChild("Road"))
-            << "a copy points into itself, not into the last one";
+            << "a new build points into itself, not into the last one";
+        EXPECT_EQ(sign->list[0].Get(), LevelAt(2));
+        EXPECT_EQ(Counted::read, afterFirst + reload + 1) << "each load builds the level it plays once";
     }
-    EXPECT_EQ(Counted::read, afterFirst) << "reloads copy the levels built before";
+    EXPECT_EQ(Counted::copied, 0) << "levels are built straight into the scene, never built and then copied";
 
     // A level file that changed is read again.
     WriteFile("levels/l3.json",
@@ -124,20 +133,63 @@ TEST_F(LazyLevelsTest, AReloadCopiesWhatWasBuiltAndReadsNothingAgain) {
     engine.scenes().LoadNow(0);
     LevelAt(2)->SetActive(true);
     EXPECT_NE(LevelAt(2)->FindChild("NewRoad"), nullptr);
-    EXPECT_EQ(Counted::read, afterFirst + 1);
+    EXPECT_EQ(LevelAt(2)->childCount(), 1);
 }
 
-TEST_F(LazyLevelsTest, TheSceneFileIsReadOnceUntilItChanges) {
+TEST_F(LazyLevelsTest, TheSceneFileIsParsedOnceUntilItChanges) {
     const std::string scene = R"({"objects": [{"name": "Root", "components": [{"type": "Counted", "value": 1}]}]})";
     LoadJson(scene);
+    EXPECT_TRUE(engine.scenes().cache().IsCurrent("scene.json"));
     engine.scenes().LoadNow(0);
     engine.scenes().LoadNow(0);
-    EXPECT_EQ(Counted::read, 1);
+    EXPECT_EQ(Counted::read, 3) << "one build a load";
+    EXPECT_EQ(Counted::copied, 0);
     EXPECT_EQ(engine.Find("Root")->GetComponent<Counted>()->value, 1);
     // The same length, other text: read again.
-    LoadJson(R"({"objects": [{"name": "Root", "components": [{"type": "Counted", "value": 2}]}]})");
-    EXPECT_EQ(Counted::read, 2);
+    WriteFile("scene.json", R"({"objects": [{"name": "Root", "components": [{"type": "Counted", "value": 2}]}]})");
+    EXPECT_FALSE(engine.scenes().cache().IsCurrent("scene.json"));
+    engine.scenes().LoadNow(0);
     EXPECT_EQ(engine.Find("Root")->GetComponent<Counted>()->value, 2);
+    EXPECT_TRUE(engine.scenes().cache().IsCurrent("scene.json"));
+}
+
+TEST_F(LazyLevelsTest, TemplateInstancesAsleepGetTheirContentWhenFirstActive) {
+    SceneLoader loader(engine.types, engine.assets);
+    WriteFile("templates/truck.json", R"({"id": "self", "name": "Truck", "tag": "Player", "layer": 3,
+        "position": [1, 2, 3], "components": [{"type": "Counted", "value": 7}],
+        "children": [{"id": "cab", "name": "Cab"},
+                     {"name": "Mirror", "components": [{"type": "Linker", "other": "@cab", "list": ["@self"]}]}]})");
+    engine.assets.AddTemplate("truck", loader.LoadTemplate("templates/truck.json"));
+    Counted::read = 0;
+    LoadJson(R"({"objects": [{"name": "PlayerCars", "children": [
+        {"template": "truck", "name": "Truck0", "active": false},
+        {"template": "truck", "name": "Truck1", "active": false, "tag": "Spare"}]}]})");
+    SceneObject* cars = engine.scenes().ActiveScene()->Roots()[0].get();
+    SceneObject* spare = cars->GetChild(1);
+    // The prototype's header at once, the instance's own where it gives one.
+    EXPECT_EQ(spare->name, "Truck1");
+    EXPECT_EQ(spare->tag(), "Spare");
+    EXPECT_EQ(spare->layer, 3);
+    EXPECT_EQ(spare->transform().localPosition, (Vec3{1, 2, 3}));
+    EXPECT_EQ(cars->GetChild(0)->tag(), "Player");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(cars->GetChild(i)->HasDeferredContent());
+        EXPECT_EQ(cars->GetChild(i)->childCount(), 0);
+    }
+    EXPECT_EQ(Counted::read + Counted::copied, 0) << "no truck is built before it is driven";
+
+    SceneObject* truck = cars->GetChild(0);
+    truck->SetActive(true);
+    ASSERT_EQ(truck->childCount(), 2);
+    EXPECT_EQ(Counted::woken, std::vector<int>{7});
+    auto* mirror = truck->FindChild("Mirror")->GetComponent<Linker>();
+    EXPECT_EQ(mirror->other.Get(), truck->FindChild("Cab")) << "references inside point into this truck";
+    ASSERT_EQ(mirror->list.size(), 1u);
+    EXPECT_EQ(mirror->list[0].Get(), truck);
+    EXPECT_TRUE(spare->HasDeferredContent()) << "the other truck stays asleep and unbuilt";
+
+    engine.scenes().LoadNow(0);
+    EXPECT_TRUE(engine.scenes().ActiveScene()->Roots()[0]->GetChild(0)->HasDeferredContent());
 }
 
 TEST_F(LazyLevelsTest, ALevelThatCannotBeReadFailsAloneAndSaysWhy) {
