@@ -77,14 +77,13 @@ void ParseFiles(benchmark::State& state, const std::vector<std::filesystem::path
 void BM_ParseGameplayJson(benchmark::State& state) { ParseFiles(state, GameplayFiles(false)); }
 BENCHMARK(BM_ParseGameplayJson)->Unit(benchmark::kMillisecond);
 
-// The same two files and the template of the truck the load builds (the first one, as on a
-// fresh save): every file whose objects end up built in the scene that the load makes.
-void BM_ParseGameplayJsonWithTemplates(benchmark::State& state) {
+// The same two files and the template of the truck a first start drives (the first one).
+void BM_ParseGameplayJsonWithTruck(benchmark::State& state) {
     auto files = GameplayFiles(false);
     files.push_back(std::filesystem::path(HAULWAY_SOURCE_ASSETS) / "templates/Truck0.json");
     ParseFiles(state, files);
 }
-BENCHMARK(BM_ParseGameplayJsonWithTemplates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseGameplayJsonWithTruck)->Unit(benchmark::kMillisecond);
 
 // The child of `holder` (a root of `scene`) at `index` with its content built, or nullptr.
 hw::SceneObject* Built(const hw::Scene& scene, const char* holder, int index) {
@@ -96,23 +95,32 @@ hw::SceneObject* Built(const hw::Scene& scene, const char* holder, int index) {
     return nullptr;
 }
 
-// The first load of the gameplay scene in a run, as the game does it for level 1 on a fresh
-// save: the scene file read, parsed and built, then level 1's file read, parsed and built into
-// its object, and the first truck built from its template (both as they first become active).
-void BM_LoadGameplayScene(benchmark::State& state) {
+// The first load of the gameplay scene in a run, as the game does it for level 1: the scene
+// file read, parsed and built, then level 1's file read, parsed and built into its object (as
+// when it first becomes active); with `truck`, the first truck too, built from its template.
+// What is built is thrown away with the cache at the end of each round, as the parse's
+// document is.
+void LoadGameplayScene(benchmark::State& state, bool truck) {
     Running run;
     hw::Engine& e = run.game->engine();
     for (auto _ : state) {
         hw::SceneCache cache(e.types, e.assets);
         auto scene = cache.Load("scenes/gameplay.json", nullptr);
-        if (!Built(*scene, "LevelsData", 0) || !Built(*scene, "PlayerCars", 0)) {
+        if (!Built(*scene, "LevelsData", 0) || (truck && !Built(*scene, "PlayerCars", 0))) {
             state.SkipWithError("level 1 or the first truck of the gameplay scene cannot be built");
             return;
         }
         benchmark::DoNotOptimize(scene);
     }
 }
+
+// Against BM_ParseGameplayJson: the same two files.
+void BM_LoadGameplayScene(benchmark::State& state) { LoadGameplayScene(state, false); }
 BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
+
+// Against BM_ParseGameplayJsonWithTruck: the same two files and the truck's template.
+void BM_LoadGameplaySceneWithTruck(benchmark::State& state) { LoadGameplayScene(state, true); }
+BENCHMARK(BM_LoadGameplaySceneWithTruck)->Unit(benchmark::kMillisecond);
 
 // The same for the scene file with all 30 level files (what --check-levels reads), against
 // the loader building every object of them.

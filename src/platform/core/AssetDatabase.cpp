@@ -9,6 +9,23 @@ namespace hw {
 
 namespace fs = std::filesystem;
 
+std::string AssetDatabase::PathProblem(std::string_view relative) {
+    if (relative.empty()) return "is empty";
+    if (relative.front() == '/') return "is absolute: asset paths are relative to the asset folder";
+    int depth = 0;  // folders below the asset folder, step by step
+    while (!relative.empty()) {
+        const size_t slash = relative.find('/');
+        const std::string_view step = relative.substr(0, slash);
+        relative = slash == std::string_view::npos ? std::string_view{} : relative.substr(slash + 1);
+        if (step == "..") {
+            if (--depth < 0) return "leads outside the asset folder";
+        } else if (!step.empty() && step != ".") {
+            ++depth;
+        }
+    }
+    return depth > 0 ? "" : "leads outside the asset folder";
+}
+
 std::string AssetDatabase::ResolvePath(std::string_view relative, std::string& why, std::string_view folder) const {
     fs::path rel(relative);
     if (relative.empty()) {

@@ -33,6 +33,9 @@ public:
     // when the path is empty, absolute, or leads outside.
     // Paths that scene data and assets.json name go through here, never joined by hand.
     std::string ResolvePath(std::string_view relative, std::string& why, std::string_view folder = {}) const;
+    // What is wrong with `relative` as written, without looking at the disk (empty, absolute, or
+    // leading out through ".."), or "": a first check for a file read later through ResolvePath.
+    static std::string PathProblem(std::string_view relative);
 
     // Registers an asset kind: `section` is its key in assets.json, `read` builds one asset
     // from its entry (name already set) and may call ctx.Fail.

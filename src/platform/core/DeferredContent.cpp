@@ -1,14 +1,15 @@
 #include "platform/core/DeferredContent.h"
 
+#include "platform/core/AssetDatabase.h"
 #include "platform/core/InputFile.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/SceneObject.h"
 
 namespace hw {
 
-DeferredContent::DeferredContent(const SceneLoader& l, std::string file, std::string full,
-                                 std::vector<std::string> stack, int d, Header h)
-    : loader(l), name(std::move(file)), fullPath(std::move(full)), includeStack(std::move(stack)), depth(d), given(h) {
+DeferredContent::DeferredContent(const SceneLoader& l, std::string file, std::vector<std::string> stack, int d,
+                                 Header h)
+    : loader(l), name(std::move(file)), includeStack(std::move(stack)), depth(d), given(h) {
     loader.warnings = nullptr;
     loader.sources = nullptr;
     loader.parsedIncludes = nullptr;
@@ -28,8 +29,12 @@ void DeferredContent::BuildInto(SceneObject& target, std::vector<std::string>* w
         loader.LoadTemplateInto(name, target);
         return;
     }
+    // Followed through links each time: the file must still lie inside the asset folder.
+    std::string why;
+    const std::string fullPath = loader.Assets().ResolvePath(name, why);
+    if (fullPath.empty()) throw SceneLoadError("include '" + name + "' " + why);
     std::string now;
-    if (std::string why = InputFile::Read(fullPath, InputFile::MaxJsonBytes, now); !why.empty())
+    if (why = InputFile::Read(fullPath, InputFile::MaxJsonBytes, now); !why.empty())
         throw SceneLoadError(name + ": " + why);
     // Reading is cheap next to parsing: the text tells whether the parsed file still holds.
     if (!read || now != text) {

@@ -22,8 +22,8 @@ public:
     using Header = SceneLoader::GivenHeader;
     // A file included as one object; `given` says which of the header the include gave itself
     // (the rest comes from the file when built).
-    DeferredContent(const SceneLoader& loader, std::string file, std::string fullPath,
-                    std::vector<std::string> includeStack, int depth, Header given);
+    DeferredContent(const SceneLoader& loader, std::string file, std::vector<std::string> includeStack, int depth,
+                    Header given);
     // A template instance: its header came from the prototype when the scene was read.
     DeferredContent(const SceneLoader& loader, std::string templateName);
 
@@ -41,7 +41,7 @@ public:
 private:
     SceneLoader loader;
     bool fromTemplate = false;
-    std::string name, fullPath;
+    std::string name;
     std::vector<std::string> includeStack;
     int depth = 0;
     Header given;

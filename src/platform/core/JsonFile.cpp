@@ -3,11 +3,77 @@
 #include "platform/core/InputFile.h"
 #include "platform/core/LoadContext.h"
 
+#include <vector>
+
 namespace hw {
 
 namespace {
 
 struct TooDeep {};
+
+// Builds the document as the parser reads it, as the JSON library's own builder does, and
+// refuses a list or object that would open deeper than JsonFile::MaxDepth. Refusing while
+// reading keeps the document (and every reader that later walks it) within the bound.
+class BoundedBuilder {
+public:
+    using json = nlohmann::json;
+    explicit BoundedBuilder(json& root) : root(root) {}
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool v) { return Add(v); }
+    bool number_integer(json::number_integer_t v) { return Add(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Add(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Add(v); }
+    bool string(json::string_t& v) { return Add(v); }
+    bool binary(json::binary_t& v) { return Add(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(json::value_t::object); }
+    bool key(json::string_t& k) {
+        slot = &open.back()->get_ref<json::object_t&>()[k];
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(json::value_t::array); }
+    bool end_array() { return Close(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        throw ex;
+    }
+
+private:
+    template <class V>
+    json* Place(V&& v) {
+        if (open.empty()) {
+            root = json(std::forward<V>(v));
+            return &root;
+        }
+        json* top = open.back();
+        if (top->is_array()) {
+            auto& list = top->get_ref<json::array_t&>();
+            list.emplace_back(std::forward<V>(v));
+            return &list.back();
+        }
+        *slot = json(std::forward<V>(v));
+        return slot;
+    }
+    template <class V>
+    bool Add(V&& v) {
+        Place(std::forward<V>(v));
+        return true;
+    }
+    bool Open(json::value_t kind) {
+        if (static_cast<int>(open.size()) >= JsonFile::MaxDepth) throw TooDeep{};
+        open.push_back(Place(kind));
+        return true;
+    }
+    bool Close() {
+        open.pop_back();
+        return true;
+    }
+
+    json& root;
+    std::vector<json*> open;  // the lists and objects being read, innermost last
+    json* slot = nullptr;     // where the next value of the innermost object goes
+};
 
 // The parser's own text names the place and what it met; for a parse error it quotes the last
 // token read, which may be any bytes of the file, so only the part before it is kept.
@@ -29,17 +95,11 @@ nlohmann::json JsonFile::Read(const std::string& path) {
 }
 
 nlohmann::json JsonFile::Parse(std::string_view text, const std::string& fileName) {
-    // The callback sees every value as it opens; refusing there keeps the document (and every
-    // reader that later walks it) within MaxDepth.
-    auto bound = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if ((event == nlohmann::json::parse_event_t::object_start ||
-             event == nlohmann::json::parse_event_t::array_start) &&
-            depth >= MaxDepth)
-            throw TooDeep{};
-        return true;
-    };
     try {
-        return nlohmann::json::parse(text.begin(), text.end(), bound);
+        nlohmann::json doc;
+        BoundedBuilder builder(doc);
+        nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+        return doc;
     } catch (const TooDeep&) {
         throw SceneLoadError(fileName + ": nested deeper than " + std::to_string(MaxDepth) +
                              " levels of lists and objects");

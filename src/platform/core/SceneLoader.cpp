@@ -118,18 +118,23 @@ struct SceneLoader::Reader {
                            std::vector<std::unique_ptr<SceneObject>>& out) {
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& k = it.key();
-            if (k != "include" && k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
-                !IsTransformKey(k)) {
+            if (k != std::string_view("include") && !IsHeaderKey(k)) {
                 LoadContext::KeyScope ks(ctx, k);
                 ctx.Fail("an include of one object takes only id, name, tag, layer, active and its transform");
             }
         }
         if (!entry.contains("name") || !entry["name"].is_string()) ctx.Fail("an include of one object gives its name");
-        std::string why;
-        std::string full = loader.assets.ResolvePath(rel, why);
+        std::string full;
         {
             LoadContext::KeyScope ks(ctx, "include");
-            if (full.empty()) ctx.Fail("include '" + rel + "' " + why);
+            // Content built later has its path followed through links when its file is read; the
+            // path as written is checked now.
+            std::string why;
+            if (loader.deferObjectIncludes)
+                why = AssetDatabase::PathProblem(rel);
+            else
+                full = loader.assets.ResolvePath(rel, why);
+            if (!why.empty()) ctx.Fail("include '" + rel + "' " + why);
             for (const auto& f : includeStack)
                 if (f == rel) ctx.Fail("include cycle through '" + rel + "'");
         }
@@ -143,9 +148,8 @@ struct SceneLoader::Reader {
         given.scale = entry.contains("scale");
         auto obj = std::make_unique<SceneObject>(name);
         if (loader.deferObjectIncludes) {
-            obj->SetDeferredContent(Deferred(entry, [&] {
-                return std::make_shared<DeferredContent>(loader, rel, full, includeStack, depth, given);
-            }));
+            obj->SetDeferredContent(Deferred(
+                entry, [&] { return std::make_shared<DeferredContent>(loader, rel, includeStack, depth, given); }));
         } else {
             std::string text;
             if (std::string bad = InputFile::Read(full, InputFile::MaxJsonBytes, text); !bad.empty())
@@ -171,47 +175,48 @@ struct SceneLoader::Reader {
         return slot;
     }
 
-    static bool IsTransformKey(const std::string& k) { return k == "position" || k == "rotation" || k == "scale"; }
+    static bool IsTransformKey(std::string_view k) { return k == "position" || k == "rotation" || k == "scale"; }
+    // The keys every object may have: id, name, tag, layer, active and its transform.
+    static bool IsHeaderKey(std::string_view k) {
+        return k == "id" || k == "name" || k == "tag" || k == "layer" || k == "active" || IsTransformKey(k);
+    }
 
+    // The header keys of `j` onto `obj`, in one walk over its keys.
     void ReadHeader(const nlohmann::json& j, SceneObject& obj) {
-        if (auto it = j.find("name"); it != j.end()) {
-            LoadContext::KeyScope k(ctx, "name");
-            FieldCodec<std::string>::Load(*it, obj.name, ctx);
-        }
-        if (auto it = j.find("tag"); it != j.end()) {
-            LoadContext::KeyScope k(ctx, "tag");
-            std::string tag = obj.tag();
-            FieldCodec<std::string>::Load(*it, tag, ctx);
-            obj.SetTag(std::move(tag));
-        }
-        if (auto it = j.find("layer"); it != j.end()) {
-            LoadContext::KeyScope k(ctx, "layer");
-            FieldCodec<int>::Load(*it, obj.layer, ctx);
-            if (obj.layer < 0 || obj.layer > 31) ctx.Fail("a layer is 0 to 31");
-        }
-        if (auto it = j.find("active"); it != j.end()) {
-            LoadContext::KeyScope k(ctx, "active");
-            bool a = true;
-            FieldCodec<bool>::Load(*it, a, ctx);
-            obj.SetActive(a);
-        }
-        if (auto it = j.find("position"); it != j.end()) {
-            LoadContext::KeyScope k(ctx, "position");
-            Vec3 v = obj.transform().localPosition;
-            FieldCodec<Vec3>::Load(*it, v, ctx);
-            obj.transform().SetLocalPosition(v);
-        }
-        if (auto it = j.find("rotation"); it != j.end()) {
-            LoadContext::KeyScope k(ctx, "rotation");
-            Quat v = obj.transform().localRotation;
-            FieldCodec<Quat>::Load(*it, v, ctx);
-            obj.transform().SetLocalRotation(v);
-        }
-        if (auto it = j.find("scale"); it != j.end()) {
-            LoadContext::KeyScope k(ctx, "scale");
-            Vec3 v = obj.transform().localScale;
-            FieldCodec<Vec3>::Load(*it, v, ctx);
-            obj.transform().SetLocalScale(v);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string_view key = it.key();
+            if (key == "name") {
+                LoadContext::KeyScope k(ctx, "name");
+                FieldCodec<std::string>::Load(*it, obj.name, ctx);
+            } else if (key == "tag") {
+                LoadContext::KeyScope k(ctx, "tag");
+                if (!it->is_string()) ctx.Fail("expected a string");
+                obj.SetTag(it->get_ref<const std::string&>());
+            } else if (key == "layer") {
+                LoadContext::KeyScope k(ctx, "layer");
+                FieldCodec<int>::Load(*it, obj.layer, ctx);
+                if (obj.layer < 0 || obj.layer > 31) ctx.Fail("a layer is 0 to 31");
+            } else if (key == "active") {
+                LoadContext::KeyScope k(ctx, "active");
+                bool a = true;
+                FieldCodec<bool>::Load(*it, a, ctx);
+                obj.SetActive(a);
+            } else if (key == "position") {
+                LoadContext::KeyScope k(ctx, "position");
+                Vec3 v = obj.transform().localPosition;
+                FieldCodec<Vec3>::Load(*it, v, ctx);
+                obj.transform().SetLocalPosition(v);
+            } else if (key == "rotation") {
+                LoadContext::KeyScope k(ctx, "rotation");
+                Quat v = obj.transform().localRotation;
+                FieldCodec<Quat>::Load(*it, v, ctx);
+                obj.transform().SetLocalRotation(v);
+            } else if (key == "scale") {
+                LoadContext::KeyScope k(ctx, "scale");
+                Vec3 v = obj.transform().localScale;
+                FieldCodec<Vec3>::Load(*it, v, ctx);
+                obj.transform().SetLocalScale(v);
+            }
         }
     }
 
@@ -247,8 +252,7 @@ struct SceneLoader::Reader {
         if (j.contains("template")) {
             for (auto it = j.begin(); it != j.end(); ++it) {
                 const std::string& k = it.key();
-                if (k != "template" && k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" &&
-                    !IsTransformKey(k)) {
+                if (k != std::string_view("template") && !IsHeaderKey(k)) {
                     LoadContext::KeyScope ks(ctx, k);
                     ctx.Fail("a template instance takes only id, name, tag, layer, active and its transform");
                 }
@@ -287,8 +291,7 @@ struct SceneLoader::Reader {
     void CheckPlainKeys(const nlohmann::json& j) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            if (k != "id" && k != "name" && k != "tag" && k != "layer" && k != "active" && !IsTransformKey(k) &&
-                k != "components" && k != "children") {
+            if (!IsHeaderKey(k) && k != std::string_view("components") && k != std::string_view("children")) {
                 LoadContext::KeyScope ks(ctx, k);
                 ctx.Fail("unknown key of an object");
             }
@@ -379,9 +382,9 @@ struct SceneLoader::Reader {
         void* raw = t->downcast(c.get());
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            if (k == "type") continue;
+            if (k == std::string_view("type")) continue;
             LoadContext::KeyScope ks(ctx, t->name, k);
-            if (k == "enabled") {
+            if (k == std::string_view("enabled")) {
                 bool on = true;
                 FieldCodec<bool>::Load(it.value(), on, ctx);
                 c->SetEnabled(on);

@@ -35,6 +35,7 @@ class SceneLoader {
 public:
     SceneLoader(const TypeRegistry& types, const AssetDatabase& assets) : types(types), assets(assets) {}
     const TypeRegistry& Types() const { return types; }
+    const AssetDatabase& Assets() const { return assets; }
 
     // Objects inside objects at most this deep, counted through includes.
     static constexpr int MaxObjectDepth = 200;

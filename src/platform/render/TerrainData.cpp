@@ -1,6 +1,7 @@
 #include "platform/render/TerrainData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -60,14 +61,15 @@ namespace {
 
 constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// Each byte's digit value, or -1: one look-up per character of a level's long height text.
+constexpr auto Base64Values = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(Base64Digits[i])] = static_cast<int8_t>(i);
+    return values;
+}();
+
+int Base64Value(char c) { return Base64Values[static_cast<unsigned char>(c)]; }
 
 // The bytes of a base64 text, or false at the first character that is not base64.
 bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {

@@ -197,6 +197,7 @@ TEST_F(LazyLevelsTest, ALevelThatCannotBeReadFailsAloneAndSaysWhy) {
         const char* what;
         const char* file;
         std::vector<const char*> mentions;
+        bool linkOut = false;  // the level file is a link to a file outside the asset folder
     };
     const Case cases[] = {
         {"not JSON", R"({"name": "L", "children": [)", {"levels/l2.json", "not valid JSON"}},
@@ -208,14 +209,20 @@ TEST_F(LazyLevelsTest, ALevelThatCannotBeReadFailsAloneAndSaysWhy) {
          {"levels/l2.json", "@levels"}},
         {"a list, not one object", R"([{"name": "L"}])", {"levels/l2.json", "one object"}},
         {"a missing file", nullptr, {"levels/l2.json", "cannot be opened"}},
+        {"a link out of the asset folder", nullptr, {"levels/l2.json", "leads outside the asset folder"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // A link left by the case before is removed, never written through.
+        const auto level = std::filesystem::path(root) / "levels/l2.json";
+        std::filesystem::remove(level);
         LoadLevels();
-        if (c.file)
+        if (c.file) {
             WriteFile("levels/l2.json", c.file);
-        else
-            std::filesystem::remove(std::filesystem::path(root) / "levels/l2.json");
+        } else {
+            std::filesystem::remove(level);
+            if (c.linkOut) std::filesystem::create_symlink("/etc/hostname", level);
+        }
         engine.scenes().LoadNow(0);  // the scene itself loads: the level is not needed yet
         log.ClearCaptured();
         SceneObject* two = LevelAt(1);
