@@ -9,6 +9,8 @@
 
 namespace hw {
 
+using namespace std::string_view_literals;
+
 struct SceneLoader::Reader {
     const SceneLoader& loader;
     LoadContext ctx;
@@ -32,7 +34,7 @@ struct SceneLoader::Reader {
         for (size_t i = 0; i < list.size(); ++i) {
             LoadContext::KeyScope k(ctx, i);
             const auto& entry = list[i];
-            if (entry.is_object() && entry.contains("include")) {
+            if (entry.is_object() && entry.contains("include"sv)) {
                 ReadInclude(entry, out);
             } else {
                 out.push_back(ReadObject(entry));
@@ -94,7 +96,7 @@ struct SceneLoader::Reader {
         includeStack.push_back(rel);
         if (doc.is_array()) {
             ReadObjects(doc, out);
-        } else if (doc.is_object() && doc.contains("objects")) {
+        } else if (doc.is_object() && doc.contains("objects"sv)) {
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 if (it.key() != "objects") {
                     LoadContext::KeyScope k(ctx, it.key());
@@ -123,7 +125,8 @@ struct SceneLoader::Reader {
                 ctx.Fail("an include of one object takes only id, name, tag, layer, active and its transform");
             }
         }
-        if (!entry.contains("name") || !entry["name"].is_string()) ctx.Fail("an include of one object gives its name");
+        if (!entry.contains("name"sv) || !entry["name"].is_string())
+            ctx.Fail("an include of one object gives its name");
         std::string full;
         {
             LoadContext::KeyScope ks(ctx, "include");
@@ -141,11 +144,11 @@ struct SceneLoader::Reader {
         const std::string& name = entry["name"].get_ref<const std::string&>();
         const size_t outer = EnterObject(name);
         SceneLoader::GivenHeader given;
-        given.tag = entry.contains("tag");
-        given.layer = entry.contains("layer");
-        given.position = entry.contains("position");
-        given.rotation = entry.contains("rotation");
-        given.scale = entry.contains("scale");
+        given.tag = entry.contains("tag"sv);
+        given.layer = entry.contains("layer"sv);
+        given.position = entry.contains("position"sv);
+        given.rotation = entry.contains("rotation"sv);
+        given.scale = entry.contains("scale"sv);
         auto obj = std::make_unique<SceneObject>(name);
         if (loader.deferObjectIncludes) {
             obj->SetDeferredContent(Deferred(
@@ -221,7 +224,7 @@ struct SceneLoader::Reader {
     }
 
     void RegisterId(const nlohmann::json& j, SceneObject* obj) {
-        auto it = j.find("id");
+        auto it = j.find("id"sv);
         if (it == j.end()) return;
         LoadContext::KeyScope k(ctx, "id");
         if (!it->is_string() || it->get_ref<const std::string&>().empty()) ctx.Fail("an id is a non-empty string");
@@ -241,7 +244,7 @@ struct SceneLoader::Reader {
             ~Deeper() { --d; }
         } deeper(depth);
         static const std::string Unnamed = "Object";
-        auto named = j.find("name");
+        auto named = j.find("name"sv);
         const std::string& name =
             named != j.end() && named->is_string() ? named->get_ref<const std::string&>() : Unnamed;
         const size_t outer = EnterObject(name);
@@ -249,7 +252,7 @@ struct SceneLoader::Reader {
         ctx.keyBase = ctx.keys.size();  // keys are named from this object down
 
         std::unique_ptr<SceneObject> obj;
-        if (j.contains("template")) {
+        if (j.contains("template"sv)) {
             for (auto it = j.begin(); it != j.end(); ++it) {
                 const std::string& k = it.key();
                 if (k != std::string_view("template") && !IsHeaderKey(k)) {
@@ -300,7 +303,7 @@ struct SceneLoader::Reader {
 
     // The components and children of `j`, added to `obj` as they are read.
     void ReadBody(const nlohmann::json& j, SceneObject& obj) {
-        if (auto it = j.find("components"); it != j.end()) {
+        if (auto it = j.find("components"sv); it != j.end()) {
             LoadContext::KeyScope ks(ctx, "components");
             if (!it->is_array()) ctx.Fail("expected a list of components");
             obj.components.reserve(obj.components.size() + it->size());
@@ -309,7 +312,7 @@ struct SceneLoader::Reader {
                 ReadComponent((*it)[i], obj);
             }
         }
-        if (auto it = j.find("children"); it != j.end()) {
+        if (auto it = j.find("children"sv); it != j.end()) {
             LoadContext::KeyScope ks(ctx, "children");
             std::vector<std::unique_ptr<SceneObject>> kids;
             ReadObjects(*it, kids);
@@ -337,7 +340,7 @@ struct SceneLoader::Reader {
             // The header is read aside and applied once everything else went through.
             SceneObject header(target.name);
             CopyHeader(target, header, {});
-            if (j.contains("template")) {
+            if (j.contains("template"sv)) {
                 // The file holds a template instance: the prototype's content, the file's header.
                 auto instance = ReadObject(j);
                 CopyHeader(*instance, header, {});
@@ -347,7 +350,7 @@ struct SceneLoader::Reader {
                 else
                     CloneInto(*instance, target, loader.types);
             } else {
-                auto named = j.find("name");
+                auto named = j.find("name"sv);
                 EnterObject(named != j.end() && named->is_string() ? named->get_ref<const std::string&>() : "Object");
                 CheckPlainKeys(j);
                 ReadHeader(j, header);
@@ -369,7 +372,7 @@ struct SceneLoader::Reader {
     }
 
     void ReadComponent(const nlohmann::json& j, SceneObject& obj) {
-        auto type = j.is_object() ? j.find("type") : j.end();
+        auto type = j.is_object() ? j.find("type"sv) : j.end();
         if (!j.is_object() || type == j.end() || !type->is_string())
             ctx.Fail("a component is { \"type\": \"Name\", fields... }");
         const std::string& typeName = type->get_ref<const std::string&>();
@@ -416,12 +419,12 @@ std::unique_ptr<Scene> SceneLoader::LoadSceneJson(const nlohmann::json& doc, con
         }
     auto scene = std::make_unique<Scene>();
     scene->file = fileName;
-    if (doc.contains("scene")) {
+    if (doc.contains("scene"sv)) {
         LoadContext::KeyScope k(r.ctx, "scene");
         FieldCodec<std::string>::Load(doc["scene"], scene->name, r.ctx);
     }
     std::vector<std::unique_ptr<SceneObject>> roots;
-    if (doc.contains("objects")) {
+    if (doc.contains("objects"sv)) {
         LoadContext::KeyScope k(r.ctx, "objects");
         r.ReadObjects(doc["objects"], roots);
     }
@@ -449,7 +452,7 @@ void SceneLoader::LoadIncludedObjectInto(const nlohmann::json& doc, const std::s
     r.depth = depth;
     r.includeStack = includeStack;
     r.includeStack.push_back(file);
-    if (!doc.is_object() || doc.contains("objects"))
+    if (!doc.is_object() || doc.contains("objects"sv))
         r.ctx.Fail("a file included as one object holds one object { \"name\", \"components\", \"children\", ... }");
     // Counted as one level of objects, as the object it is read into.
     if (r.depth >= MaxObjectDepth)

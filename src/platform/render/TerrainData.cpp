@@ -69,25 +69,37 @@ constexpr auto Base64Values = [] {
     return values;
 }();
 
-int Base64Value(char c) { return Base64Values[static_cast<unsigned char>(c)]; }
-
-// The bytes of a base64 text, or false at the first character that is not base64.
+// The bytes of a base64 text, or false at the first character that is not base64. Four
+// characters make three bytes; a level's height text is tens of kilobytes.
 bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
-    uint32_t bits = 0;
-    int count = 0;
     size_t end = text.size();
     while (end > 0 && text[end - 1] == '=') --end;
     if (text.size() - end > 2) return false;
-    for (size_t i = 0; i < end; ++i) {
-        int v = Base64Value(text[i]);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t whole = end / 4 * 4;
+    out.resize(whole / 4 * 3 + (end - whole) * 6 / 8);
+    uint8_t* o = out.data();
+    for (size_t i = 0; i < whole; i += 4) {
+        const int a = Base64Values[in[i]], b = Base64Values[in[i + 1]], c = Base64Values[in[i + 2]],
+                  d = Base64Values[in[i + 3]];
+        if ((a | b | c | d) < 0) return false;
+        const uint32_t bits = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 |
+                              static_cast<uint32_t>(c) << 6 | static_cast<uint32_t>(d);
+        *o++ = static_cast<uint8_t>(bits >> 16);
+        *o++ = static_cast<uint8_t>(bits >> 8);
+        *o++ = static_cast<uint8_t>(bits);
+    }
+    // The last two or three characters carry one or two bytes.
+    uint32_t bits = 0;
+    int count = 0;
+    for (size_t i = whole; i < end; ++i) {
+        const int v = Base64Values[in[i]];
         if (v < 0) return false;
         bits = (bits << 6) | static_cast<uint32_t>(v);
         count += 6;
         if (count >= 8) {
             count -= 8;
-            out.push_back(static_cast<uint8_t>((bits >> count) & 0xff));
+            *o++ = static_cast<uint8_t>((bits >> count) & 0xff);
         }
     }
     return true;
