@@ -19,8 +19,8 @@ Routine CameraDragger::FindCamera() {
         if (SceneObject* orbit = engine().Find(OrbitCameraName)) cm = orbit->GetComponent<CamMovement>();
     }
     if (!cm) {
-        engine().log.Warn("CameraDragger on " + gameObject()->Path() + ": no \"" + OrbitCameraName +
-                          "\" with a CamMovement in the scene, drag switch disabled");
+        faults.Warn(
+            *this, std::string("no \"") + OrbitCameraName + "\" with a CamMovement in the scene, drag switch disabled");
         SetEnabled(false);
     }
 }
@@ -30,7 +30,7 @@ void CameraDragger::EnableDrag(bool state) {
         c->canDrag = state;
         return;
     }
-    engine().log.Warn("CameraDragger on " + gameObject()->Path() + ": no orbit camera to switch");
+    faults.Warn(*this, "no orbit camera to switch");
 }
 
 void CameraDragger::EnableDrag() {

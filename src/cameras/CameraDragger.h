@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -25,6 +26,7 @@ public:
 
 private:
     Routine FindCamera();
+    FaultLog faults;
 };
 
 }  // namespace hw

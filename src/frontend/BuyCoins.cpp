@@ -21,8 +21,7 @@ std::string CountKey(int pack) { return SaveKeys::AdCount + std::to_string(pack)
 
 void BuyCoins::Awake() {
     instance = this;
-    for (const std::string& problem : CheckSceneData())
-        engine().log.Error("BuyCoins on " + gameObject()->Path() + ": " + problem);
+    for (const std::string& problem : CheckSceneData()) faults.Warn(*this, problem);
 }
 
 std::vector<std::string> BuyCoins::CheckSceneData() const {
@@ -59,8 +58,7 @@ void BuyCoins::ShowCount(int pack) {
 
 void BuyCoins::OnClickInApp(int index) {
     if (index < 0 || index >= PackCount()) {
-        engine().log.Error("BuyCoins on " + gameObject()->Path() + ": no coin pack " + std::to_string(index) + " (" +
-                           std::to_string(PackCount()) + " packs)");
+        faults.Warn(*this, "no coin pack " + std::to_string(index) + " (" + std::to_string(PackCount()) + " packs)");
         return;
     }
     if (SceneObject* panel = confirmationPanel.Get()) panel->SetActive(true);
@@ -78,7 +76,7 @@ void BuyCoins::RewardVideo() {
     Engine& e = engine();
     int p = currentClicked;
     if (p < 0 || p >= PackCount()) {
-        e.log.Error("BuyCoins: video reward for pack " + std::to_string(p) + ", which does not exist");
+        faults.Warn(*this, "video reward for pack " + std::to_string(p) + ", which does not exist");
         return;
     }
     const std::string key = CountKey(p);

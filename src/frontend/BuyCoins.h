@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -39,6 +40,7 @@ public:
 
 private:
     void ShowCount(int pack);
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -26,8 +26,8 @@ void LevelSelection::Start() { engine().prefs.SetInt(SaveKeys::CurrentLevel, 1);
 void LevelSelection::onClickLevel(int Level_No) {
     Engine& e = engine();
     if (Level_No < 1 || Level_No > static_cast<int>(LevelImages.size())) {
-        e.log.Error("LevelSelection on " + gameObject()->Path() + ": no picture for level " + std::to_string(Level_No) +
-                    " (LevelImages has " + std::to_string(LevelImages.size()) + ")");
+        faults.Warn(*this, "no picture for level " + std::to_string(Level_No) + " (LevelImages has " +
+                               std::to_string(LevelImages.size()) + ")");
         return;
     }
     Button* load = LoadLevelBtn.Get();

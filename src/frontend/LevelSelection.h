@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -28,6 +29,9 @@ public:
     void onClickBack();
 
     static void Reflect(TypeRegistry& types);
+
+private:
+    FaultLog faults;
 };
 
 }  // namespace hw

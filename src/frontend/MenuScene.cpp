@@ -34,8 +34,8 @@ void SetDailyButton(const Ref<SceneObject>& holder, bool on) {
 void MenuScene::Awake() {
     instance = this;
     if (MusicSoundOnOff.size() < 2)
-        engine().log.Warn("MenuScene on " + gameObject()->Path() + ": MusicSoundOnOff needs 2 sprites (on, off), has " +
-                          std::to_string(MusicSoundOnOff.size()) + "; the sound toggle keeps its picture");
+        faults.Warn(*this, "MusicSoundOnOff needs 2 sprites (on, off), has " + std::to_string(MusicSoundOnOff.size()) +
+                               "; the sound toggle keeps its picture");
 }
 
 void MenuScene::Start() {

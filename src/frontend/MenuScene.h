@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -86,6 +87,7 @@ public:
 private:
     void ShowSound(bool on);
     void OpenSettingUrl(const char* setting, const char* what);
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -105,8 +105,7 @@ void SelectLevel::OnClickLevel(int level) {
     if (!gameObject()) return;  // the menu scene is gone; only the level number lives on
     Engine& e = engine();
     if (level < 1 || level > 30) {
-        e.log.Error("SelectLevel on " + gameObject()->Path() + ": level button passes " + std::to_string(level) +
-                    ", not a level of 1 to 30; ignored");
+        faults.Warn(*this, "level button passes " + std::to_string(level) + ", not a level of 1 to 30; ignored");
         return;
     }
     CurrentLevel = level;
@@ -116,7 +115,7 @@ void SelectLevel::OnClickLevel(int level) {
     if (MenuScene* menu = GetComponent<MenuScene>())
         menu->LoadGamePlay();
     else
-        e.log.Error("SelectLevel on " + gameObject()->Path() + ": no MenuScene on the same object to load the level");
+        faults.Warn(*this, "no MenuScene on the same object to load the level");
     Invoke("AddCall2", 2.0f);
 }
 

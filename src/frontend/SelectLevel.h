@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -61,6 +62,7 @@ public:
 private:
     void OpenButton(SceneObject& button, int number);
     void UnlockWinterMode();
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -38,8 +38,7 @@ std::string LockKey(int truck) { return SaveKeys::PlayerLock + std::to_string(tr
 
 void StoreManager::Awake() {
     instance = this;
-    for (const std::string& problem : CheckSceneData())
-        engine().log.Error("StoreManager on " + gameObject()->Path() + ": " + problem);
+    for (const std::string& problem : CheckSceneData()) faults.Warn(*this, problem);
 }
 
 std::vector<std::string> StoreManager::CheckSceneData() const {
@@ -151,7 +150,7 @@ void StoreManager::Buy() {
     }
     float price = StoreElements[static_cast<size_t>(Index)]._Price;
     if (!PriceValid(price)) {
-        e.log.Error("StoreManager: truck " + std::to_string(Index) + " has no valid price; not for sale");
+        faults.Warn(*this, "truck " + std::to_string(Index) + " has no valid price; not for sale");
         return;
     }
     if (!ChargeFromCache(price)) {
@@ -217,8 +216,8 @@ void StoreManager::UnlockTruck() {
 
 void StoreManager::changecolor(int i) {
     if (i < 0 || (!trucktextures.empty() && i >= static_cast<int>(trucktextures.size()))) {
-        engine().log.Error("StoreManager: no truck colour " + std::to_string(i) + " (trucktextures has " +
-                           std::to_string(trucktextures.size()) + ")");
+        faults.Warn(*this, "no truck colour " + std::to_string(i) + " (trucktextures has " +
+                               std::to_string(trucktextures.size()) + ")");
         return;
     }
     truckcolor = i;

@@ -4,6 +4,7 @@
 
 #include "frontend/StoreOffers.h"
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -119,6 +120,7 @@ private:
     std::vector<RoutineId> dialogueRoutines;
     // Every offer button of the menu, shown as owned once the save holds its content.
     std::vector<Ref<Button>> offerButtons;
+    FaultLog faults;
 };
 
 }  // namespace hw

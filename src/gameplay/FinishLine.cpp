@@ -30,7 +30,7 @@ void FinishLine::levelPass() {
     if (Manager* m = Manager::instance.Get())
         m->showlevelComplete();
     else
-        report.Warn(*this, "the level is passed but there is no Manager to complete it");
+        faults.Warn(*this, "the level is passed but there is no Manager to complete it");
 }
 
 void FinishLine::Reflect(TypeRegistry& types) {

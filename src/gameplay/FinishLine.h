@@ -1,5 +1,5 @@
 #pragma once
-#include "gameplay/ReportOnce.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Component.h"
 #include "widgets/LevelGoal.h"
 
@@ -25,7 +25,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    ReportOnce report;
+    FaultLog faults;
 };
 
 }  // namespace hw

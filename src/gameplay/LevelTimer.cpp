@@ -33,7 +33,7 @@ void LevelTimer::Update() {
         if (Manager* m = Manager::instance.Get())
             m->LevelFailedOnTimeEnd();
         else
-            report.Warn(*this, "the time is up but there is no Manager to tell");
+            faults.Warn(*this, "the time is up but there is no Manager to tell");
         if (LevelTimer* first = e.FindObjectOfType<LevelTimer>()) first->SetEnabled(false);
         // Stop this one too, even if another timer was found first: a time-out is told once.
         SetEnabled(false);
@@ -41,7 +41,7 @@ void LevelTimer::Update() {
     if (Text* label = TimeText.Get())
         label->text = Format(remainingtime);
     else
-        report.Warn(*this, "TimeText is not set; the time left cannot be shown");
+        faults.Warn(*this, "TimeText is not set; the time left cannot be shown");
 }
 
 void LevelTimer::Reflect(TypeRegistry& types) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "gameplay/ReportOnce.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -29,7 +29,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    ReportOnce report;
+    FaultLog faults;
 };
 
 }  // namespace hw

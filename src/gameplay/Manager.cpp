@@ -42,13 +42,11 @@ void Manager::Awake() { instance = this; }
 SceneObject* Manager::ChildOf(const Ref<SceneObject>& holder, int index, const char* what) {
     SceneObject* h = holder.Get();
     if (!h) {
-        engine().log.Warn(std::string("Manager: ") + what + " is not set on " + gameObject()->Path());
+        faults.Warn(*this, what, std::string(what) + " is not set");
         return nullptr;
     }
     SceneObject* c = h->GetChild(index);
-    if (!c)
-        engine().log.Warn(std::string("Manager: ") + what + " has no child " + std::to_string(index) + " (" +
-                          h->Path() + ")");
+    if (!c) faults.Warn(*this, std::string(what) + " has no child " + std::to_string(index) + " (" + h->Path() + ")");
     return c;
 }
 
@@ -85,7 +83,7 @@ void Manager::Start() {
             player->transform().SetRotation(start->transform().rotation());
         }
     } else {
-        e.log.Warn("Manager: no object tagged Player to place");
+        faults.Warn(*this, "no object tagged Player to place");
     }
 
     if (LevelFacts::AsksForRating(level)) {
@@ -100,7 +98,7 @@ void Manager::SetSky(int element) {
     if (element >= 0 && element < static_cast<int>(skyboxes.size()) && skyboxes[static_cast<size_t>(element)])
         engine().renderSettings.skybox = skyboxes[static_cast<size_t>(element)];
     else
-        engine().log.Warn("Manager: no sky " + std::to_string(element) + " in skyboxes");
+        faults.Warn(*this, "no sky " + std::to_string(element) + " in skyboxes");
 }
 
 void Manager::DressEnvironment(int level) {
@@ -184,7 +182,7 @@ void Manager::DisableBoughtTruckButtons() {
 }
 
 void Manager::SetPanel(const Ref<SceneObject>& panel, const char* field, bool on) {
-    report.SetActive(*this, panel, field, on);
+    faults.SetActive(*this, panel, field, on);
 }
 
 bool Manager::IsShown(const Ref<SceneObject>& panel) {
@@ -206,12 +204,12 @@ void Manager::ResumeAudio() {
 void Manager::HoldTruck(bool hold) {
     SceneObject* truck = engine().FindWithTag("Player");
     if (!truck) {
-        report.Warn(*this, std::string("no object tagged Player to ") + (hold ? "hold" : "release"));
+        faults.Warn(*this, std::string("no object tagged Player to ") + (hold ? "hold" : "release"));
         return;
     }
     Rigidbody* body = truck->GetComponent<Rigidbody>();
     if (!body) {
-        report.Warn(*this, "the truck " + truck->Path() + " has no Rigidbody to hold or release");
+        faults.Warn(*this, "the truck " + truck->Path() + " has no Rigidbody to hold or release");
         return;
     }
     body->SetKinematic(hold);
@@ -222,7 +220,7 @@ void Manager::SetReviveButton(bool interactable) {
     SceneObject* holder = panel ? panel->GetChild(0) : nullptr;
     Button* button = holder ? holder->GetComponent<Button>() : nullptr;
     if (!button) {
-        report.Warn(*this, "levelFailedPanel has no revive button on its first child");
+        faults.Warn(*this, "levelFailedPanel has no revive button on its first child");
         return;
     }
     button->SetInteractable(interactable);
@@ -265,7 +263,7 @@ void Manager::showLoading() { SetActivePanel(false, false, false, false, false, 
 
 void Manager::TimeScale(float value) {
     if (!(value >= 0)) {  // negative or NaN would run the world backwards or stop it for good
-        report.Warn(*this, "TimeScale takes a scale of 0 or more");
+        faults.Warn(*this, "TimeScale takes a scale of 0 or more");
         return;
     }
     engine().time.timeScale = value;
@@ -341,7 +339,7 @@ void Manager::OnClickNext() {
         if (SelectLevel::instance)
             SelectLevel::instance->CurrentLevel += 1;
         else
-            report.Warn(*this, "no level selection to move on to the next level; the level is replayed");
+            faults.Warn(*this, "no level selection to move on to the next level; the level is replayed");
         if (Scene* scene = e.scenes().ActiveScene()) e.scenes().LoadScene(scene->buildIndex);
     }
     // The load takes effect next frame, so the ad request goes out first.
@@ -425,8 +423,7 @@ void Manager::Respawnplayer() {
     if (TruckRespawn* spots = FindInterface<TruckRespawn>(e))
         spots->RespawnTruck();
     else
-        e.log.Warn(
-            "Manager.Respawnplayer: the level has no parking spot (SpotPoint) to place a fresh truck; no truck placed");
+        faults.Warn(*this, "the level has no parking spot (SpotPoint) to place a fresh truck; no truck placed");
     ResumeAudio();
     SetReviveButton(false);
     Invoke("watchVideoTrue", 5.0f);
@@ -484,7 +481,7 @@ void Manager::OnClickRateUs() {
     std::string id = text("applicationId");
     if (id.empty()) id = e.system.applicationId;
     if (base.empty() || id.empty()) {
-        report.Warn(*this, "the settings have no storeBaseUrl or applicationId; no store page to open");
+        faults.Warn(*this, "the settings have no storeBaseUrl or applicationId; no store page to open");
         return;
     }
     e.system.OpenURL(base + "/store/apps/details?id=" + SystemServices::UrlEncode(id));

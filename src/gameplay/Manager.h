@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frontend/GameAds.h"
-#include "gameplay/ReportOnce.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -153,7 +153,7 @@ private:
     void RequestAd(void (GameAds::*show)());
     void DisableBoughtTruckButtons();
 
-    ReportOnce report;
+    FaultLog faults;
     TagLookup truckInPlay{"Player"};  // the truck tagged "Player", asked for every frame
 };
 

@@ -18,7 +18,7 @@ void Unlocker::Show(const Ref<Text>& label, const char* field, int value) {
     if (Text* t = label.Get())
         t->text = std::to_string(value);
     else
-        report.Warn(*this, std::string(field) + " is not set; the videos still needed cannot be shown");
+        faults.Warn(*this, std::string(field) + " is not set; the videos still needed cannot be shown");
 }
 
 void Unlocker::Start() {
@@ -51,7 +51,7 @@ void Unlocker::Count(const char* key, int target, void (StoreOffers::*storeUnloc
         }
     }
     if (!store) {
-        report.Warn(*this, "unlock does not refer to a StoreManager; the unlock cannot run");
+        faults.Warn(*this, "unlock does not refer to a StoreManager; the unlock cannot run");
         return;
     }
     (store->*storeUnlock)();

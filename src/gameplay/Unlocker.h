@@ -1,5 +1,5 @@
 #pragma once
-#include "gameplay/ReportOnce.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -37,7 +37,7 @@ public:
 private:
     void Count(const char* key, int target, void (StoreOffers::*storeUnlock)());
     void Show(const Ref<Text>& label, const char* field, int value);
-    ReportOnce report;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -11,8 +11,8 @@ void AnimationEvents::_OnAnimationEnd() { OnAnimationEnd.Invoke(engine()); }
 
 void AnimationEvents::_CustomEvent(int EventIndex) {
     if (EventIndex < 0 || EventIndex >= static_cast<int>(CustomEvent.size())) {
-        engine().log.Warn("AnimationEvents on " + gameObject()->Path() + ": no custom event " +
-                          std::to_string(EventIndex) + " (" + std::to_string(CustomEvent.size()) + " bound)");
+        faults.Warn(*this, "no custom event " + std::to_string(EventIndex) + " (" + std::to_string(CustomEvent.size()) +
+                               " bound)");
         return;
     }
     CustomEvent[static_cast<size_t>(EventIndex)].Invoke(engine());

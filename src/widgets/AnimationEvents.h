@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/EventList.h"
 
 namespace hw {
@@ -25,6 +26,9 @@ public:
     void _CustomEvent(int EventIndex);
 
     static void Reflect(TypeRegistry& types);
+
+private:
+    FaultLog faults;
 };
 
 // Written like any event list.

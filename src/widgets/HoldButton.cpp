@@ -10,8 +10,8 @@ namespace hw {
 void HoldButton::Awake() {
     auto a = ControlMap::ActionFromName(action);
     if (!a || !ControlMap::GameKey(*a).empty())
-        engine().log.Warn("HoldButton: " + gameObject()->Path() + " holds \"" + action +
-                          "\", which is no driving action (Throttle, Brake, SteerLeft, SteerRight, Handbrake)");
+        faults.Warn(*this, "holds \"" + action +
+                               "\", which is no driving action (Throttle, Brake, SteerLeft, SteerRight, Handbrake)");
 }
 
 void HoldButton::Press() {

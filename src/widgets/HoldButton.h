@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/core/FaultLog.h"
 #include "platform/ui/Selectable.h"
 
 namespace hw {
@@ -32,6 +33,7 @@ private:
     // The driving control this button sets while pressed, to `amount` (0 when let go).
     void Drive(float amount);
     bool pressedByCall = false;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -9,7 +9,7 @@ namespace hw {
 
 void PointerControls::Awake() {
     for (HoldButton* b : gameObject()->GetComponentsInChildren<HoldButton>(true)) controls.push_back(b->gameObject());
-    if (controls.empty()) engine().log.Warn("PointerControls: " + gameObject()->Path() + " has no HoldButton below it");
+    if (controls.empty()) faults.Warn(*this, "no HoldButton below it");
     Show(engine().input.lastDevice == InputDevice::Pointer);
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -26,6 +27,7 @@ private:
 
     std::vector<Ref<SceneObject>> controls;  // the objects of the HoldButtons below, found once
     bool shown = true;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -41,8 +41,8 @@ void QualitySelector::Awake() {
 
 void QualitySelector::SetQualityLevel(int qualityLevel) {
     if (qualityLevel < 0 || qualityLevel >= RenderSettings::QualityLevelCount) {
-        engine().log.Warn("QualitySelector: there is no quality level " + std::to_string(qualityLevel) + " (0 to " +
-                          std::to_string(RenderSettings::QualityLevelCount - 1) + "), nothing changed");
+        faults.Warn(*this, "there is no quality level " + std::to_string(qualityLevel) + " (0 to " +
+                               std::to_string(RenderSettings::QualityLevelCount - 1) + "), nothing changed");
         if (SceneObject* dialog = QuaitySettingDB.Get()) dialog->SetActive(false);
         return;
     }
@@ -78,7 +78,7 @@ void QualitySelector::SetDrawDistances(float props, float walls) {
     // The layer distances belong to the level world's component on the camera, a LayerCulling.
     LayerCulling* layers = c->gameObject()->GetComponent<LayerCulling>();
     if (!layers) {
-        engine().log.Warn("QualitySelector: camera " + c->gameObject()->Path() + " has no DistanceDrawByLayer");
+        faults.Warn(*this, "camera " + c->gameObject()->Path() + " has no DistanceDrawByLayer");
         return;
     }
     layers->SetDrawDistances(props, walls);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -40,6 +41,7 @@ public:
 
 private:
     void SetDrawDistances(float props, float walls);
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -11,14 +11,14 @@ void AdjustOffset::Start() { rend = GetComponent<MeshRenderer>(); }
 void AdjustOffset::Update() {
     MeshRenderer* r = rend.Get();
     if (!r) {
-        once.Warn(*this, "AdjustOffset", "no MeshRenderer on this object; nothing scrolls");
+        faults.Warn(*this, "no MeshRenderer on this object; nothing scrolls");
         return;
     }
     // The renderer's own copy of its material: only this object scrolls, not every user of
     // the shared one.
     Material* m = r->GetMaterial();
     if (!m) {
-        once.Warn(*this, "AdjustOffset", "the MeshRenderer has no material; nothing scrolls");
+        faults.Warn(*this, "the MeshRenderer has no material; nothing scrolls");
         return;
     }
     float u = -static_cast<float>(engine().time.time * scrollingSpeed);

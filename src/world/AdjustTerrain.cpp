@@ -30,14 +30,13 @@ bool AdjustTerrain::UpdateTerrainTexture(TerrainData& terrainData, int textureNu
 void AdjustTerrain::Repaint(int from, int to) {
     Terrain* terrain = EnvTerrain.Get();
     if (!terrain) {
-        once.Warn(*this, "AdjustTerrain", "EnvTerrain is not set; the ground is not repainted");
+        faults.Warn(*this, "EnvTerrain is not set; the ground is not repainted");
         return;
     }
     if (!UpdateTerrainTexture(terrain->terrainData, from, to))
-        once.Warn(*this, "AdjustTerrain",
-                  "the terrain of " + terrain->gameObject()->Path() + " has " +
-                      std::to_string(terrain->terrainData.alphamapLayers()) + " ground layers; layers " +
-                      std::to_string(from) + " and " + std::to_string(to) + " are needed");
+        faults.Warn(*this, "the terrain of " + terrain->gameObject()->Path() + " has " +
+                               std::to_string(terrain->terrainData.alphamapLayers()) + " ground layers; layers " +
+                               std::to_string(from) + " and " + std::to_string(to) + " are needed");
 }
 
 void AdjustTerrain::Start() {

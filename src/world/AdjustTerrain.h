@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -28,7 +28,7 @@ public:
 
 private:
     void Repaint(int from, int to);
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

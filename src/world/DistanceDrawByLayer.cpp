@@ -12,15 +12,14 @@ namespace hw {
 void DistanceDrawByLayer::Update() {
     Camera* cam = GetComponent<Camera>();
     if (!cam) {
-        once.Warn(*this, "DistanceDrawByLayer", "no Camera on this object");
+        faults.Warn(*this, "no Camera on this object");
         return;
     }
     auto usable = [](float d) { return std::isfinite(d) && d >= 0; };
     if (!usable(roomPropsDis) || !usable(roomWallDis)) {
         // Checked here so a bad setting is reported once, not refused by the camera every frame.
-        once.Warn(*this, "DistanceDrawByLayer",
-                  "cull distances must be 0 or more (roomPropsDis " + std::to_string(roomPropsDis) + ", roomWallDis " +
-                      std::to_string(roomWallDis) + "); the camera keeps its table");
+        faults.Warn(*this, "cull distances must be 0 or more (roomPropsDis " + std::to_string(roomPropsDis) +
+                               ", roomWallDis " + std::to_string(roomWallDis) + "); the camera keeps its table");
         return;
     }
     std::array<float, Camera::LayerCount> distances{};

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "widgets/LayerCulling.h"
-#include "world/OnceLog.h"
 
 namespace hw {
 
@@ -27,7 +27,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -9,11 +9,7 @@
 
 namespace hw {
 
-namespace {
-constexpr std::string_view Type = "EndTrigger";
-}
-
-void EndTrigger::Report(std::string_view message) { once.Warn(*this, Type, message); }
+void EndTrigger::Report(std::string_view message) { faults.Warn(*this, message); }
 
 void EndTrigger::Start() { isActivee = false; }
 
@@ -26,8 +22,8 @@ void EndTrigger::OnTriggerEnter(Collider& other) {
     player = truck;
     std::string problem;
     if (!CargoHold::SetHeld(*truck, true, problem)) Report(problem);
-    ManagerLink::SetPanel(*this, Type, once, &Manager::Truckunloading, "Truckunloading", true);
-    ManagerLink::SetPanel(*this, Type, once, &Manager::GamePlayPanel, "GamePlayPanel", false);
+    ManagerLink::SetPanel(*this, faults, &Manager::Truckunloading, "Truckunloading", true);
+    ManagerLink::SetPanel(*this, faults, &Manager::GamePlayPanel, "GamePlayPanel", false);
     // A second entry starts a second timeline; the first one's steps still run at their times.
     Invoke("CarGoActive", 2);
     Invoke("FadeCam", 8);
@@ -48,14 +44,12 @@ void EndTrigger::OnTriggerExit(Collider& other) {
 
 void EndTrigger::CarGoActive() {
     engine().log.Info("Tag This == " + gameObject()->tag());
-    once.SetActive(*this, Type, ObjectToLoad, "ObjectToLoad", true);
+    faults.SetActive(*this, ObjectToLoad, "ObjectToLoad", true);
 }
 
-void EndTrigger::FadeCam() {
-    ManagerLink::SetPanel(*this, Type, once, &Manager::Truckunloading, "Truckunloading", false);
-}
+void EndTrigger::FadeCam() { ManagerLink::SetPanel(*this, faults, &Manager::Truckunloading, "Truckunloading", false); }
 
-void EndTrigger::LevelsDataFals() { once.SetActive(*this, Type, levelsData, "levelsData", false); }
+void EndTrigger::LevelsDataFals() { faults.SetActive(*this, levelsData, "levelsData", false); }
 
 void EndTrigger::ActivePlayer() {
     std::string problem;
@@ -69,18 +63,18 @@ void EndTrigger::CarGoDeActive() {
     if (!CargoHold::ShowCargo(*truck, gameObject()->tag(), false, problem)) Report(problem);
 }
 
-void EndTrigger::ParkingElements() { once.SetActive(*this, Type, parkingData, "parkingData", true); }
+void EndTrigger::ParkingElements() { faults.SetActive(*this, parkingData, "parkingData", true); }
 
 void EndTrigger::endPanelActive() {
-    ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText1, "LoadingText1", true);
+    ManagerLink::SetPanel(*this, faults, &Manager::LoadingText1, "LoadingText1", true);
 }
 
 void EndTrigger::endPanelDeActive() {
-    ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText1, "LoadingText1", false);
+    ManagerLink::SetPanel(*this, faults, &Manager::LoadingText1, "LoadingText1", false);
 }
 
 void EndTrigger::GAmePlayActive() {
-    ManagerLink::SetPanel(*this, Type, once, &Manager::GamePlayPanel, "GamePlayPanel", true);
+    ManagerLink::SetPanel(*this, faults, &Manager::GamePlayPanel, "GamePlayPanel", true);
 }
 
 void EndTrigger::Reflect(TypeRegistry& types) {

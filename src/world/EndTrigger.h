@@ -2,7 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "widgets/LevelGoal.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -45,7 +45,7 @@ public:
 
 private:
     void Report(std::string_view message);
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -11,7 +11,7 @@ void GroundMesh::Awake() {
     auto* terrain = GetComponent<Terrain>();
     auto* collider = GetComponent<MeshCollider>();
     if (!terrain || !collider) {
-        engine().log.Error("GroundMesh on '" + gameObject()->Path() + "' needs a Terrain and a MeshCollider beside it");
+        faults.Warn(*this, "needs a Terrain and a MeshCollider beside it");
         return;
     }
     // The surface is a grid of heights: kept as that grid, not as its triangles.

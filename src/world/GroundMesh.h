@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -13,6 +14,9 @@ public:
     void Awake() override;
 
     static void Reflect(TypeRegistry& types);
+
+private:
+    FaultLog faults;
 };
 
 }  // namespace hw

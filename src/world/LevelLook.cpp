@@ -8,22 +8,18 @@
 
 namespace hw {
 
-namespace {
-constexpr std::string_view Type = "LevelLook";
-}
-
 void LevelLook::Start() {
     RenderSettings& r = engine().renderSettings;
     if (skybox)
         r.skybox = skybox;
     else
-        once.Warn(*this, Type, "skybox is not set; the sky stays as it is");
+        faults.Warn(*this, "skybox is not set; the sky stays as it is");
     r.ambient = ambient;
     Light* light = sun.Get();
     if (!light)
-        once.Warn(*this, Type, "sun is not set; the level is lit by the scene's sun");
+        faults.Warn(*this, "sun is not set; the level is lit by the scene's sun");
     else if (light->lightType != LightType::Directional)
-        once.Warn(*this, Type, "sun " + light->gameObject()->Path() + " is not a directional light");
+        faults.Warn(*this, "sun " + light->gameObject()->Path() + " is not a directional light");
 }
 
 void LevelLook::Reflect(TypeRegistry& types) {

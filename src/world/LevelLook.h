@@ -2,7 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -25,7 +25,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

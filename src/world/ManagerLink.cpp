@@ -3,25 +3,25 @@
 #include <string>
 
 #include "gameplay/Manager.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
-Manager* ManagerLink::Get(const Component& who, std::string_view typeName, OnceLog& once) {
+Manager* ManagerLink::Get(const Component& who, FaultLog& faults) {
     Manager* m = Manager::instance.Get();
-    if (!m) once.Warn(who, typeName, "no Manager in the scene");
+    if (!m) faults.Warn(who, "no Manager in the scene");
     return m;
 }
 
-void ManagerLink::SetPanel(const Component& who, std::string_view typeName, OnceLog& once,
-                           Ref<SceneObject> Manager::*panel, std::string_view panelName, bool on) {
-    Manager* m = Get(who, typeName, once);
+void ManagerLink::SetPanel(const Component& who, FaultLog& faults, Ref<SceneObject> Manager::*panel,
+                           std::string_view panelName, bool on) {
+    Manager* m = Get(who, faults);
     if (!m) return;
-    once.SetActive(who, typeName, m->*panel, "Manager." + std::string(panelName), on);
+    faults.SetActive(who, m->*panel, "Manager." + std::string(panelName), on);
 }
 
-void ManagerLink::LevelFailed(const Component& who, std::string_view typeName, OnceLog& once) {
-    if (Manager* m = Get(who, typeName, once)) m->showLevelFailed();
+void ManagerLink::LevelFailed(const Component& who, FaultLog& faults) {
+    if (Manager* m = Get(who, faults)) m->showLevelFailed();
 }
 
 }  // namespace hw

@@ -6,23 +6,23 @@
 namespace hw {
 
 class Component;
+class FaultLog;
 class Manager;
-class OnceLog;
 class SceneObject;
 
 // How the level world reaches the gameplay controller: through its class-wide instance,
-// reporting once when the scene has none or a panel is unset.
+// reporting once (in the caller's fault log) when the scene has none or a panel is unset.
 class ManagerLink {
 public:
     // The Manager of the running level, or nullptr (reported).
-    static Manager* Get(const Component& who, std::string_view typeName, OnceLog& once);
+    static Manager* Get(const Component& who, FaultLog& faults);
 
     // Shows or hides one of the Manager's panels, named `panelName` in messages.
-    static void SetPanel(const Component& who, std::string_view typeName, OnceLog& once,
-                         Ref<SceneObject> Manager::*panel, std::string_view panelName, bool on);
+    static void SetPanel(const Component& who, FaultLog& faults, Ref<SceneObject> Manager::*panel,
+                         std::string_view panelName, bool on);
 
     // Reports the level as lost (Manager.showLevelFailed).
-    static void LevelFailed(const Component& who, std::string_view typeName, OnceLog& once);
+    static void LevelFailed(const Component& who, FaultLog& faults);
 };
 
 }  // namespace hw

@@ -8,8 +8,8 @@ namespace hw {
 
 void OffLock::Start() {
     if (engine().prefs.GetInt(SaveKeys::Unlocked, 0) != 1) return;
-    once.SetActive(*this, "OffLock", unlock, "unlock", false);
-    once.SetActive(*this, "OffLock", locked, "locked", false);
+    faults.SetActive(*this, unlock, "unlock", false);
+    faults.SetActive(*this, locked, "locked", false);
 }
 
 void OffLock::Reflect(TypeRegistry& types) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -18,7 +18,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

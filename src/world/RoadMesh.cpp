@@ -144,7 +144,7 @@ Mesh RoadMesh::BuildMesh(const RoadMesh& road) {
 void RoadMesh::Awake() {
     std::string problem = Validate();
     if (!problem.empty()) {
-        engine().log.Error("RoadMesh on '" + gameObject()->Path() + "' builds no road: " + problem);
+        faults.Warn(*this, "builds no road: " + problem);
         return;
     }
     mesh = std::make_unique<Mesh>(BuildMesh(*this));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
 
@@ -50,6 +51,7 @@ public:
 
 private:
     std::unique_ptr<Mesh> mesh;
+    FaultLog faults;
 };
 
 }  // namespace hw

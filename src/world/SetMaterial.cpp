@@ -11,7 +11,7 @@ int SetMaterial::ChosenColour() { return StoreManager::truckcolor; }
 
 void SetMaterial::Start() {
     if (!bodymaterial) {
-        once.Warn(*this, "SetMaterial", "bodymaterial is not set; the truck keeps its look");
+        faults.Warn(*this, "bodymaterial is not set; the truck keeps its look");
         return;
     }
     int colour = ChosenColour();
@@ -20,8 +20,8 @@ void SetMaterial::Start() {
                            : nullptr;
     // A colour without a texture keeps the body as it is.
     if (!texture) {
-        once.Warn(*this, "SetMaterial",
-                  "no body texture for truck colour " + std::to_string(colour) + "; the material stays as it is");
+        faults.Warn(*this,
+                    "no body texture for truck colour " + std::to_string(colour) + "; the material stays as it is");
         return;
     }
     bodymaterial->mainTexture = texture;

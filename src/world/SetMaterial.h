@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -24,7 +24,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -11,10 +11,6 @@
 
 namespace hw {
 
-namespace {
-constexpr std::string_view Type = "SpotPoint";
-}  // namespace
-
 void SpotPoint::Start() {
     levelNo = SelectLevel::Current();
     int selected = engine().prefs.GetInt(SaveKeys::SelectedPlayer, 0);
@@ -25,10 +21,9 @@ void SpotPoint::Start() {
     SceneObject* chosen = templateAt(selected);
     if (!chosen && selected != 0) {
         chosen = templateAt(0);
-        once.Warn(*this, Type,
-                  "no truck template for SelectedPlayer " + std::to_string(selected) + "; using template 0");
+        faults.Warn(*this, "no truck template for SelectedPlayer " + std::to_string(selected) + "; using template 0");
     }
-    if (!chosen) once.Warn(*this, Type, "playerPrefabs has no truck template 0; a revive cannot place a truck");
+    if (!chosen) faults.Warn(*this, "playerPrefabs has no truck template 0; a revive cannot place a truck");
     moto = chosen;
 }
 

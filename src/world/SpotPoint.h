@@ -5,7 +5,7 @@
 #include "gameplay/TruckRespawn.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -40,7 +40,7 @@ public:
     static void Reflect(TypeRegistry& types);
 
 private:
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

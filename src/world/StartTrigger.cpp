@@ -20,11 +20,7 @@ bool StartTrigger::goalReached() const {
     return false;
 }
 
-namespace {
-constexpr std::string_view Type = "StartTrigger";
-}
-
-void StartTrigger::Report(std::string_view message) { once.Warn(*this, Type, message); }
+void StartTrigger::Report(std::string_view message) { faults.Warn(*this, message); }
 
 void StartTrigger::Start() { isActive = false; }
 
@@ -36,8 +32,8 @@ void StartTrigger::OnTriggerEnter(Collider& other) {
     player = truck;
     std::string problem;
     if (!CargoHold::SetHeld(*truck, true, problem)) Report(problem);
-    once.SetActive(*this, Type, FadeCamera, "FadeCamera", true);
-    ManagerLink::SetPanel(*this, Type, once, &Manager::GamePlayPanel, "GamePlayPanel", false);
+    faults.SetActive(*this, FadeCamera, "FadeCamera", true);
+    ManagerLink::SetPanel(*this, faults, &Manager::GamePlayPanel, "GamePlayPanel", false);
     // A second entry starts a second timeline; the first one's steps still run at their times.
     Invoke("CarGoActive", 2);
     Invoke("FadeCam", 8);
@@ -64,29 +60,27 @@ void StartTrigger::CarGoActive() {
     if (!CargoHold::ShowCargo(*truck, gameObject()->tag(), true, problem)) Report(problem);
 }
 
-void StartTrigger::FadeCam() { once.SetActive(*this, Type, FadeCamera, "FadeCamera", false); }
+void StartTrigger::FadeCam() { faults.SetActive(*this, FadeCamera, "FadeCamera", false); }
 
-void StartTrigger::LevelsDataFals() { once.SetActive(*this, Type, levelsData, "levelsData", false); }
+void StartTrigger::LevelsDataFals() { faults.SetActive(*this, levelsData, "levelsData", false); }
 
 void StartTrigger::ActivePlayer() {
     std::string problem;
     if (!CargoHold::ReleaseTruckInPlay(engine(), problem)) Report(problem);
 }
 
-void StartTrigger::CarGoDeActive() { once.SetActive(*this, Type, ObjectToUnLoad, "ObjectToUnLoad", false); }
+void StartTrigger::CarGoDeActive() { faults.SetActive(*this, ObjectToUnLoad, "ObjectToUnLoad", false); }
 
-void StartTrigger::ParkingElements() { once.SetActive(*this, Type, parkingData, "parkingData", true); }
+void StartTrigger::ParkingElements() { faults.SetActive(*this, parkingData, "parkingData", true); }
 
-void StartTrigger::PanelActive() {
-    ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText, "LoadingText", true);
-}
+void StartTrigger::PanelActive() { ManagerLink::SetPanel(*this, faults, &Manager::LoadingText, "LoadingText", true); }
 
 void StartTrigger::PanelDeActive() {
-    ManagerLink::SetPanel(*this, Type, once, &Manager::LoadingText, "LoadingText", false);
+    ManagerLink::SetPanel(*this, faults, &Manager::LoadingText, "LoadingText", false);
 }
 
 void StartTrigger::GamePlayActivee() {
-    ManagerLink::SetPanel(*this, Type, once, &Manager::GamePlayPanel, "GamePlayPanel", true);
+    ManagerLink::SetPanel(*this, faults, &Manager::GamePlayPanel, "GamePlayPanel", true);
 }
 
 void StartTrigger::Reflect(TypeRegistry& types) {

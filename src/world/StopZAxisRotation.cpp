@@ -23,7 +23,7 @@ void StopZAxisRotation::OnTriggerExit(Collider& other) {
 void StopZAxisRotation::Straighten(SceneObject& car) {
     SceneObject* parent = gameObject()->parent();
     if (!parent) {
-        once.Warn(*this, "StopZAxisRotation", "the zone has no parent to take the pitch from");
+        faults.Warn(*this, "the zone has no parent to take the pitch from");
         return;
     }
     float pitch = parent->transform().localEulerAngles().x;

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -17,7 +17,7 @@ public:
 
 private:
     void Straighten(SceneObject& car);
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -14,7 +14,7 @@ void ToDetect::OnTriggerEnter(Collider& other) {
     // Something tagged as traffic that does not drive a path is only noted.
     if (!TrafficCar::HasFollower(*car)) return;
     std::string problem;
-    if (!TrafficCar::Stop(*car, problem)) once.Warn(*this, "ToDetect", problem);
+    if (!TrafficCar::Stop(*car, problem)) faults.Warn(*this, problem);
 }
 
 void ToDetect::OnTriggerExit(Collider& other) {
@@ -24,12 +24,12 @@ void ToDetect::OnTriggerExit(Collider& other) {
     if (o->CompareTag("trafic")) {
         engine().log.Info("exit");
         std::string problem;
-        if (TrafficCar::HasFollower(*o) && !TrafficCar::Go(*o, problem)) once.Warn(*this, "ToDetect", problem);
+        if (TrafficCar::HasFollower(*o) && !TrafficCar::Go(*o, problem)) faults.Warn(*this, problem);
     }
     if (o->CompareTag("stopz")) {
         SceneObject* parent = gameObject()->parent();
         if (!parent) {
-            once.Warn(*this, "ToDetect", "the zone has no parent to level");
+            faults.Warn(*this, "the zone has no parent to level");
         } else {
             Vec3 e = parent->transform().localEulerAngles();
             parent->transform().SetLocalEulerAngles({e.x, e.y, 0});

@@ -12,7 +12,6 @@
 namespace hw {
 
 namespace {
-constexpr std::string_view Type = "Traffic";
 bool IsBlocker(Collider& other) { return other.gameObject() && other.gameObject()->CompareTag("collider"); }
 
 // The truck, or any part of it (a collider of its own, a piece of its load).
@@ -44,7 +43,7 @@ void Traffic::OnTriggerEnter(Collider& other) {
     transform().SetEulerAngles(currentRotation);
     std::string problem;
     if (!TrafficCar::Stop(*gameObject(), problem)) {
-        once.Warn(*this, Type, problem);
+        faults.Warn(*this, problem);
         TrafficCar::SetWheelsTurning(*gameObject(), false);
     }
 }
@@ -55,7 +54,7 @@ void Traffic::OnTriggerExit(Collider& other) {
     engine().log.Info("exit");
     std::string problem;
     if (!TrafficCar::Go(*gameObject(), problem)) {
-        once.Warn(*this, Type, problem);
+        faults.Warn(*this, problem);
         TrafficCar::SetWheelsTurning(*gameObject(), true);
     }
 }

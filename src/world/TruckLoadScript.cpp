@@ -15,7 +15,6 @@
 namespace hw {
 
 namespace {
-constexpr std::string_view Type = "TruckLoadScript";
 constexpr float ReportDelay = 2.0f;
 
 // How far a load may shift and still lie on its bed: across, the sides allow little; along,
@@ -95,7 +94,7 @@ void TruckLoadScript::Lose(const SceneObject& other) {
     if (truck)
         e.Destroy(truck, ReportDelay);
     else
-        once.Warn(*this, Type, "no object tagged Player to remove");
+        faults.Warn(*this, "no object tagged Player to remove");
 }
 
 void TruckLoadScript::FailedLevel() {
@@ -103,7 +102,7 @@ void TruckLoadScript::FailedLevel() {
     double now = engine().time.time;
     auto due = std::find_if(reportsDue.begin(), reportsDue.end(), [&](double t) { return t <= now + 1e-6; });
     if (due != reportsDue.end()) reportsDue.erase(due);
-    ManagerLink::LevelFailed(*this, Type, once);
+    ManagerLink::LevelFailed(*this, faults);
 }
 
 void TruckLoadScript::OnDestroy() {

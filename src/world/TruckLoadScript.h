@@ -5,7 +5,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TagLookup.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -52,7 +52,7 @@ private:
     void Lose(const SceneObject& surface);
 
     std::vector<double> reportsDue;  // game times of the reports still to go out
-    OnceLog once;
+    FaultLog faults;
     bool lost = false;
     // Its place on the bed as the truck was built (position and rotation under its parent).
     bool restKnown = false;

@@ -8,8 +8,6 @@
 namespace hw {
 
 namespace {
-constexpr std::string_view Type = "TurnedOverCheck";
-
 bool Shown(const Ref<SceneObject>& panel) {
     const SceneObject* o = panel.Get();
     return o && o->activeInHierarchy();
@@ -36,7 +34,7 @@ void TurnedOverCheck::Update() {
     // A truck that went over while the level was already being won or lost changes nothing.
     if (OutcomeUnderWay()) return;
     engine().log.Info("TurnedOverCheck: " + gameObject()->name + " lies turned over; the level is lost");
-    ManagerLink::LevelFailed(*this, Type, once);
+    ManagerLink::LevelFailed(*this, faults);
 }
 
 void TurnedOverCheck::Reflect(TypeRegistry& types) {

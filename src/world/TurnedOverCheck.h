@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -28,7 +28,7 @@ private:
 
     float tilted = 0;  // seconds it has lain over without a break
     bool reported = false;
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

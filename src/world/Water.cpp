@@ -11,7 +11,7 @@ void Water::OnTriggerEnter(Collider& other) {
     SceneObject* o = other.gameObject();
     if (!o || !o->CompareTag("water")) return;
     engine().Destroy(gameObject(), 0.1f);
-    ManagerLink::LevelFailed(*this, "Water", once);
+    ManagerLink::LevelFailed(*this, faults);
 }
 
 void Water::Reflect(TypeRegistry& types) { types.Component<Water>("Water"); }

@@ -8,19 +8,18 @@
 namespace hw {
 
 namespace {
-constexpr std::string_view Type = "um_EnvirementManager";
 constexpr float SnowRoadTint = 0.55f;
 constexpr float ForestRoadTint = 0.4f;
 }  // namespace
 
 void um_EnvirementManager::Start() {
-    once.SetActive(*this, Type, SnowFall, "SnowFall", false);
+    faults.SetActive(*this, SnowFall, "SnowFall", false);
     // The scene opens on the snow sky whatever the chosen look; the forest look brings its
     // own sky in its first frame.
     if (SnowSkyBox)
         engine().renderSettings.skybox = SnowSkyBox;
     else
-        once.Warn(*this, Type, "SnowSkyBox is not set; the sky stays as it is");
+        faults.Warn(*this, "SnowSkyBox is not set; the sky stays as it is");
     skyLook = um_EName::Snow;
 }
 
@@ -30,7 +29,7 @@ void um_EnvirementManager::Update() {
         hideSnowEniverment();
     } else {
         SnowEnvirement();
-        once.SetActive(*this, Type, ForestEnvirementElements, "ForestEnvirementElements", false);
+        faults.SetActive(*this, ForestEnvirementElements, "ForestEnvirementElements", false);
     }
 }
 
@@ -39,47 +38,46 @@ void um_EnvirementManager::OnDisable() { engine().log.Info("script was removed")
 void um_EnvirementManager::DressRoad(Texture* roadTexture, const char* roadField, Texture* sideTexture,
                                      const char* sideField, float tint) {
     if (!Road) {
-        once.Warn(*this, Type, "Road is not set; the road keeps its look");
+        faults.Warn(*this, "Road is not set; the road keeps its look");
     } else {
         if (roadTexture)
             Road->mainTexture = roadTexture;
         else
-            once.Warn(*this, Type, std::string(roadField) + " is not set; the road keeps its texture");
+            faults.Warn(*this, std::string(roadField) + " is not set; the road keeps its texture");
         Road->color = {tint, tint, tint, 1};
     }
     if (!RoadSides)
-        once.Warn(*this, Type, "RoadSides is not set; the verges keep their look");
+        faults.Warn(*this, "RoadSides is not set; the verges keep their look");
     else if (sideTexture)
         RoadSides->mainTexture = sideTexture;
     else
-        once.Warn(*this, Type, std::string(sideField) + " is not set; the verges keep their texture");
+        faults.Warn(*this, std::string(sideField) + " is not set; the verges keep their texture");
 }
 
 void um_EnvirementManager::SnowEnvirement() {
-    once.SetActive(*this, Type, SnowFall, "SnowFall", true);
+    faults.SetActive(*this, SnowFall, "SnowFall", true);
     DressRoad(SnowRoadTexture, "SnowRoadTexture", SnowTexture, "SnowTexture", SnowRoadTint);
-    once.SetActive(*this, Type, SnowEnvirementEelemets, "SnowEnvirementEelemets", true);
+    faults.SetActive(*this, SnowEnvirementEelemets, "SnowEnvirementEelemets", true);
     SkyFor(um_EName::Snow);
 }
 
 void um_EnvirementManager::ForestEnvirement() {
     DressRoad(ForestRoadTexture, "ForestRoadTexture", ForestSideTexture, "ForestSideTexture", ForestRoadTint);
-    once.SetActive(*this, Type, ForestEnvirementElements, "ForestEnvirementElements", true);
+    faults.SetActive(*this, ForestEnvirementElements, "ForestEnvirementElements", true);
     SkyFor(um_EName::Forest);
 }
 
 void um_EnvirementManager::hideSnowEniverment() {
-    once.SetActive(*this, Type, SnowFall, "SnowFall", false);
-    once.SetActive(*this, Type, SnowEnvirementEelemets, "SnowEnvirementEelemets", false);
+    faults.SetActive(*this, SnowFall, "SnowFall", false);
+    faults.SetActive(*this, SnowEnvirementEelemets, "SnowEnvirementEelemets", false);
 }
 
 void um_EnvirementManager::SkyFor(um_EName look) {
     if (skyLook == look) return;
     Material* sky = look == um_EName::Forest ? ForestSkyBox : SnowSkyBox;
     if (!sky) {
-        once.Warn(*this, Type,
-                  std::string(look == um_EName::Forest ? "ForestSkyBox" : "SnowSkyBox") +
-                      " is not set; the sky stays as it is");
+        faults.Warn(*this, std::string(look == um_EName::Forest ? "ForestSkyBox" : "SnowSkyBox") +
+                               " is not set; the sky stays as it is");
         return;
     }
     engine().renderSettings.skybox = sky;

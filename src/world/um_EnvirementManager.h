@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "world/OnceLog.h"
+#include "platform/core/FaultLog.h"
 
 namespace hw {
 
@@ -47,7 +47,7 @@ private:
     // is not overwritten every frame.
     void SkyFor(um_EName look);
     um_EName skyLook = um_EName::Snow;
-    OnceLog once;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -11,8 +11,7 @@ namespace hw {
 
 bool Camera::SetLayerCullDistances(std::span<const float> distances) {
     auto refuse = [&](const std::string& why) {
-        if (gameObject() && gameObject()->engine())
-            engine().log.Warn("Camera on " + gameObject()->Path() + ": cull distances refused: " + why);
+        faults.Warn(*this, "cull distances refused: " + why);
         return false;
     };
     if (distances.size() != LayerCount)

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Math.h"
 #include "platform/render/BoundedEnumCodec.h"
 
@@ -57,6 +58,7 @@ public:
 
 private:
     std::array<float, LayerCount> cullDistances{};
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -46,8 +46,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 void Animator::Play(std::string state) {
     int i = FindState(state);
     if (i < 0) {
-        if (gameObject() && gameObject()->engine())
-            engine().log.Warn("Animator on " + gameObject()->Path() + ": no state '" + state + "'");
+        faults.Warn(*this, "no state '" + state + "'");
         return;
     }
     Enter(i);
@@ -63,9 +62,7 @@ void Animator::Rebind() {
 
 void Animator::Awake() {
     // Scene data mistakes show up once, when the animator comes to life.
-    auto warn = [&](const std::string& what) {
-        engine().log.Warn("Animator on " + gameObject()->Path() + ": " + what);
-    };
+    auto warn = [&](const std::string& what) { faults.Warn(*this, what); };
     if (!defaultState.empty() && FindState(defaultState) < 0)
         warn("default state '" + defaultState + "' does not exist");
     for (const auto& t : transitions) {

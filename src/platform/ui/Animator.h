@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/render/BoundedEnumCodec.h"
 #include "platform/ui/AnimatorState.h"
 
@@ -75,6 +76,7 @@ private:
     unsigned epoch = 0;   // counts state entries, to notice a change made by an event
     bool rebindOnEnable = false;
     std::vector<std::string> triggers;
+    FaultLog faults;
 };
 
 }  // namespace hw

@@ -287,8 +287,8 @@ TEST_F(PanelFlowTest, UnsetPanelsAreReportedOnceAndSkipped) {
         EXPECT_EQ(engine.time.timeScale, 0.000001f);  // the rest of the step still runs
         Call("showGameplay");
     }
-    EXPECT_EQ(LogCount("Manager on GameManager: PausePanel is not set; it cannot be shown"), 1);
-    EXPECT_EQ(LogCount("Manager on GameManager: PausePanel is not set; it cannot be hidden"), 1);
+    EXPECT_EQ(LogCount("Manager on GameManager: PausePanel is not set; it is neither shown nor hidden"), 1);
+    EXPECT_EQ(LogCount("PausePanel is not set"), 1);
 }
 
 }  // namespace

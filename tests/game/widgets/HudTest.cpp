@@ -145,7 +145,7 @@ TEST_F(SceneFixture, AHoldButtonWithANonDrivingActionIsReported) {
     LoadScene({{"scene", "GamePlay"},
                {"objects", {{{"name", "Horn"}, {"components", {{{"type", "HoldButton"}, {"action", "Back"}}}}}}}},
               2);
-    EXPECT_TRUE(log.Contains("HoldButton: Horn holds \"Back\", which is no driving action"));
+    EXPECT_TRUE(log.Contains("HoldButton on Horn: holds \"Back\", which is no driving action"));
 }
 
 // --- The guide arrow ---------------------------------------------------------------------

@@ -79,7 +79,7 @@ TEST_F(GroundMeshTest, TheColliderIsTheDrawnGround) {
 TEST_F(GroundMeshTest, WithoutAColliderItSaysSoOnce) {
     Ground(false);
     Frames(2);
-    EXPECT_EQ(LogCount("GroundMesh on 'Terrain' needs a Terrain and a MeshCollider beside it"), 1);
+    EXPECT_EQ(LogCount("GroundMesh on Terrain: needs a Terrain and a MeshCollider beside it"), 1);
     EXPECT_TRUE(std::isnan(SurfaceAt(10, 40)));
 }
 

@@ -227,7 +227,7 @@ TEST_F(RoadMeshTest, BadDataBuildsNoRoadAndSaysWhy) {
         Frames(2);
         EXPECT_EQ(o->GetComponent<RoadMesh>()->builtMesh(), nullptr);
         EXPECT_EQ(o->GetComponent<MeshRenderer>()->mesh, nullptr);
-        EXPECT_EQ(LogCount(std::string("RoadMesh on 'Road' builds no road: ") + c.message), 1);
+        EXPECT_EQ(LogCount(std::string("RoadMesh on Road: builds no road: ") + c.message), 1);
         engine.Destroy(o);
         Frames(1);
     }
