@@ -1,5 +1,6 @@
 // Arbitrary bytes as the settings file, and as the saved controls (the other settings text the
-// game parses): the settings are checked or refused with BootError naming the file and key;
+// game parses): each key at fault keeps its default with a problem listed, a file that is no
+// object of settings is refused with BootError naming it;
 // the controls fall back to their defaults with a problem listed.
 #include "FuzzSupport.h"
 #include "app/BootError.h"

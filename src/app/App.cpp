@@ -114,6 +114,8 @@ int RunApp(int argc, char** argv, const WindowEntry* window, const ScriptExtensi
         Game game(options);
         if (options.scriptFile) game.CaptureLog(true);
         game.Boot();
+        // Settings at fault cost only their own keys; whoever started the game hears of them.
+        for (const std::string& problem : game.SettingsProblems()) std::cerr << "haulway: " << problem << "\n";
         if (options.level) StartInLevel(game, *options.level);
         // Without --headless the autoplay plays in the window, where it can be watched.
         int status = !options.headless  ? window->run(game, options)

@@ -184,8 +184,10 @@ std::vector<std::string> BuiltinRoots::Fields(std::string_view root) {
 
 Value BuiltinRoots::Read(Engine& engine, std::string_view root, std::string_view field) {
     if (root == "Settings") {
-        auto it = engine.settings.find(std::string(field));
-        if (it == engine.settings.end()) throw ScriptError("the settings have no key '" + std::string(field) + "'");
+        // By the file's own key names, so a script reads any key, the ad manager's blocks too.
+        const nlohmann::json& doc = engine.config.document;
+        auto it = doc.find(std::string(field));
+        if (it == doc.end()) throw ScriptError("the settings have no key '" + std::string(field) + "'");
         return FromJson(*it);
     }
     const RootField* f = Find(root, field);

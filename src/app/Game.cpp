@@ -96,7 +96,8 @@ void Game::StartEngine() {
     if (!fs::is_directory(opts.assetsDir))
         throw BootError("asset folder " + opts.assetsDir + ": not found (--assets DIR names another)");
     // Settings first: a broken file stops the boot before the save is even opened.
-    nlohmann::json settings = GameSettings::Read(SettingsPath(), logLines);
+    settingsProblems.clear();
+    Settings settings = GameSettings::Read(SettingsPath(), logLines, &settingsProblems);
 
     auto store = SqlitePrefsStore::Open(SavePath(), logLines);
     if (!store->FolderProblem().empty() && opts.headless)
@@ -111,11 +112,11 @@ void Game::StartEngine() {
     saveNotices = std::make_unique<SaveNotices>(*savedStore);
     auto e = std::make_unique<RuntimeEngine>(logLines, *prefsStore);
     e->AddFrameService(saveNotices.get());
-    e->settings = settings;
+    e->config = settings;
     e->strictCalls = strictCalls;
-    e->system.applicationId = settings.value("applicationId", "");
+    e->system.applicationId = settings.applicationId;
     e->system.launchBrowser = !opts.headless;
-    e->time.fixedDeltaTime = 1.0f / settings.value("fixedStepHz", static_cast<float>(GameSettings::DefaultFixedStepHz));
+    e->time.fixedDeltaTime = static_cast<float>(1.0 / settings.fixedStepHz);
     e->assets.root = opts.assetsDir;
     // Shown to the player in the settings panel.
     e->system.display.savePath = SavePath();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "platform/core/Engine.h"
@@ -63,6 +64,8 @@ public:
     std::string PlayerSettingsPath() const;
     std::string SavePath() const;
     std::string LogPath() const;
+    // What the last boot found wrong in the settings file, one line per key (each also logged).
+    const std::vector<std::string>& SettingsProblems() const { return settingsProblems; }
     // The keys the player's settings file holds (the window, volumes, pause on focus loss, controls).
     static std::set<std::string, std::less<>> PlayerSettingsKeys();
 
@@ -76,7 +79,8 @@ private:
     std::unique_ptr<PrefsStore> prefsStore;
     SqlitePrefsStore* savedStore = nullptr;    // prefsStore, as the store it is
     std::unique_ptr<SaveNotices> saveNotices;  // what the player is told about the save
-    std::unique_ptr<Engine> engineInstance;    // declared after the store: it is destroyed first
+    std::vector<std::string> settingsProblems;
+    std::unique_ptr<Engine> engineInstance;  // declared after the store: it is destroyed first
 };
 
 }  // namespace hw

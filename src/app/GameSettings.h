@@ -1,26 +1,26 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/Settings.h"
 
 namespace hw {
 
 class Log;
 
-// The game's settings file (assets/settings.json or --settings): values that are not
-// progress, such as the application identifier, the store and privacy addresses and the
-// simulated ad networks. The keys the boot itself needs are checked here; other parts
-// check their own keys when they read them.
+// Reads the game's settings file (assets/settings.json or --settings) once, at boot, into the
+// typed Settings the game reads from then on (Engine::config).
 class GameSettings {
 public:
-    // Reads and checks `path`. Throws BootError naming the file and the key; keys checked
-    // elsewhere are kept as they are.
-    static nlohmann::json Read(const std::string& path, Log& log);
+    // Reads and checks `path`. A file that cannot be read as an object of settings throws
+    // BootError naming it. A key of the wrong type or out of range is a warning that names the
+    // file, the key and what is allowed, also added to `problems`; that key keeps its default.
+    static Settings Read(const std::string& path, Log& log, std::vector<std::string>* problems = nullptr);
     // Checks an already parsed document; `fileName` is only for messages.
-    static nlohmann::json Check(nlohmann::json doc, const std::string& fileName, Log& log);
-
-    // Frame rate of the fixed physics steps when the file does not set one.
-    static constexpr int DefaultFixedStepHz = 120;
+    static Settings Check(nlohmann::json doc, const std::string& fileName, Log& log,
+                          std::vector<std::string>* problems = nullptr);
 };
 
 }  // namespace hw

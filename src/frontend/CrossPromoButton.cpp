@@ -13,7 +13,7 @@ namespace hw {
 
 void CrossPromoButton::Start() {
     Engine& e = engine();
-    const nlohmann::json& s = e.settings;
+    const nlohmann::json& s = e.config.document;
     const nlohmann::json* ads = s.is_object() && s.contains("ads") && s["ads"].is_object() ? &s["ads"] : nullptr;
     auto listAt = [&](const char* key) -> const nlohmann::json* {
         if (!ads || !ads->contains(key) || !(*ads)[key].is_array() || index < 0 ||

@@ -200,36 +200,31 @@ void MenuScene::music() {
     ShowSound(!wasOn);
 }
 
-void MenuScene::OpenSettingUrl(const char* setting, const char* what) {
-    Engine& e = engine();
-    const nlohmann::json& s = e.settings;
-    if (!s.is_object() || !s.contains(setting) || !s[setting].is_string() || s[setting].get<std::string>().empty()) {
-        e.log.Warn(std::string("no ") + what + " address: setting \"" + setting + "\" is missing");
+void MenuScene::OpenSettingUrl(const std::string& url, const char* setting, const char* what) {
+    if (url.empty()) {
+        faults.Warn(*this, setting, std::string("no ") + what + " address: setting \"" + setting + "\" is not set");
         return;
     }
-    e.system.OpenURL(s[setting].get<std::string>());
+    engine().system.OpenURL(url);
 }
 
 void MenuScene::OnClicRateUs() {
     Engine& e = engine();
-    const nlohmann::json& s = e.settings;
-    auto text = [&](const char* key) -> std::string {
-        return s.is_object() && s.contains(key) && s[key].is_string() ? s[key].get<std::string>() : std::string();
-    };
-    std::string base = text("storeBaseUrl");
-    std::string app = text("applicationId");
-    if (app.empty()) app = e.system.applicationId;
-    if (base.empty() || app.empty()) {
-        e.log.Warn("no store page: settings \"storeBaseUrl\" and \"applicationId\" are needed");
+    const std::string page = e.system.StorePage(e.config);
+    if (page.empty()) {
+        faults.Warn(*this, "no store page to open: the settings have no storeBaseUrl or applicationId");
         return;
     }
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    e.system.OpenURL(base + "/store/apps/details?id=" + SystemServices::UrlEncode(app));
+    e.system.OpenURL(page);
 }
 
-void MenuScene::OnClickPrivacy() { OpenSettingUrl("privacyPolicyUrl", "privacy policy"); }
+void MenuScene::OnClickPrivacy() {
+    OpenSettingUrl(engine().config.privacyPolicyUrl, "privacyPolicyUrl", "privacy policy");
+}
 
-void MenuScene::OnClickMoreGames() { OpenSettingUrl("developerPageUrl", "developer page"); }
+void MenuScene::OnClickMoreGames() {
+    OpenSettingUrl(engine().config.developerPageUrl, "developerPageUrl", "developer page");
+}
 
 void MenuScene::OnClickCrossPromo(int index) {
     if (GameAds* ads = FindInterface<GameAds>(engine())) ads->OpenCrossPromoLink(index);

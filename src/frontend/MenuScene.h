@@ -86,7 +86,8 @@ public:
 
 private:
     void ShowSound(bool on);
-    void OpenSettingUrl(const char* setting, const char* what);
+    // Opens the address of a setting; an unset one is reported by the setting's name.
+    void OpenSettingUrl(const std::string& url, const char* setting, const char* what);
     FaultLog faults;
 };
 

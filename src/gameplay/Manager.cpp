@@ -473,18 +473,12 @@ void Manager::OnClickOK() {
 
 void Manager::OnClickRateUs() {
     Engine& e = engine();
-    auto text = [&](const char* key) {
-        auto it = e.settings.find(key);
-        return it != e.settings.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    std::string base = text("storeBaseUrl");
-    std::string id = text("applicationId");
-    if (id.empty()) id = e.system.applicationId;
-    if (base.empty() || id.empty()) {
-        faults.Warn(*this, "the settings have no storeBaseUrl or applicationId; no store page to open");
+    const std::string page = e.system.StorePage(e.config);
+    if (page.empty()) {
+        faults.Warn(*this, "no store page to open: the settings have no storeBaseUrl or applicationId");
         return;
     }
-    e.system.OpenURL(base + "/store/apps/details?id=" + SystemServices::UrlEncode(id));
+    e.system.OpenURL(page);
 }
 
 void Manager::OnclickLatter() {

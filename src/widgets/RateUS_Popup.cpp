@@ -12,11 +12,6 @@ namespace hw {
 
 namespace {
 constexpr float LaterButtonDelay = 2.0f;
-
-std::string SettingText(const nlohmann::json& settings, const char* key) {
-    auto it = settings.find(key);
-    return it != settings.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 }  // namespace
 
 void RateUS_Popup::Awake() {
@@ -40,16 +35,10 @@ bool RateUS_Popup::CheckRateUS() {
     return true;
 }
 
-std::string RateUS_Popup::StorePageUrl() const {
-    const auto& settings = engine().settings;
-    std::string base = SettingText(settings, "storeBaseUrl");
-    std::string id = SettingText(settings, "applicationId");
-    if (id.empty()) id = engine().system.applicationId;
-    if (base.empty() || id.empty()) {
-        engine().log.Error("rate us: the settings have no storeBaseUrl or applicationId, no store page to open");
-        return {};
-    }
-    return base + "/store/apps/details?id=" + SystemServices::UrlEncode(id);
+std::string RateUS_Popup::StorePageUrl() {
+    const std::string page = engine().system.StorePage(engine().config);
+    if (page.empty()) faults.Warn(*this, "no store page to open: the settings have no storeBaseUrl or applicationId");
+    return page;
 }
 
 void RateUS_Popup::btnRateClick(int _count) {

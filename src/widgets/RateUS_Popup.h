@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FaultLog.h"
 #include "platform/core/Ref.h"
 
 namespace hw {
@@ -39,9 +40,12 @@ public:
     void SetGameAsRated();
 
     // The store page of this game, or "" (with a log line) when the settings lack it.
-    std::string StorePageUrl() const;
+    std::string StorePageUrl();
 
     static void Reflect(TypeRegistry& types);
+
+private:
+    FaultLog faults;
 };
 
 }  // namespace hw

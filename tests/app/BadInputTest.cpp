@@ -1,6 +1,6 @@
 // Bad input from every door of the program: flags, settings, scripts and level files. Each
-// gets a clear message and a non-zero exit; never a crash, a hang, an internal error or a
-// silent success.
+// gets a clear message and a non-zero exit, except a setting at fault, which costs only its own
+// key; never a crash, a hang, an internal error or a silent success.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,12 +102,15 @@ TEST_F(BadInputTest, EachIsAClearMessageAndANonZeroExit) {
         {"a setting beyond double range",
          {"--headless", "--settings", huge, "--frames", "1"},
          "huge.json: cannot be read as JSON: a number beyond the range of a double"},
+        // A setting at fault keeps its default; the game plays on.
         {"a setting of the wrong type",
          {"--headless", "--settings", wrongType, "--frames", "1"},
-         "type.json: key 'fixedStepHz': expected a number"},
+         "type.json: key 'fixedStepHz': expected a number from 30 to 1000, got \"fast\"; using 120",
+         0},
         {"a setting out of range",
          {"--headless", "--settings", tooFast, "--frames", "1"},
-         "fast.json: key 'fixedStepHz': expected a number from 30 to 1000"},
+         "fast.json: key 'fixedStepHz': expected a number from 30 to 1000, got 1e+308; using 120",
+         0},
         // Scripts.
         {"a script that is a folder", {"--headless", "--script", "{DIR}/folder"}, "is a directory"},
         {"a script from a device", {"--headless", "--script", "/dev/zero"}, "is not a regular file"},

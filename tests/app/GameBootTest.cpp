@@ -24,46 +24,69 @@ std::string SettingsWith(const std::string& key, const char* value) {
     return doc.dump();
 }
 
-TEST(GameSettingsTest, BadValuesNameTheFileAndTheKey) {
+// Every key at fault is one warning naming the file, the key and what is allowed; that key
+// alone keeps its default, every other key keeps its value, and the game still starts.
+TEST(GameSettingsTest, AKeyAtFaultKeepsItsDefaultAndIsNamed) {
     struct Case {
         const char* key;
         const char* value;  // nullptr: key left out
         const char* message;
     };
     const Case cases[] = {
-        {"applicationId", nullptr, "key 'applicationId' is missing"},
-        {"applicationId", "42", "key 'applicationId': expected a string"},
+        // Missing keys.
+        {"applicationId", nullptr, "key 'applicationId' is missing; the store page cannot be opened"},
+        {"developerPageUrl", nullptr, "key 'developerPageUrl' is missing; the more-games button opens nothing"},
+        // Wrong types.
+        {"applicationId", "42", "key 'applicationId': expected a string, got 42"},
+        {"privacyPolicyUrl", "null", "key 'privacyPolicyUrl': expected a string, got null"},
+        {"fixedStepHz", "\"fast\"", "key 'fixedStepHz': expected a number from 30 to 1000, got \"fast\"; using 120"},
+        {"adNetworks", "[]", "key 'adNetworks': expected an object; every ad fills as by default"},
+        // Bad values.
         {"applicationId", "\"\"", "key 'applicationId': must not be empty"},
         {"storeBaseUrl", "\"store.example.com\"", "key 'storeBaseUrl': expected an http:// or https:// address"},
-        {"storeBaseUrl", "\"ftp://store.example.com\"", "key 'storeBaseUrl'"},
-        {"developerPageUrl", nullptr, "key 'developerPageUrl' is missing"},
-        {"privacyPolicyUrl", "null", "key 'privacyPolicyUrl': expected a string"},
-        {"fixedStepHz", "5000", "key 'fixedStepHz': expected a number from 30 to 1000, got 5000"},
-        {"fixedStepHz", "\"fast\"", "key 'fixedStepHz': expected a number"},
-        {"adNetworks", "[]", "key 'adNetworks': expected an object"},
+        {"storeBaseUrl", "\"ftp://store.example.com\"", "got \"ftp://store.example.com\"; the store page cannot"},
+        {"fixedStepHz", "5000", "key 'fixedStepHz': expected a number from 30 to 1000, got 5000; using 120"},
+        {"fixedStepHz", "29.5", "got 29.5; using 120"},
         {"adNetworks", R"({"main": {"fill": "lots"}})", "adNetworks.main.fill"},
     };
     ScratchDir dir;
-    Log log;
+    Log quiet;
+    const Settings good = GameSettings::Check(nlohmann::json::parse(GoodSettings()), "good.json", quiet);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? c.value : "(left out)"));
-        std::string path = dir.Write("settings.json", SettingsWith(c.key, c.value));
-        try {
-            GameSettings::Read(path, log);
-            ADD_FAILURE() << "accepted";
-        } catch (const BootError& e) {
-            std::string m = e.what();
-            EXPECT_NE(m.find(path), std::string::npos) << m;
-            EXPECT_NE(m.find(c.message), std::string::npos) << m;
-        }
+        Log log;
+        log.SetCapture(true);
+        std::vector<std::string> problems;
+        const std::string path = dir.Write("settings.json", SettingsWith(c.key, c.value));
+        const Settings s = GameSettings::Read(path, log, &problems);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("settings file " + path + ": "), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.message), std::string::npos) << problems[0];
+        EXPECT_TRUE(log.Contains(problems[0]));  // the same line in the log
+
+        // The key at fault holds its default, in the struct and in the document scripts read.
+        const std::string key = c.key;
+        const Settings defaults;
+        auto same = [&](const char* k, auto Settings::*field) {
+            EXPECT_EQ(s.*field, key == k ? defaults.*field : good.*field) << k;
+        };
+        same("applicationId", &Settings::applicationId);
+        same("storeBaseUrl", &Settings::storeBaseUrl);
+        same("developerPageUrl", &Settings::developerPageUrl);
+        same("privacyPolicyUrl", &Settings::privacyPolicyUrl);
+        same("fixedStepHz", &Settings::fixedStepHz);
+        if (key == "fixedStepHz") EXPECT_EQ(s.document["fixedStepHz"], Settings::DefaultFixedStepHz);
+        if (key == "adNetworks") EXPECT_EQ(s.document["adNetworks"], nlohmann::json::object());
+        if (c.value && key != "fixedStepHz" && key != "adNetworks") EXPECT_FALSE(s.document.contains(key));
     }
 }
 
-TEST(GameSettingsTest, BrokenOrMissingFileIsNamed) {
+TEST(GameSettingsTest, AFileThatIsNoObjectOfSettingsStopsTheBoot) {
     ScratchDir dir;
     Log log;
     std::string broken = dir.Write("settings.json", R"({ "applicationId": "x", )");
-    for (const std::string& path : {broken, dir.File("absent.json")}) {
+    std::string list = dir.Write("list.json", R"(["applicationId", "x"])");
+    for (const std::string& path : {broken, list, dir.File("absent.json")}) {
         try {
             GameSettings::Read(path, log);
             ADD_FAILURE() << "accepted " << path;
@@ -73,15 +96,21 @@ TEST(GameSettingsTest, BrokenOrMissingFileIsNamed) {
     }
 }
 
-TEST(GameSettingsTest, GoodFileKeepsEveryKeyAndFillsTheStepRate) {
-    ScratchDir dir;
+TEST(GameSettingsTest, AGoodFileIsReadWholeAndKeepsKeysForOtherReaders) {
     Log log;
+    std::vector<std::string> problems;
     auto doc = nlohmann::json::parse(GoodSettings());
-    doc.erase("fixedStepHz");
-    doc["bannerUnit"] = "unit-7";  // read by another part later; kept as written
-    auto read = GameSettings::Read(dir.Write("s.json", doc.dump()), log);
-    EXPECT_EQ(read["fixedStepHz"], GameSettings::DefaultFixedStepHz);
-    EXPECT_EQ(read["bannerUnit"], "unit-7");
+    doc.erase("fixedStepHz");  // optional: the default without a word
+    doc["ads"] = {{"bannerId", "unit-7"}};
+    const Settings s = GameSettings::Check(doc, "s.json", log, &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(s.applicationId, "com.haulway.test");
+    EXPECT_EQ(s.storeBaseUrl, "https://store.example.com");
+    EXPECT_EQ(s.developerPageUrl, "https://store.example.com/dev");
+    EXPECT_EQ(s.privacyPolicyUrl, "https://example.com/privacy");
+    EXPECT_EQ(s.fixedStepHz, Settings::DefaultFixedStepHz);
+    EXPECT_EQ(s.document["fixedStepHz"], Settings::DefaultFixedStepHz);
+    EXPECT_EQ(s.document["ads"]["bannerId"], "unit-7");  // the ad manager's own block, as written
 }
 
 using GameBootTest = AppFixture;
@@ -227,11 +256,14 @@ TEST_F(GameBootTest, ProgramRunsFramesAndScriptsAndReportsBootErrors) {
     EXPECT_EQ(noAssets, 1);
     EXPECT_NE(noAssetsErr.find("asset folder " + assets.File("missing")), std::string::npos) << noAssetsErr;
 
+    // A setting at fault is named on the way in; the game starts on its default.
     std::string settings = assets.Write("bad.json", SettingsWith("fixedStepHz", "0"));
     auto [badStatus, o2, badErr] = run({"--settings", settings, "--frames", "1"});
-    EXPECT_EQ(badStatus, 1);
-    EXPECT_NE(badErr.find("bad.json"), std::string::npos) << badErr;
-    EXPECT_NE(badErr.find("fixedStepHz"), std::string::npos) << badErr;
+    EXPECT_EQ(badStatus, 0) << badErr;
+    EXPECT_NE(
+        badErr.find("settings file " + settings + ": key 'fixedStepHz': expected a number from 30 to 1000, got 0"),
+        std::string::npos)
+        << badErr;
 }
 
 }  // namespace

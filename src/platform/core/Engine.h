@@ -16,6 +16,7 @@
 #include "platform/core/PrefsStore.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Settings.h"
 #include "platform/core/TagIndex.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -104,7 +105,11 @@ public:
     UiFocus& focus;  // the keyboard and gamepad focus of the menus
     // What the UI keeps clear this frame (the banner strip); written by whoever shows banners.
     UiSafeArea& uiSafeArea;
-    nlohmann::json settings = nlohmann::json::object();  // assets/settings.json, validated by its readers
+    // The settings file, read and checked once at boot (app/GameSettings); the game only reads it.
+    Settings config;
+    // The same file by key: for the ad manager, which checks its own blocks of it ("ads",
+    // "adNetworks"). Everything else reads `config`.
+    nlohmann::json& settings = config.document;
     // An unknown operation name in Invoke or an event list throws (tests) instead of logging (play).
     bool strictCalls = false;
 

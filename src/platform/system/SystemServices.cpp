@@ -1,5 +1,7 @@
 #include "platform/system/SystemServices.h"
 
+#include "platform/core/Settings.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -11,6 +13,14 @@
 extern char** environ;
 
 namespace hw {
+
+std::string SystemServices::StorePage(const Settings& settings) const {
+    std::string base = settings.storeBaseUrl;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string& id = settings.applicationId.empty() ? applicationId : settings.applicationId;
+    if (base.empty() || id.empty()) return "";
+    return base + "/store/apps/details?id=" + UrlEncode(id);
+}
 
 namespace {
 bool IsWebAddress(std::string_view url) {

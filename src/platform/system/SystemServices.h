@@ -8,6 +8,7 @@
 namespace hw {
 
 class Log;
+struct Settings;
 
 // What the game asks of the operating system: open a web page, quit, keep the screen awake.
 class SystemServices {
@@ -33,6 +34,10 @@ public:
     // keyboard (always true headless).
     DisplaySettings display;
     bool windowFocused = true;
+
+    // The game's page in the store: the store's address, "/store/apps/details?id=" and the
+    // application identifier (the settings', else this one), encoded; "" when either is unset.
+    std::string StorePage(const Settings& settings) const;
 
     // Percent-encodes a value for use inside a URL query.
     static std::string UrlEncode(std::string_view value);

@@ -96,7 +96,8 @@ protected:
         LoadContext ctx(engine->types, engine->assets);
         ctx.file = "assets.json";
         engine->assets.ReadAssetFile(nlohmann::json::parse(assetFile), ctx);
-        engine->settings = {{"storeBaseUrl", "https://store.example.com/"},
+        engine->config =
+            Settings::Read({{"storeBaseUrl", "https://store.example.com/"},
                             {"applicationId", "com.haulway.cargo truck"},
                             {"developerPageUrl", "https://store.example.com/dev?id=Haulway"},
                             {"privacyPolicyUrl", "https://www.example.com/privacy"},
@@ -104,7 +105,7 @@ protected:
                              {{"CrossPromoLinks", {"https://store.example.com/a", "https://store.example.com/b"}},
                               {"crossPromoApps",
                                {{{"label", "ONE"}, {"picture", "ui/promo-offroad"}},
-                                {{"label", "TWO"}, {"picture", "ui/promo-citybus"}}}}}}};
+                                {{"label", "TWO"}, {"picture", "ui/promo-citybus"}}}}}}});
         engine->scenes().SetTable({{"Splash", root + "/splash.json"},
                                    {"MainMenu", "scenes/menu.json"},
                                    {"GamePlay", root + "/gameplay.json"},

@@ -165,7 +165,7 @@ TEST_F(MenuSceneTest, LinksComeFromTheSettings) {
         (std::vector<std::string>{"https://store.example.com/store/apps/details?id=com.haulway.cargo%20truck",
                                   "https://www.example.com/privacy", "https://store.example.com/dev?id=Haulway"}));
 
-    engine->settings = nlohmann::json::object();
+    engine->config = Settings();
     Menu().OnClicRateUs();
     Menu().OnClickPrivacy();
     EXPECT_EQ(engine->system.OpenedUrls().size(), 3u);

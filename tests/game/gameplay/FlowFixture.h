@@ -108,7 +108,8 @@ protected:
 
     void SetUp() override {
         serviceCalls = &calls;
-        engine.settings = {{"storeBaseUrl", "https://store.example.com"}, {"applicationId", "com.haulway.cargo truck"}};
+        engine.config = Settings::Read(
+            {{"storeBaseUrl", "https://store.example.com"}, {"applicationId", "com.haulway.cargo truck"}});
         char tmpl[] = "/tmp/haulway-flow-XXXXXX";
         root = mkdtemp(tmpl);
         engine.assets.root = root;

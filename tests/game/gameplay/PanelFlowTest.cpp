@@ -195,7 +195,7 @@ TEST_F(PanelFlowTest, RatePromptAtStartLeadsToTheStorePageOrBackToDriving) {
 
 TEST_F(PanelFlowTest, RateUsWithoutAStoreAddressOpensNothing) {
     PlayLevel(3);
-    engine.settings = nlohmann::json::object();
+    engine.config = Settings();
     engine.system.applicationId.clear();
     Call("OnClickRateUs");
     Call("OnClickRateUs");

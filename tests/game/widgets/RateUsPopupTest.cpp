@@ -53,7 +53,8 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         full = engine.assets.Add<Sprite>("starFull");
-        engine.settings = {{"storeBaseUrl", "https://play.example.com"}, {"applicationId", "com.haulway.cargo"}};
+        engine.config =
+            Settings::Read({{"storeBaseUrl", "https://play.example.com"}, {"applicationId", "com.haulway.cargo"}});
         LoadScene(GameplayScene(), 2);
         rate = RateUS_Popup::instance.Get();
         ASSERT_NE(rate, nullptr);
@@ -141,7 +142,7 @@ TEST_F(RateUsPopupTest, ARatingFromAnEarlierRunKeepsItQuiet) {
 }
 
 TEST_F(RateUsPopupTest, TheStoreAddressComesFromTheSettingsEncoded) {
-    engine.settings["applicationId"] = "com.haulway cargo&beta";
+    engine.config.applicationId = "com.haulway cargo&beta";
     ASSERT_EQ(ChecksUntilShown(), 4);
     Click("Star5");
     ASSERT_FALSE(engine.system.OpenedUrls().empty());
@@ -151,7 +152,7 @@ TEST_F(RateUsPopupTest, TheStoreAddressComesFromTheSettingsEncoded) {
 
     // Without a store address there is nothing to open, but the rating still counts.
     prefs.DeleteKey("isRated");
-    engine.settings = json::object();
+    engine.config = Settings();
     engine.system.applicationId.clear();
     ASSERT_EQ(ChecksUntilShown(), 4);
     size_t opened = engine.system.OpenedUrls().size();
