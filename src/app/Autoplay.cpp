@@ -289,212 +289,248 @@ bool Autoplay::Delivered(int level) const {
 
 // --- a level ------------------------------------------------------------------------------
 
-AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
+// One level in play: its report so far and what the run watches from frame to frame.
+struct Autoplay::LevelRun {
     AutoplayReport::Level r;
-    r.level = level;
-    r.leadIn = leadIn;
-    r.limit = LevelFacts::TimeLimit(level);
-    Engine& e = game.engine();
-    r.coins = e.prefs.GetInt(SaveKeys::TotalCash, 0);
+    const char* progressKey = nullptr;  // the save's progress of the level's season
+    int coinsBefore = 0, progressBefore = 0;
+    Ref<LevelTimer> timer;
+    Ref<FinishLine> finish;
+    Ref<SceneObject> completePanel, failedPanel, timePanel;
+    double crossedAt = -1;  // level time at the finish line, once crossed
+    // A level ends by its own timer; this only guards against a game whose time stands still.
+    double giveUpAt = 0;
+    bool echoSeen = false;  // the failed panel came again for a truck already lost
+    std::string cause;      // why the failed panel is up, for the revive
 
-    std::string why = ChooseLevel(level);
-    if (!why.empty()) {
-        r.outcome = AutoplayReport::Outcome::NotPlayed;
-        r.reason = why;
-        return r;
-    }
-    Frame();  // the level's start-up has run
-    const char* progressKey = LevelFacts::IsSummer(level) ? SaveKeys::Levels : SaveKeys::Levels2;
-    int coinsBefore = e.prefs.GetInt(SaveKeys::TotalCash, 0);
-    int progressBefore = e.prefs.GetInt(progressKey, 0);
-    Ref<LevelTimer> timer(e.FindObjectOfType<LevelTimer>());
-    Ref<FinishLine> finish(e.FindObjectOfType<FinishLine>());
-    auto levelTime = [&] { return timer ? static_cast<double>(timer->coverdTime) : 0.0; };
-    auto fail = [&](std::string reason) {
+    // Progress along the route: the furthest point reached and how near the next one.
+    int bestIndex = -1;
+    float bestDistance = 1e30f;
+    double stuckFor = 0;
+
+    // The test swerve: loaded driving time, and the wheel taken from the autopilot.
+    double loadedDriving = 0;
+    bool swerving = false, swerved = false, handbrakeSwerve = false;
+    double swerveFor = 0, swerveClock = 0;
+
+    double LevelTime() const { return timer ? static_cast<double>(timer->coverdTime) : 0.0; }
+    Phase Fail(std::string reason) {
         r.outcome = AutoplayReport::Outcome::Failed;
         r.reason = std::move(reason);
-        r.seconds = levelTime();
-    };
+        r.seconds = LevelTime();
+        return Phase::Ended;
+    }
+    void RestartProgress() {
+        bestIndex = -1;
+        bestDistance = 1e30f;
+        stuckFor = 0;
+    }
+};
+
+AutoplayReport::Level Autoplay::PlayLevel(int level, bool leadIn) {
+    LevelRun run;
+    run.r.level = level;
+    run.r.leadIn = leadIn;
+    run.r.limit = LevelFacts::TimeLimit(level);
+    run.r.coins = game.engine().prefs.GetInt(SaveKeys::TotalCash, 0);
+    Phase phase = BeginLevel(run);
+    while (phase == Phase::Driving || phase == Phase::Reviving)
+        phase = phase == Phase::Driving ? Drive(run) : Revive(run);
+    if (phase == Phase::Ended) EndLevel(run);
+    return run.r;
+}
+
+// From the menu into the level, past its rate prompt, with the pilot at the wheel.
+Autoplay::Phase Autoplay::BeginLevel(LevelRun& run) {
+    Engine& e = game.engine();
+    const int level = run.r.level;
+    std::string why = ChooseLevel(level);
+    if (!why.empty()) {
+        run.r.outcome = AutoplayReport::Outcome::NotPlayed;
+        run.r.reason = why;
+        return Phase::Abandoned;
+    }
+    Frame();  // the level's start-up has run
+    run.progressKey = LevelFacts::IsSummer(level) ? SaveKeys::Levels : SaveKeys::Levels2;
+    run.coinsBefore = e.prefs.GetInt(SaveKeys::TotalCash, 0);
+    run.progressBefore = e.prefs.GetInt(run.progressKey, 0);
+    run.timer = Ref<LevelTimer>(e.FindObjectOfType<LevelTimer>());
+    run.finish = Ref<FinishLine>(e.FindObjectOfType<FinishLine>());
 
     // The rate prompt of some levels' start: later.
     if (Shown("Canvas/RateUsPanel")) Click("Canvas/RateUsPanel/LaterButton");
 
     why = StartPilot(level);
     if (!why.empty()) {
-        fail(why);
-        r.coins = e.prefs.GetInt(SaveKeys::TotalCash, 0);
-        return r;
+        run.Fail(why);
+        run.r.coins = e.prefs.GetInt(SaveKeys::TotalCash, 0);
+        return Phase::Abandoned;
     }
-
     Manager* m = Manager::instance.Get();
     if (!m) {
-        fail("the gameplay scene has no Manager");
-        return r;
+        run.Fail("the gameplay scene has no Manager");
+        return Phase::Abandoned;
     }
-    Ref<SceneObject> completePanel = m->levelCompletePanel, failedPanel = m->levelFailedPanel,
-                     timePanel = m->levelFailedPanelForTimeEnd;
-    int bestIndex = -1;
-    float bestDistance = 1e30f;
-    double stuckFor = 0;
-    double crossedAt = -1;
-    // The test swerve: loaded driving time, and the wheel taken from the autopilot.
-    double loadedDriving = 0;
-    bool swerving = false, swerved = !opts.swerveAfter;
-    bool echoSeen = false;
-    double swerveFor = 0, swerveClock = 0;
-    bool handbrakeSwerve = false;
-    // A level ends by its own timer; this only guards against a game whose time stands still.
-    const double giveUpAt = elapsed + (r.limit + 120.0) * 4;
+    run.completePanel = m->levelCompletePanel;
+    run.failedPanel = m->levelFailedPanel;
+    run.timePanel = m->levelFailedPanelForTimeEnd;
+    run.swerved = !opts.swerveAfter;
+    run.giveUpAt = elapsed + (run.r.limit + 120.0) * 4;
+    return Phase::Driving;
+}
 
-    for (;;) {
-        if (careful && !swerving)
-            if (SceneObject* t = truck.Get(); t && t->activeInHierarchy()) careful->Frame(*t, e.time.deltaTime);
-        Frame();
-        if (crossedAt < 0 && finish && finish->passed) crossedAt = levelTime();
-        if (ActiveRef(completePanel)) {
-            r.outcome = AutoplayReport::Outcome::Complete;
-            r.seconds = crossedAt >= 0 ? crossedAt : levelTime();
-            break;
-        }
-        // A load that bounces reports its loss more than once, so the failed panel can come
-        // again after the revive; while the truck now driven is whole, it is not its loss.
-        // A truck is lost with its load, on its side or roof, or in the water.
-        SceneObject* driven = truck.Get();
-        SceneObject* holder = driven ? driven->GetChild(0) : nullptr;
-        bool whole = holder && holder->GetChild(LevelFacts::CargoSlot(level)) &&
-                     TurnedOverCheck::TiltDeg(driven->transform()) <= TurnedOverAngle &&
-                     (!ActiveRef(failedPanel) || WaterSensors(*driven) == waterSensors);
-        if (ActiveRef(failedPanel) && whole && !echoSeen) {
-            echoSeen = true;
-            game.log().Info("autoplay: the failed panel again, for a truck already lost; driving on");
-        }
-        if (!ActiveRef(failedPanel)) echoSeen = false;
-        if (ActiveRef(failedPanel) && !whole) {
-            std::string cause = !driven || !holder || !holder->GetChild(LevelFacts::CargoSlot(level)) ? "cargo lost"
-                                : WaterSensors(*driven) != waterSensors                               ? "in the water"
-                                                                                                      : "turned over";
-            std::string loss = cause + " at " + Seconds(levelTime());
-            if (r.revives >= opts.maxRevives) {
-                fail(cause);
-                break;
-            }
-            // The revive button comes back 5 s after each revive.
-            WaitFor(
-                [&] {
-                    SceneObject* o = Find("Canvas/LevelFailedPanel/ReviveButton");
-                    Button* b = o ? o->GetComponent<Button>() : nullptr;
-                    return !ActiveRef(failedPanel) || (b && b->IsInteractable());
-                },
-                10, "the revive button");
-            if (!ActiveRef(failedPanel)) continue;
-            Click("Canvas/LevelFailedPanel/ReviveButton");
-            ++r.revives;
-            r.losses.push_back(loss);
-            swerving = false;
-            swerved = true;
-            why = StartPilot(level);
-            if (!why.empty()) {
-                fail("after a revive: " + why);
-                break;
-            }
-            bestIndex = -1;
-            bestDistance = 1e30f;
-            stuckFor = 0;
-            continue;
-        }
-        if (ActiveRef(timePanel) || (timer && !timer->enabled() && timer->remainingtime <= 0)) {
-            fail("time");
-            break;
-        }
-        if (elapsed > giveUpAt) {
-            fail("the level did not end");
-            break;
-        }
-
-        Autopilot* p = pilot.Get();
-        SceneObject* t = truck.Get();
-        Rigidbody* rb = t ? t->GetComponent<Rigidbody>() : nullptr;
-        if (!p || !rb) continue;  // the lost truck is gone; the failed panel follows
-        float dt = e.time.deltaTime;
-        bool driving = !rb->isKinematic;
-
-        if (!swerved) {
-            SceneObject* cargo = t->GetChild(0);
-            SceneObject* piece = cargo ? cargo->GetChild(LevelFacts::CargoSlot(level)) : nullptr;
-            if (!swerving && driving && piece && piece->activeInHierarchy()) loadedDriving += dt;
-            if (!swerving && loadedDriving >= *opts.swerveAfter) {
-                swerving = true;
-                p->SetActive(false);
-                game.log().Info("autoplay: swerve");
-            }
-            if (swerving) {
-                // Foot down off the road, onto the ground the load must not touch; once out
-                // there at speed, the handbrake pulled and the wheel thrown from lock to lock:
-                // the truck goes over, or its load comes off.
-                DrivingControls c;
-                c.throttle = 1;
-                c.steer = 0.5f;
-                auto* vehicle = t->GetComponent<VehicleController>();
-                RaycastHit below;
-                PhysicsWorld* world = PhysicsWorld::Of(e);
-                Vec3 under = t->transform().position() - t->transform().up() * 0.4f;
-                bool overFailed = driving && world && world->Raycast(under, {0, -1, 0}, 3, &below) && below.collider &&
-                                  below.collider->gameObject()->CompareTag("failed");
-                if (overFailed && vehicle && vehicle->speedKmh() > 50) handbrakeSwerve = true;
-                if (handbrakeSwerve) {
-                    c.handbrake = 1;
-                    c.steer = std::fmod(swerveClock, 1.6) < 0.8 ? -1.0f : 1.0f;
-                    swerveClock += dt;
-                }
-                if (auto* v = t->GetComponent<VehicleController>()) v->SetInputOverride(c);
-            }
-            if (swerving && (swerveFor += dt) > 20) {
-                // It would not come off: back on the route.
-                if (auto* v = t->GetComponent<VehicleController>()) v->ClearInputOverride();
-                if (!careful) p->SetActive(true);
-                swerving = false;
-                swerved = true;
-            }
-            if (swerving) continue;
-        }
-
-        // Progress: a later route point, or nearer the one it heads for.
-        int n = static_cast<int>(p->route.size());
-        int index = careful ? careful->routeIndex() : p->routeIndex;
-        float distance = 0;
-        if (index < n) {
-            const RoutePoint& rp = p->route[static_cast<size_t>(index)];
-            Vec3 at = rp.target ? rp.target->transform().position() : rp.position;
-            distance = FlatDistance(at, t->transform().position());
-        }
-        if (index > bestIndex || distance < bestDistance - ProgressMetres) {
-            bestIndex = index;
-            bestDistance = distance;
-            stuckFor = 0;
-        } else if (driving && !(careful ? careful->Waiting() : p->IsWaiting())) {
-            stuckFor += dt;
-            if (stuckFor >= StuckSeconds) {
-                fail("stuck: no progress for " + std::to_string(static_cast<int>(StuckSeconds)) +
-                     " s, heading for route point " + std::to_string(std::min(index + 1, n)) + " of " +
-                     std::to_string(n));
-                break;
-            }
-        }
+// One frame of driving: the level won, lost, out of time, or the truck on its way.
+Autoplay::Phase Autoplay::Drive(LevelRun& run) {
+    Engine& e = game.engine();
+    const int slot = LevelFacts::CargoSlot(run.r.level);
+    if (careful && !run.swerving)
+        if (SceneObject* t = truck.Get(); t && t->activeInHierarchy()) careful->Frame(*t, e.time.deltaTime);
+    Frame();
+    if (run.crossedAt < 0 && run.finish && run.finish->passed) run.crossedAt = run.LevelTime();
+    if (ActiveRef(run.completePanel)) {
+        run.r.outcome = AutoplayReport::Outcome::Complete;
+        run.r.seconds = run.crossedAt >= 0 ? run.crossedAt : run.LevelTime();
+        return Phase::Ended;
     }
+    // A load that bounces reports its loss more than once, so the failed panel can come
+    // again after the revive; while the truck now driven is whole, it is not its loss.
+    // A truck is lost with its load, on its side or roof, or in the water.
+    const bool failed = ActiveRef(run.failedPanel);
+    SceneObject* driven = truck.Get();
+    SceneObject* holder = driven ? driven->GetChild(0) : nullptr;
+    bool whole = holder && holder->GetChild(slot) && TurnedOverCheck::TiltDeg(driven->transform()) <= TurnedOverAngle &&
+                 (!failed || WaterSensors(*driven) == waterSensors);
+    if (failed && whole && !run.echoSeen) {
+        run.echoSeen = true;
+        game.log().Info("autoplay: the failed panel again, for a truck already lost; driving on");
+    }
+    if (!failed) run.echoSeen = false;
+    if (failed && !whole) {
+        run.cause = !driven || !holder || !holder->GetChild(slot) ? "cargo lost"
+                    : WaterSensors(*driven) != waterSensors       ? "in the water"
+                                                                  : "turned over";
+        return Phase::Reviving;
+    }
+    if (ActiveRef(run.timePanel) || (run.timer && !run.timer->enabled() && run.timer->remainingtime <= 0))
+        return run.Fail("time");
+    if (elapsed > run.giveUpAt) return run.Fail("the level did not end");
 
+    Autopilot* p = pilot.Get();
+    SceneObject* t = truck.Get();
+    Rigidbody* rb = t ? t->GetComponent<Rigidbody>() : nullptr;
+    if (!p || !rb) return Phase::Driving;  // the lost truck is gone; the failed panel follows
+    const float dt = e.time.deltaTime;
+    const bool driving = !rb->isKinematic;
+    if (!run.swerved && Swerve(run, *t, *p, dt, driving)) return Phase::Driving;
+    return WatchProgress(run, *t, *p, dt, driving);
+}
+
+// The failed panel for the truck now driven: the revive button, or the level lost when the
+// revives are spent.
+Autoplay::Phase Autoplay::Revive(LevelRun& run) {
+    std::string loss = run.cause + " at " + Seconds(run.LevelTime());
+    if (run.r.revives >= opts.maxRevives) return run.Fail(run.cause);
+    // The revive button comes back 5 s after each revive.
+    WaitFor(
+        [&] {
+            SceneObject* o = Find("Canvas/LevelFailedPanel/ReviveButton");
+            Button* b = o ? o->GetComponent<Button>() : nullptr;
+            return !ActiveRef(run.failedPanel) || (b && b->IsInteractable());
+        },
+        10, "the revive button");
+    if (!ActiveRef(run.failedPanel)) return Phase::Driving;
+    Click("Canvas/LevelFailedPanel/ReviveButton");
+    ++run.r.revives;
+    run.r.losses.push_back(loss);
+    run.swerving = false;
+    run.swerved = true;
+    if (std::string why = StartPilot(run.r.level); !why.empty()) return run.Fail("after a revive: " + why);
+    run.RestartProgress();
+    return Phase::Driving;
+}
+
+// The test swerve, once per level after some loaded driving: foot down off the road, onto the
+// ground the load must not touch; once out there at speed, the handbrake pulled and the wheel
+// thrown from lock to lock: the truck goes over, or its load comes off. Back on the route when
+// nothing came of it in 20 s. True while it holds the wheel.
+bool Autoplay::Swerve(LevelRun& run, SceneObject& t, Autopilot& p, float dt, bool driving) {
+    SceneObject* cargo = t.GetChild(0);
+    SceneObject* piece = cargo ? cargo->GetChild(LevelFacts::CargoSlot(run.r.level)) : nullptr;
+    if (!run.swerving && driving && piece && piece->activeInHierarchy()) run.loadedDriving += dt;
+    if (!run.swerving && run.loadedDriving >= *opts.swerveAfter) {
+        run.swerving = true;
+        p.SetActive(false);
+        game.log().Info("autoplay: swerve");
+    }
+    if (run.swerving) {
+        DrivingControls c;
+        c.throttle = 1;
+        c.steer = 0.5f;
+        auto* vehicle = t.GetComponent<VehicleController>();
+        RaycastHit below;
+        PhysicsWorld* world = PhysicsWorld::Of(game.engine());
+        Vec3 under = t.transform().position() - t.transform().up() * 0.4f;
+        bool overFailed = driving && world && world->Raycast(under, {0, -1, 0}, 3, &below) && below.collider &&
+                          below.collider->gameObject()->CompareTag("failed");
+        if (overFailed && vehicle && vehicle->speedKmh() > 50) run.handbrakeSwerve = true;
+        if (run.handbrakeSwerve) {
+            c.handbrake = 1;
+            c.steer = std::fmod(run.swerveClock, 1.6) < 0.8 ? -1.0f : 1.0f;
+            run.swerveClock += dt;
+        }
+        if (vehicle) vehicle->SetInputOverride(c);
+    }
+    if (run.swerving && (run.swerveFor += dt) > 20) {
+        // It would not come off: back on the route.
+        if (auto* v = t.GetComponent<VehicleController>()) v->ClearInputOverride();
+        if (!careful) p.SetActive(true);
+        run.swerving = false;
+        run.swerved = true;
+    }
+    return run.swerving;
+}
+
+// Progress: a later route point, or nearer the one it heads for; the level is lost when the
+// driving truck made none for StuckSeconds.
+Autoplay::Phase Autoplay::WatchProgress(LevelRun& run, SceneObject& t, Autopilot& p, float dt, bool driving) {
+    int n = static_cast<int>(p.route.size());
+    int index = careful ? careful->routeIndex() : p.routeIndex;
+    float distance = 0;
+    if (index < n) {
+        const RoutePoint& rp = p.route[static_cast<size_t>(index)];
+        Vec3 at = rp.target ? rp.target->transform().position() : rp.position;
+        distance = FlatDistance(at, t.transform().position());
+    }
+    if (index > run.bestIndex || distance < run.bestDistance - ProgressMetres) {
+        run.bestIndex = index;
+        run.bestDistance = distance;
+        run.stuckFor = 0;
+    } else if (driving && !(careful ? careful->Waiting() : p.IsWaiting())) {
+        run.stuckFor += dt;
+        if (run.stuckFor >= StuckSeconds)
+            return run.Fail("stuck: no progress for " + std::to_string(static_cast<int>(StuckSeconds)) +
+                            " s, heading for route point " + std::to_string(std::min(index + 1, n)) + " of " +
+                            std::to_string(n));
+    }
+    return Phase::Driving;
+}
+
+// The level's results from the save, and the wheel back from the autoplay.
+void Autoplay::EndLevel(LevelRun& run) {
+    Engine& e = game.engine();
+    AutoplayReport::Level& r = run.r;
     r.coins = e.prefs.GetInt(SaveKeys::TotalCash, 0);
     if (r.outcome == AutoplayReport::Outcome::Complete) {
-        r.coinsGained = r.coins - coinsBefore;
-        r.delivered = Delivered(level);
-        bool modeMatches = e.prefs.GetInt(SaveKeys::Mode, 0) == LevelFacts::Mode(level);
-        r.progressSaved = modeMatches && e.prefs.GetInt(progressKey, 0) == std::max(progressBefore, level);
+        r.coinsGained = r.coins - run.coinsBefore;
+        r.delivered = Delivered(r.level);
+        bool modeMatches = e.prefs.GetInt(SaveKeys::Mode, 0) == LevelFacts::Mode(r.level);
+        r.progressSaved = modeMatches && e.prefs.GetInt(run.progressKey, 0) == std::max(run.progressBefore, r.level);
     }
     if (auto* p = pilot.Get()) p->SetActive(false);
     if (careful)
         if (SceneObject* t = truck.Get())
             if (auto* v = t->GetComponent<VehicleController>()) v->ClearInputOverride();
     careful.reset();
-    return r;
 }
 
 // --- between levels -------------------------------------------------------------------------

@@ -72,7 +72,18 @@ private:
     void PassStartScreen();
     // From wherever the game stands to `level` being played; "" or why it cannot be chosen.
     std::string ChooseLevel(int level);
+    // Plays `level` through its phases: begun, then driving and reviving in turn until it ends.
     AutoplayReport::Level PlayLevel(int level, bool leadIn);
+    // A level in play and the phase it is in. Ended: its results are read from the save;
+    // Abandoned: it is reported as it stands (not chosen, or no pilot to drive it).
+    struct LevelRun;
+    enum class Phase { Driving, Reviving, Ended, Abandoned };
+    Phase BeginLevel(LevelRun& run);
+    Phase Drive(LevelRun& run);
+    Phase Revive(LevelRun& run);
+    bool Swerve(LevelRun& run, SceneObject& t, Autopilot& p, float dt, bool driving);
+    Phase WatchProgress(LevelRun& run, SceneObject& t, Autopilot& p, float dt, bool driving);
+    void EndLevel(LevelRun& run);
     // Hands the level's route to the truck now tagged "Player" and switches its autopilot on.
     std::string StartPilot(int level);
     // Goes on after `level` towards `next` (0: the run ends).
