@@ -2,18 +2,19 @@
 
 namespace hw {
 
-bool GlRenderTarget::Make(const Spec& spec) {
+bool GlRenderTarget::Make(const Layout& layout) {
     Free();
-    size = spec;
+    size = layout;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    switch (spec.color) {
+    switch (layout.color) {
         case Color::Texture:
             glGenTextures(1, &colorTex);
             glBindTexture(GL_TEXTURE_2D, colorTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, spec.width, spec.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, spec.filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, spec.filter);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layout.width, layout.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, layout.filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, layout.filter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
@@ -21,7 +22,7 @@ bool GlRenderTarget::Make(const Spec& spec) {
         case Color::Multisampled:
             glGenRenderbuffers(1, &colorBuffer);
             glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, spec.samples, GL_RGBA8, spec.width, spec.height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, layout.samples, GL_RGBA8, layout.width, layout.height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
             break;
         case Color::None:
@@ -29,18 +30,18 @@ bool GlRenderTarget::Make(const Spec& spec) {
             glReadBuffer(GL_NONE);
             break;
     }
-    switch (spec.depth) {
+    switch (layout.depth) {
         case Depth::Buffer:
             glGenRenderbuffers(1, &depthBuffer);
             glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, spec.color == Color::Multisampled ? spec.samples : 0,
-                                             GL_DEPTH_COMPONENT24, spec.width, spec.height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, layout.color == Color::Multisampled ? layout.samples : 0,
+                                             GL_DEPTH_COMPONENT24, layout.width, layout.height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
             break;
         case Depth::ShadowTexture:
             glGenTextures(1, &depthTex);
             glBindTexture(GL_TEXTURE_2D, depthTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, spec.width, spec.height, 0, GL_DEPTH_COMPONENT,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, layout.width, layout.height, 0, GL_DEPTH_COMPONENT,
                          GL_FLOAT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

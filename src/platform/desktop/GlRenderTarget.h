@@ -19,7 +19,7 @@ public:
         Buffer,         // for the depth test only, as many samples as the colour
         ShadowTexture,  // a texture read with depth comparison, filtered
     };
-    struct Spec {
+    struct Layout {
         int width = 0, height = 0;
         Color color = Color::Texture;
         Depth depth = Depth::None;
@@ -31,9 +31,9 @@ public:
     GlRenderTarget(const GlRenderTarget&) = delete;
     GlRenderTarget& operator=(const GlRenderTarget&) = delete;
 
-    // Makes the target anew for `spec`; false, with nothing kept, when the driver cannot
+    // Makes the target anew for `layout`; false, with nothing kept, when the driver cannot
     // complete it.
-    bool Make(const Spec& spec);
+    bool Make(const Layout& layout);
     void Free();
 
     bool made() const { return framebuffer != 0; }
@@ -44,7 +44,7 @@ public:
     int height() const { return made() ? size.height : 0; }
 
 private:
-    Spec size;
+    Layout size;
     GLuint framebuffer = 0, colorTex = 0, colorBuffer = 0, depthTex = 0, depthBuffer = 0;
 };
 
