@@ -51,14 +51,26 @@ inline Game& BootedGame() {
     return *game;
 }
 
-// The input as the game's JSON reader sees it; nothing when it is refused (which is fine).
+// The input as the game's JSON reader sees it; nothing when it is refused (which is fine). The
+// reader must agree with the JSON library's own parser on every input: the same document when it
+// reads one, and a refusal as not JSON only of what the library refuses too.
 inline bool ParseJson(const uint8_t* data, size_t size, const char* name, nlohmann::json& out) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    nlohmann::json library;
+    bool libraryReads = true;
     try {
-        out = JsonFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size), name);
-        return true;
-    } catch (const SceneLoadError&) {
+        library = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        libraryReads = false;
+    }
+    try {
+        out = JsonFile::Parse(text, name);
+    } catch (const SceneLoadError& e) {
+        if (libraryReads && std::string_view(e.what()).find("not valid JSON") != std::string_view::npos) abort();
         return false;
     }
+    if (!libraryReads || out.dump() != library.dump()) abort();
+    return true;
 }
 
 }  // namespace hw::fuzz
