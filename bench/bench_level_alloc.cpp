@@ -45,21 +45,32 @@ namespace {
 // Allocations made on a thread that is counting (the frame thread inside a frame).
 std::atomic<long> counted{0};
 thread_local bool counting = false;
-// HAULWAY_ALLOC_TRACE=N: the call stacks of the first N allocations in the gameplay frames
-// after the warm-up go to stderr (resolve them with addr2line -f -C -e bench_level_alloc).
+// HAULWAY_ALLOC_TRACE=N: the call stacks of the first N allocations in steady frames go to
+// stderr (resolve them with addr2line -f -C -e bench_level_alloc). A frame's stacks are kept
+// while it runs and written only once it turned out steady.
 long tracesLeft = 0;
 bool tracing = false;
+constexpr int TraceDepth = 24, TracesPerFrame = 64;
+void* traceFrames[TracesPerFrame][TraceDepth];
+int traceDepths[TracesPerFrame];
+int tracesInFrame = 0;
 
 void Trace() {
-    if (!tracing || tracesLeft <= 0) return;
-    --tracesLeft;
+    if (!tracing || tracesInFrame >= TracesPerFrame) return;
     tracing = false;  // backtrace may allocate the first time
-    void* frames[24];
-    int n = backtrace(frames, 24);
-    static const char line[] = "--- allocation in a gameplay frame:\n";
-    (void)!write(2, line, sizeof line - 1);
-    backtrace_symbols_fd(frames, n, 2);
+    traceDepths[tracesInFrame] = backtrace(traceFrames[tracesInFrame], TraceDepth);
+    ++tracesInFrame;
     tracing = true;
+}
+
+// Writes the stacks kept in this frame when it was steady, and forgets them either way.
+void EndTracedFrame(bool steady) {
+    for (int i = 0; steady && i < tracesInFrame && tracesLeft > 0; ++i, --tracesLeft) {
+        static const char line[] = "--- allocation in a steady frame:\n";
+        (void)!write(2, line, sizeof line - 1);
+        backtrace_symbols_fd(traceFrames[i], traceDepths[i], 2);
+    }
+    tracesInFrame = 0;
 }
 
 void* Allocate(std::size_t size) {
@@ -72,7 +83,10 @@ void* Allocate(std::size_t size) {
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (counting) counted.fetch_add(1, std::memory_order_relaxed);
+    if (counting) {
+        counted.fetch_add(1, std::memory_order_relaxed);
+        Trace();
+    }
     std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -156,7 +170,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                 const bool fullSpeed = e.time.timeScale == 1.0f;
                 long n = 0;
                 {
-                    tracing = scene && scene->name == "GamePlay" && framesInScene > WarmUpFrames && fullSpeed;
+                    tracing = tracesLeft > 0 && scene && scene->name == "GamePlay" && framesInScene > WarmUpFrames &&
+                              fullSpeed;
                     Counted c;
                     game.Frame();
                     n = c.Allocations();
@@ -165,6 +180,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                 ++framesInScene;
                 const bool steady = scene && scene == e.scenes().ActiveScene() && scene->name == "GamePlay" &&
                                     framesInScene > WarmUpFrames && fullSpeed && e.log.Lines() == lines;
+                EndTracedFrame(steady);
                 if (!steady) return true;
                 if (cars.empty()) {
                     for (PathFollower* f : e.FindObjectsOfType<PathFollower>()) cars.emplace_back(f);

@@ -27,6 +27,9 @@ void RouteAim::SetRoute(const std::vector<Vec3>& route, Vec3 goal) {
     goalIndex = 0;
     pieces.clear();
     if (points.size() < 2) return;
+    // Room for the whole route at once: a goal further along it (the delivery point after the
+    // loading point) then needs no more than the first one took.
+    pieces.reserve(points.size() - 1);
     for (size_t i = 1; i < points.size(); ++i)
         if (GroundDistance(points[i], goal) < GroundDistance(points[goalIndex], goal)) goalIndex = i;
     for (size_t i = 0; i < goalIndex; ++i) {

@@ -4,6 +4,7 @@
 
 #include "gameplay/Manager.h"
 #include "platform/core/FaultLog.h"
+#include "platform/core/SceneObject.h"
 
 namespace hw {
 
@@ -17,7 +18,11 @@ void ManagerLink::SetPanel(const Component& who, FaultLog& faults, Ref<SceneObje
                            std::string_view panelName, bool on) {
     Manager* m = Get(who, faults);
     if (!m) return;
-    faults.SetActive(who, m->*panel, "Manager." + std::string(panelName), on);
+    // The field's name is only spelled out for the fault line of an unset panel.
+    if (SceneObject* target = (m->*panel).Get())
+        target->SetActive(on);
+    else
+        faults.SetActive(who, m->*panel, "Manager." + std::string(panelName), on);
 }
 
 void ManagerLink::LevelFailed(const Component& who, FaultLog& faults) {

@@ -9,6 +9,15 @@
 
 namespace hw {
 
+namespace {
+constexpr size_t ExpectedCalls = 64;
+}
+
+DelayedCalls::DelayedCalls() {
+    calls.reserve(ExpectedCalls);
+    due.reserve(ExpectedCalls);
+}
+
 void DelayedCalls::Schedule(Component& target, const OpInfo& op, double dueAt, float repeat) {
     Call c;
     c.target = &target;

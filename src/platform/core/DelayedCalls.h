@@ -15,6 +15,10 @@ class Log;
 // Due calls run in due-time order, ties in the order they were scheduled.
 class DelayedCalls {
 public:
+    // Room for the calls a level keeps waiting at once, so that scheduling one and running
+    // those due does not allocate while it plays (more still fit: the lists grow, once).
+    DelayedCalls();
+
     void Schedule(Component& target, const OpInfo& op, double due, float repeat);
     void Cancel(const Component& target);
     void Cancel(const Component& target, std::string_view op);

@@ -172,11 +172,12 @@ Component* SceneObject::AddComponent(std::shared_ptr<Component> component) {
 }
 
 void SceneObject::RememberType(const std::type_info& type, const void* found) const {
-    // Only a few types are asked about on one object; past that the oldest answer makes room,
-    // so the list stays small and stops growing.
-    constexpr size_t MaxHits = 8;
-    if (typeHits.size() == MaxHits) typeHits.erase(typeHits.begin());
-    typeHits.push_back({&type, found});
+    // Past the few types an object is asked about, the oldest answer makes room.
+    if (typeHitCount == MaxTypeHits) {
+        std::move(typeHits.begin() + 1, typeHits.end(), typeHits.begin());
+        --typeHitCount;
+    }
+    typeHits[typeHitCount++] = {&type, found};
 }
 
 Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const {

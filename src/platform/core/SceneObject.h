@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,7 +114,7 @@ private:
     void SetEngineRecursive(Engine* e, Scene* s);
     std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
     // The component list changed (one added or taken away): typed lookups ask it again.
-    void ComponentsChanged() { typeHits.clear(); }
+    void ComponentsChanged() { typeHitCount = 0; }
     void RememberType(const std::type_info& type, const void* found) const;
 
     Transform xform{*this};
@@ -129,12 +131,15 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::shared_ptr<Component>> components;
     // GetComponent's answers by type, for the few types this object is asked about every
-    // frame (nullptr: it has none). Good until the component list changes.
+    // frame (nullptr: it has none). Good until the component list changes. Held in the
+    // object itself: asking a new type never allocates.
     struct TypeHit {
         const std::type_info* type;
         const void* found;  // a T*, for the T of `type`
     };
-    mutable std::vector<TypeHit> typeHits;
+    static constexpr std::size_t MaxTypeHits = 8;  // only a few types are asked about on one object
+    mutable std::array<TypeHit, MaxTypeHits> typeHits{};
+    mutable std::uint8_t typeHitCount = 0;
     std::shared_ptr<LifeToken> life;
     std::shared_ptr<DeferredContent> deferred;  // shared with the copies of this object
     std::string contentError;
@@ -148,8 +153,8 @@ T* SceneObject::AddComponent() {
 template <class T>
 T* SceneObject::GetComponent() const {
     const std::type_info& type = typeid(T);
-    for (const TypeHit& hit : typeHits)
-        if (hit.type == &type) return static_cast<T*>(const_cast<void*>(hit.found));
+    for (std::size_t i = 0; i < typeHitCount; ++i)
+        if (typeHits[i].type == &type) return static_cast<T*>(const_cast<void*>(typeHits[i].found));
     T* found = nullptr;
     for (const auto& c : components)
         if ((found = dynamic_cast<T*>(c.get()))) break;
