@@ -11,6 +11,13 @@
 namespace hw {
 namespace {
 
+// How often the writer looks for batches handed over. The frame thread never wakes it: waking
+// a thread is a system call at which the kernel may give the core to the writer, or to
+// whatever else waits for it, in the middle of the frame (up to half a millisecond on a busy
+// core, a whole cold commit on the first one).
+constexpr auto PollPeriod = std::chrono::milliseconds(20);
+// Batches the queue holds before it must grow: a few frames' worth between two looks.
+constexpr std::size_t QueueRoom = 16;
 // How long a refusing disk is left alone before the next try, and how many tries it gets when
 // the game quits.
 constexpr auto RetryPause = std::chrono::milliseconds(500);
@@ -34,6 +41,7 @@ PrefsWriter::PrefsWriter(sqlite3* db, std::string path, Log& log) : log(log), pa
         "INSERT INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, text_value = excluded.text_value");
     deleteStmt = prepare("DELETE FROM prefs WHERE key = ?1");
+    queue.reserve(QueueRoom);  // the first hand-overs allocate nothing on the frame thread
     thread = std::thread([this] { Run(); });
 }
 
@@ -49,24 +57,16 @@ PrefsWriter::~PrefsWriter() {
 }
 
 std::uint64_t PrefsWriter::Submit(Batch&& batch) {
-    std::uint64_t number;
-    {
-        std::lock_guard lock(mutex);
-        queue.push_back(std::move(batch));
-        number = ++submitted;
-    }
-    wake.notify_one();
-    return number;
+    std::lock_guard lock(mutex);
+    queue.push_back(std::move(batch));
+    return ++submitted;
 }
 
 std::uint64_t PrefsWriter::TrySubmit(Batch& batch) {
     std::unique_lock lock(mutex, std::try_to_lock);
     if (!lock) return 0;
     queue.push_back(std::move(batch));
-    const std::uint64_t number = ++submitted;
-    lock.unlock();
-    wake.notify_one();
-    return number;
+    return ++submitted;
 }
 
 std::uint64_t PrefsWriter::Saved() const {
@@ -118,12 +118,12 @@ void PrefsWriter::Run() {
     std::unique_lock lock(mutex);
     int triesAtQuit = 0;
     std::vector<Batch> taken;
+    taken.reserve(QueueRoom);  // swapped with the queue: both keep their room
     for (;;) {
         auto ready = [&] { return stopping || retryNow || !queue.empty(); };
-        if (failing && !stopping)
-            wake.wait_for(lock, RetryPause, ready);  // a retry is due after the pause anyway
-        else
-            wake.wait(lock, ready);
+        // Woken only to quit or to wait for a commit; otherwise it looks again after a while.
+        // While the disk refuses, a retry is due after the pause anyway.
+        if (!wake.wait_for(lock, failing ? RetryPause : PollPeriod, ready) && !failing) continue;
         retryNow = false;
         // The frame thread is kept out of the lock only as long as the swap takes.
         taken.swap(queue);

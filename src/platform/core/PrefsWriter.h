@@ -20,9 +20,11 @@ namespace hw {
 
 // The save's writer thread: it owns the SQLite connection and commits the batches the frame
 // thread hands it, in the order they came, so the frame never waits on the disk and a value on
-// disk never goes backwards. Batches that arrive while a commit runs are committed together
-// next. A commit the disk refuses is kept, logged once and retried (at the next batch, when
-// asked, or after a moment) until it goes through; nothing counts as saved before its commit.
+// disk never goes backwards. A hand-over only queues the batch (no system call: the writer is
+// not woken, it looks at the queue every few milliseconds); batches that arrive between two
+// looks, or while a commit runs, are committed together next. A commit the disk refuses is kept, logged once and
+// retried (at the next batch, when asked, or after a moment) until it goes through; nothing counts as saved before its
+// commit.
 //
 // Threading: Submit, Saved, Submitted, Unsaved, WaitUntilSaved and TakeNewFailure are called
 // from the frame thread; the members below `mutex` are shared with the writer thread under it,
@@ -40,7 +42,8 @@ public:
     PrefsWriter(const PrefsWriter&) = delete;
     PrefsWriter& operator=(const PrefsWriter&) = delete;
 
-    // Hands a batch to the writer; returns its number (1, 2, ...). Never waits on the disk.
+    // Hands a batch to the writer; returns its number (1, 2, ...). Never waits on the disk, only
+    // for the writer to let go of the queue (it holds it as long as a swap takes).
     std::uint64_t Submit(Batch&& batch);
     // Submit, unless the writer holds the queue at this very moment: then nothing is taken
     // (returns 0) and the caller keeps the batch for the next frame. Never waits at all.
@@ -71,7 +74,7 @@ private:
     sqlite3_stmt* deleteStmt = nullptr;
 
     mutable std::mutex mutex;
-    std::condition_variable wake;       // the writer: work, a retry or the end
+    std::condition_variable wake;       // the writer: a wait for a commit or the end
     std::condition_variable attempted;  // the frame thread: a commit went through or failed
     std::vector<Batch> queue;           // handed over, not yet taken by the writer
     Batch inFlight;                     // the writer's own (no lock): being committed or retried

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace hw {
 namespace {
@@ -94,6 +96,34 @@ TEST_F(SqlitePrefsStoreTest, WriterCommitsEveryFrameInOrder) {
             EXPECT_FALSE(store->HasKey("slot" + std::to_string(slot)));
         else
             EXPECT_EQ(store->GetInt("slot" + std::to_string(slot), -1), last) << "slot " << slot;
+    }
+}
+
+// Nobody waits and nobody quits: the writer finds what a frame or a flush handed over by itself,
+// and commits it while the game plays on.
+TEST_F(SqlitePrefsStoreTest, AHandOverReachesTheDiskWithNobodyWaiting) {
+    struct Case {
+        const char* name;
+        void (SqlitePrefsStore::*handOver)();
+    };
+    for (const Case& c : {Case{"EndFrame", &SqlitePrefsStore::EndFrame}, Case{"Flush", &SqlitePrefsStore::Flush}}) {
+        SCOPED_TRACE(c.name);
+        const int cash = c.handOver == &SqlitePrefsStore::Flush ? 200 : 100;
+        RunAndDie([&] {
+            Log childLog;
+            auto store = SqlitePrefsStore::Open(path, childLog);
+            store->SetInt("TotalCash", cash);
+            ((*store).*c.handOver)();
+            if (store->SubmittedBatches() != 1) _exit(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (store->SavedBatches() < 1)
+                if (std::chrono::steady_clock::now() > deadline)
+                    _exit(2);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            store.release();  // killed: no destructor drains anything
+        });
+        EXPECT_EQ(Open()->GetInt("TotalCash"), cash);
     }
 }
 
