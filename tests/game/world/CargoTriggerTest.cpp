@@ -203,6 +203,23 @@ TEST_F(CargoTriggerTest, OkOnTheMessageReturnsToDrivingWhilePendingStepsStillRun
     EXPECT_TRUE(Shown(At("HUD")));
 }
 
+// The Manager's panels are looked up at each step of the timeline: a panel swapped for another
+// after it was shown is the one the timeline hides, and the old one is left as it is.
+TEST_F(CargoTriggerTest, APanelSwappedDuringTheTimelineIsTheOneHidden) {
+    SceneObject* old = At("LoadingText");
+    SceneObject* other = engine.CreateObject("OtherLoadingText");
+    log.ClearCaptured();
+    DriveIn(*loading);
+    RunTo(9);
+    ASSERT_TRUE(Shown(old));
+    Comp<Manager>("GameManager")->LoadingText = other;
+    RunTo(15);
+    EXPECT_FALSE(Shown(other));
+    EXPECT_TRUE(Shown(old));
+    EXPECT_TRUE(Shown(At("HUD")));
+    EXPECT_EQ(LogCount("Manager."), 0);
+}
+
 // Broken scene data: one clear line with the object's path, the broken step skipped, the
 // rest of the timeline and the game going on.
 TEST_F(CargoTriggerTest, BrokenSceneDataIsReportedOnceAndSkipped) {
@@ -230,6 +247,9 @@ TEST_F(CargoTriggerTest, BrokenSceneDataIsReportedOnceAndSkipped) {
          "EndTrigger on DeliveryPoint: no Manager"},
         {"unset Manager panel", true,
          [](CargoTriggerTest& t) { t.Comp<Manager>("GameManager")->Truckunloading.Reset(); },
+         "Manager.Truckunloading is not set"},
+        {"destroyed Manager panel", true,
+         [](CargoTriggerTest& t) { t.engine.Destroy(t.Comp<Manager>("GameManager")->Truckunloading.Get()); },
          "Manager.Truckunloading is not set"},
     };
     for (const Case& c : cases) {

@@ -91,6 +91,43 @@ TEST_F(EngineTest, DelayedCallsRunInDueOrderThenSchedulingOrder) {
     EXPECT_EQ(ticks, (std::vector<std::string>{"a.Tick", "b.Tick", "a.Tick"}));
 }
 
+// A delayed call that schedules more of them, more than the list has room for, while the
+// frame's due calls run: the new ones wait for the next frame and all of them run, in order.
+class Spawner : public Component {
+public:
+    std::vector<int>* ran = nullptr;
+    int burst = 0;  // how many calls the next Burst schedules
+    int next = 0;
+
+    void Burst() {
+        ran->push_back(-1);
+        for (int i = 0; i < burst; ++i) Invoke("Count", 0);
+        burst = 0;
+    }
+    void Count() { ran->push_back(next++); }
+
+    static void Reflect(TypeRegistry& types) {
+        types.Component<Spawner>("Spawner").Op("Burst", &Spawner::Burst).Op("Count", &Spawner::Count);
+    }
+};
+
+TEST_F(EngineTest, DelayedCallsScheduledWhileTheyRunWaitForTheNextFrame) {
+    Spawner::Reflect(engine.types);
+    std::vector<int> ran;
+    auto* s = engine.CreateObject("S")->AddComponent<Spawner>();
+    s->ran = &ran;
+    s->burst = 200;
+    s->Invoke("Burst", 0);
+    Frames(1);
+    EXPECT_EQ(ran, std::vector<int>{-1});
+    EXPECT_EQ(engine.delayedCalls().PendingCount(), 200u);
+    Frames(1);
+    std::vector<int> expected{-1};
+    for (int i = 0; i < 200; ++i) expected.push_back(i);
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(engine.delayedCalls().PendingCount(), 0u);
+}
+
 TEST_F(EngineTest, DelayedCallsOutliveDeactivationButDieWithTheirComponent) {
     SceneObject* o = engine.CreateObject("A");
     Recorder* r = AddRecorder(o, "a");
