@@ -11,12 +11,15 @@
 //
 // - SteadyFrameAllocations/LEVEL (1, 15 and 30). Counters:
 //     alloc_per_frame            every allocation of the frame thread, per steady frame (target 0)
-//     alloc_per_frame_no_physics the same without the physics steps' own (target 0)
-//     physics_alloc_per_step     what one physics step allocates, measured in the same level
-//     frames_allocating          steady frames that allocated outside the physics steps
+//     alloc_per_frame_no_physics the same less what the physics steps allocate by themselves,
+//                                as physics_alloc_per_step counts it (target 0)
+//     physics_alloc_per_step     what one physics step allocates on the level as it stands at
+//                                its end (a quiet world: events during the level are not in it)
+//     frames_allocating          steady frames that allocated more than that
 //     steady_frames, traffic_stops (cars that came to a stand during them), moving_cars
-//   The program exits with 1, naming the level and whether the physics steps were the cause,
-//   when a steady frame allocated or when a level had no steady frame to measure.
+//   The program exits with 1, naming the level and the count, when a steady frame allocated
+//   or when a level had no steady frame to measure. HAULWAY_ALLOC_TRACE=N prints the call
+//   stacks of the first N allocations in steady frames.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <stdlib.h>
@@ -235,7 +238,9 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
             failed = true;
         } else {
             if (framesAllocating > 0) {
-                std::fprintf(stderr, "FAIL: level %d: %ld of %ld steady frames allocated outside the physics steps\n",
+                std::fprintf(stderr,
+                             "FAIL: level %d: %ld of %ld steady frames allocated more than a quiet physics step does "
+                             "(HAULWAY_ALLOC_TRACE=N prints where)\n",
                              level, framesAllocating, t.steadyFrames);
                 failed = true;
             }
