@@ -6,7 +6,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace hw {
@@ -14,15 +13,6 @@ namespace hw {
 namespace {
 
 constexpr float ProbeAbove = 20;  // metres above the camera or the truck where the ground probe starts
-
-// Scenery and the ground: static colliders.
-bool Scenery(const RaycastHit& hit) { return hit.collider && !hit.collider->attachedRigidbody(); }
-
-// The first solid hit along the ray that is not part of the truck (its cab, its bed, its load).
-bool CastPast(const PhysicsWorld& world, const SceneObject& truck, Vec3 origin, Vec3 dir, float length,
-              RaycastHit& hit) {
-    return world.Raycast(origin, dir, length, &hit, &truck);
-}
 
 }  // namespace
 
@@ -99,16 +89,19 @@ void ChaseCamera::Goal(const SceneObject& truck, Vec3& position, Vec3& look) con
 Vec3 ChaseCamera::KeepClear(const SceneObject& truck, Vec3 from, Vec3 position) const {
     const PhysicsWorld* world = PhysicsWorld::Of(engine());
     if (!world) return position;
+    // Only scenery (the ground, a slope, a wall) hides the truck or holds the camera up: the
+    // truck itself, its load and the traffic passing by are bodies, which these rays go through.
     RaycastHit hit;
-    // Scenery between the truck and the camera (a slope, a wall): come in front of it.
+    // Scenery between the truck and the camera: come in front of it.
     Vec3 ray = position - from;
     float length = ray.Length();
-    if (length > 0.01f && CastPast(*world, truck, from, ray / length, length, hit) && Scenery(hit))
+    if (length > 0.01f && world->RaycastScenery(from, ray / length, length, &hit))
         position = hit.point + hit.normal * groundClearance;
-    // Then the ground right below: stay above it.
+    // Then the ground right below: stay above it. Ground lower than the clearance below the
+    // camera changes nothing, so the probe stops there.
     Vec3 top{position.x, std::max(position.y, truck.transform().position().y) + ProbeAbove, position.z};
-    float down = top.y - position.y + ProbeAbove;
-    if (CastPast(*world, truck, top, Vec3{0, -1, 0}, down, hit) && Scenery(hit))
+    float down = top.y - position.y + std::max(0.0f, groundClearance);
+    if (world->RaycastScenery(top, Vec3{0, -1, 0}, down, &hit))
         position.y = std::max(position.y, hit.point.y + groundClearance);
     return position;
 }

@@ -29,7 +29,49 @@ public:
     OwnedHeightGrid(int width, int length, std::vector<float> h, float lowest, float highest)
         : btHeightfieldTerrainShape(width, length, h.data(), lowest, highest, 1, false), heights(std::move(h)) {}
 
+    // A truck on a road rides above the land beside it, and the land's box holds every hill
+    // of the level, so the world asks for the triangles under each of its parts at every
+    // step. When the box asked about lies above every height around it (or below them all),
+    // no triangle there can reach it: the answer is none, without building one.
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override {
+        if (ClearOfGround(aabbMin, aabbMax)) return;
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+
 private:
+    // Whether the box (in the shape's scaled space) lies wholly above or wholly below the
+    // heights of the grid points around it: those of every triangle the base would look at.
+    bool ClearOfGround(const btVector3& aabbMin, const btVector3& aabbMax) const {
+        const btVector3& scale = m_localScaling;
+        if (!(scale.x() > 0) || !(scale.y() > 0) || !(scale.z() > 0)) return false;
+        // Grid indices: the local point plus half the grid, per unit of cell.
+        float x0 = aabbMin.x() / scale.x() + m_localOrigin.x(), x1 = aabbMax.x() / scale.x() + m_localOrigin.x();
+        float z0 = aabbMin.z() / scale.z() + m_localOrigin.z(), z1 = aabbMax.z() / scale.z() + m_localOrigin.z();
+        if (!(x0 <= x1) || !(z0 <= z1)) return false;  // not a box (NaN): let the base decide
+        // Clamped into the grid first, as the base does, then one point more on each side.
+        auto range = [](float a, float b, int points, int& first, int& last) {
+            float top = static_cast<float>(points - 1);
+            first = std::max(0, static_cast<int>(std::floor(std::clamp(a, 0.0f, top))) - 1);
+            last = std::min(points - 1, static_cast<int>(std::ceil(std::clamp(b, 0.0f, top))) + 1);
+        };
+        int i0, i1, j0, j1;
+        range(x0, x1, m_heightStickWidth, i0, i1);
+        range(z0, z1, m_heightStickLength, j0, j1);
+        float lo = heights[static_cast<size_t>(j0) * static_cast<size_t>(m_heightStickWidth) + static_cast<size_t>(i0)];
+        float hi = lo;
+        for (int j = j0; j <= j1; ++j) {
+            const float* row = heights.data() + static_cast<size_t>(j) * static_cast<size_t>(m_heightStickWidth);
+            for (int i = i0; i <= i1; ++i) {
+                lo = std::min(lo, row[i]);
+                hi = std::max(hi, row[i]);
+            }
+        }
+        // The same arithmetic as the vertices the base would make from these heights.
+        float top = (hi - m_localOrigin.y()) * scale.y(), bottom = (lo - m_localOrigin.y()) * scale.y();
+        return top < aabbMin.y() || bottom > aabbMax.y();
+    }
+
     std::vector<float> heights;
 };
 
@@ -97,7 +139,9 @@ btCollisionShape* MeshCollider::CreateShape(Vec3 scale) const {
     if (HasHeightGrid()) {
         auto* grid = new OwnedHeightGrid(gridWidth, gridLength, heights, lowest, highest);
         grid->setLocalScaling(btVector3(cellX * scale.x, scale.y, cellZ * scale.z));
-        grid->buildAccelerator();  // the highest and lowest point of each block of cells, for rays
+        // The highest and lowest point of each block of 4 by 4 cells, for rays: a wheel or camera
+        // ray above a road then skips the land beside it without looking at its triangles.
+        grid->buildAccelerator(4);
         return grid;
     }
     auto* mesh = new btTriangleMesh(true, false);

@@ -188,6 +188,31 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     return true;
 }
 
+bool PhysicsWorld::RaycastScenery(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) const {
+    Vec3 dir = direction.Normalized();
+    if (dir.SqrLength() == 0 || !(maxDistance > 0)) return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    // Bodies are turned away where the broadphase meets them, before any shape is tested.
+    struct StaticOnly : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o->getUserIndex() == StaticTag && ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+    StaticOnly cb(from, to);
+    impl->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        hit->point = FromBt(cb.m_hitPointWorld);
+        hit->normal = FromBt(cb.m_hitNormalWorld);
+        hit->distance = cb.m_closestHitFraction * maxDistance;
+        ColliderEntry* entry = EntryFor(cb.m_collisionObject, -1);
+        hit->collider = entry ? entry->collider : nullptr;
+    }
+    return true;
+}
+
 uint64_t PhysicsWorld::StateHash() const {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&](float f) {

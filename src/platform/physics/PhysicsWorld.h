@@ -58,6 +58,11 @@ public:
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
                  const SceneObject* passing = nullptr) const;
 
+    // First static solid collider (scenery: the ground, roads, walls, props without a body)
+    // hit by a ray. Bodies, whatever they are (trucks, loads, traffic), are passed through
+    // without being tested, so this is much cheaper than Raycast among bodies.
+    bool RaycastScenery(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr) const;
+
     // A hash of every body's pose and velocity, to compare two runs bit for bit.
     uint64_t StateHash() const;
     int64_t StepCount() const;

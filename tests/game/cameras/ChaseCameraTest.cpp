@@ -179,6 +179,23 @@ TEST_F(ChaseCameraTest, NeverGoesIntoTheGround) {
     }
 }
 
+TEST_F(ChaseCameraTest, TrafficBetweenTheTruckAndAWallDoesNotKeepTheCameraBehindTheWall) {
+    // A wall behind the truck hides it from the place behind; a car crossing between the two
+    // hides nothing for long, so the camera still comes in front of the wall.
+    Solid("Wall", {0, 4, -14}, {40, 10, 12});  // front face at z = -8
+    SceneObject* car = engine.CreateObject("Car");
+    car->transform().SetPosition({0, 2.5f, -5});
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    car->AddComponent<BoxCollider>()->size = {4, 3, 2};
+    chase->Snap();
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        Vec3 p = cam->transform().position();
+        ASSERT_GT(p.z, -8) << "in front of the wall, at frame " << i;
+    }
+}
+
 TEST_F(ChaseCameraTest, KeepsItsClearanceAboveASlopeBehind) {
     // The road climbs behind the truck: the place behind is in plain sight but too close to
     // the slope (a triangle surface, like the levels' ground).

@@ -114,6 +114,70 @@ TEST_F(PhysicsTest, MeshColliderIsTheTrianglesItsIndicesName) {
     }
 }
 
+TEST_F(PhysicsTest, CratesLandOnAHeightGridsHighGroundWhereverItLies) {
+    // Low land (0) with raised flat tops of 3 by 3 samples at its corners, at the middle of an
+    // edge, in the middle and further out; cells of 4 by 5 m, the object off the origin and
+    // stretched 1.5 times upwards, so the tops stand 9 m above the land's base. A crate dropped
+    // over each top stands on it; over the low land between them, on the low land.
+    constexpr int W = 41, L = 31;
+    std::vector<float> heights(W * L, 0.0f);
+    struct Top {
+        const char* what;
+        int i, j;  // the top's first sample
+    };
+    const std::vector<Top> tops = {{"first corner", 0, 0},     {"far corner", W - 3, L - 3}, {"other corner", W - 3, 0},
+                                   {"edge middle", 19, L - 3}, {"middle", 19, 14},           {"further out", 30, 22}};
+    for (const Top& t : tops)
+        for (int j = t.j; j < t.j + 3; ++j)
+            for (int i = t.i; i < t.i + 3; ++i) heights[static_cast<size_t>(j * W + i)] = 6;
+    SceneObject* land = engine->CreateObject("Land");
+    land->transform().SetPosition({-30, -2, 15});
+    land->transform().SetLocalScale({1, 1.5f, 1});
+    land->AddComponent<MeshCollider>()->SetHeightGrid(W, L, 4, 5, heights);
+    auto at = [&](float i, float j) { return Vec3{-30 + 4 * i, 0, 15 + 5 * j}; };
+    std::vector<std::pair<std::string, SceneObject*>> crates;
+    for (const Top& t : tops) {
+        Vec3 p = at(static_cast<float>(t.i) + 1, static_cast<float>(t.j) + 1) + Vec3{0, 8, 0};
+        crates.emplace_back(t.what, Box(std::string("Crate on ") + t.what, p, {1, 1, 1}, 5));
+    }
+    crates.emplace_back("low land", Box("Crate low", at(10.5f, 7.5f) + Vec3{0, 8, 0}, {1, 1, 1}, 5));
+    Run(3.0f);
+    for (const auto& [what, crate] : crates) {
+        float want = what == "low land" ? -2 + 0.5f : -2 + 9 + 0.5f;
+        EXPECT_NEAR(crate->transform().position().y, want, 0.05f) << what;
+    }
+}
+
+TEST_F(PhysicsTest, ASceneryRayGoesThroughEveryBodyToTheSceneryBeyond) {
+    SceneObject* truck = Box("Truck", {0, 1, 0}, {2, 1, 4}, 1000, true);
+    Box("Load", {0, 2, 0}, {1, 1, 1}, 50);
+    Box("Car", {6, 1, 0}, {2, 1.5f, 4}, 900, true);
+    Box("Shelf", {-6, 2, 0}, {2, 0.2f, 2});
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    Run(0.1f);
+    struct Case {
+        const char* what;
+        Vec3 from, dir;
+        const char* expected;  // nullptr: nothing met
+    };
+    for (const Case& c : {Case{"down through the load and the truck", {0, 10, 0}, {0, -1, 0}, "Ground"},
+                          Case{"down through a car", {6, 10, 0}, {0, -1, 0}, "Ground"},
+                          Case{"down onto a shelf", {-6, 10, 0}, {0, -1, 0}, "Shelf"},
+                          Case{"along through the car and the truck to the shelf", {12, 2, 0}, {-1, 0, 0}, "Shelf"},
+                          Case{"up from inside the truck", {0, 1, 0}, {0, 1, 0}, nullptr}}) {
+        RaycastHit hit;
+        bool met = world->RaycastScenery(c.from, c.dir, 30, &hit);
+        ASSERT_EQ(met, c.expected != nullptr) << c.what;
+        if (!met) continue;
+        ASSERT_NE(hit.collider, nullptr) << c.what;
+        EXPECT_EQ(hit.collider->gameObject()->name, c.expected) << c.what;
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -1, 0}, 30, &hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Load") << "a plain ray still meets bodies";
+    EXPECT_EQ(truck->transform().position().y, 1.0f);
+}
+
 TEST_F(PhysicsTest, ObjectsMadeBeforeTheWorldJoinItAtItsFirstStep) {
     engine->SetPhysics(nullptr);
     world = nullptr;
