@@ -47,6 +47,7 @@ struct ColliderEntry {
     btTransform bodyFrame = btTransform::getIdentity();
     bool bodyFrameKnown = false;
     float minExtent = 0;
+    bool trigger = false;  // built as a trigger (the collider's isTrigger when it was built)
     bool hasPose = false;
     // Trigger tests: whether `pose` changed in the last update, and the update (counted by
     // the tracker) in which the collider was last among those tested.

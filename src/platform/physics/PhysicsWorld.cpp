@@ -146,7 +146,7 @@ void PhysicsWorld::Step(float dt) {
     ++m.steps;
     m.bodies.Pull(worldFloor);
     m.steppers.ForEach([dt](FixedStepper& s) { s.PostStep(dt); });
-    m.triggers.Update(m.shapes.Order());
+    m.triggers.Update(m.shapes.Order(), m.shapes.Generation());
     m.contacts.FindCollisions(m.dispatcher);
     m.contacts.DeliverAll();
 }
@@ -283,6 +283,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         c->dirty = true;
     }
     m.bodies.Erase(b);
+    m.shapes.Changed();
     m.structureDirty = true;
 }
 

@@ -19,6 +19,7 @@ ColliderEntry* ShapeBuilder::Of(const Collider* c) const {
 }
 
 ColliderEntry& ShapeBuilder::Add(Collider& c) {
+    Changed();
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
     e->id = nextId++;
@@ -29,6 +30,7 @@ ColliderEntry& ShapeBuilder::Add(Collider& c) {
 }
 
 void ShapeBuilder::Erase(ColliderEntry& c) {
+    Changed();
     Unbuild(c);
     order.erase(std::remove(order.begin(), order.end(), &c), order.end());
     colliders.erase(c.collider);
@@ -36,6 +38,7 @@ void ShapeBuilder::Erase(ColliderEntry& c) {
 
 // Takes a collider out of whatever it was built into (body compound, static object).
 void ShapeBuilder::Unbuild(ColliderEntry& c) {
+    Changed();
     if (c.body) {
         auto& s = c.body->solids;
         s.erase(std::remove(s.begin(), s.end(), &c), s.end());
@@ -54,6 +57,7 @@ void ShapeBuilder::Unbuild(ColliderEntry& c) {
 }
 
 void ShapeBuilder::Build(ColliderEntry& c) {
+    Changed();
     c.dirty = false;
     Collider& col = *c.collider;
     SceneObject& obj = *col.gameObject();
@@ -88,6 +92,7 @@ void ShapeBuilder::Build(ColliderEntry& c) {
     c.object->setRestitution(col.bounciness);
     c.object->setUserIndex(StaticTag);
     c.object->setUserPointer(&c);
+    c.trigger = col.isTrigger;
     c.pose = c.prevPose = placed;
     c.shape->getAabb(placed, c.nowMin, c.nowMax);
     c.hasPose = true;

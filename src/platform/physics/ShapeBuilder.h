@@ -36,6 +36,11 @@ public:
     // Gives the body the shape made of its solid colliders and puts it (back) in the world.
     void BuildBodyShape(BodyEntry& b);
 
+    // Goes up whenever a collider is added, built, unbuilt or erased (or, through Changed,
+    // loses its body): a list of some of the colliders made at one count holds at that count.
+    uint64_t Generation() const { return generation; }
+    void Changed() { ++generation; }
+
 private:
     Engine& engine;
     btDiscreteDynamicsWorld& world;
@@ -43,6 +48,7 @@ private:
     std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
     std::vector<ColliderEntry*> order;
     uint64_t nextId = 1;
+    uint64_t generation = 0;
 };
 
 }  // namespace hw

@@ -161,23 +161,27 @@ void TriggerTracker::TestPair(ColliderEntry& a, ColliderEntry& b, bool& now, boo
     b.object->setWorldTransform(b.pose);
 }
 
-void TriggerTracker::Update(const std::vector<ColliderEntry*>& colliders) {
+void TriggerTracker::Update(const std::vector<ColliderEntry*>& colliders, uint64_t generation) {
+    if (generation != watchedAt) {
+        watchedAt = generation;
+        watched.clear();
+        for (ColliderEntry* c : colliders)
+            if (c->shape && c->object && (c->carrier || c->trigger)) watched.push_back(c);
+    }
     auto& triggers = triggersNow;
     auto& moving = movingNow;
     triggers.clear();
     moving.clear();
     ++updates;
-    for (ColliderEntry* c : colliders) {
-        if (!c->shape || !c->object) continue;
+    for (ColliderEntry* c : watched) {
         bool onBody = c->carrier != nullptr;
-        if (!c->collider->isTrigger && !onBody) continue;
-        if (!c->collider->isTrigger && !c->collider->reachesTriggers) continue;
+        if (!c->trigger && (!onBody || !c->collider->reachesTriggers)) continue;
         UpdatePose(*c);
         // One that was not tested last time (it just began to reach triggers) counts as
         // moved: what it touches is not known yet.
         if (c->testedAt + 1 != updates) c->moved = true;
         c->testedAt = updates;
-        if (c->collider->isTrigger) triggers.push_back(c);
+        if (c->trigger) triggers.push_back(c);
         if (onBody) moving.push_back(c);
     }
     PairList& now = nowPairs;
@@ -212,7 +216,7 @@ void TriggerTracker::Update(const std::vector<ColliderEntry*>& colliders) {
             BodyEntry* ro = o->carrier;
             if (rt && rt == ro) continue;
             // Two triggers riding bodies meet from both sides: test them once.
-            if (o->collider->isTrigger && rt && ro && o->id < t->id) continue;
+            if (o->trigger && rt && ro && o->id < t->id) continue;
             ColliderPair p = t->id < o->id ? ColliderPair{t, o} : ColliderPair{o, t};
             uint64_t key = PairKey(t->id, o->id);
             if (!t->moved && !o->moved) {

@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the physics layer (includes Bullet).
+#include <cstdint>
 #include <vector>
 
 #include "platform/physics/PhysicsEntries.h"
@@ -17,8 +18,9 @@ class TriggerTracker {
 public:
     TriggerTracker(btCollisionWorld& world, ContactEvents& events) : world(world), events(events) {}
 
-    // Brings the colliders' poses up to date and queues the step's enters and exits.
-    void Update(const std::vector<ColliderEntry*>& colliders);
+    // Brings the colliders' poses up to date and queues the step's enters and exits;
+    // `generation` counts the changes to which colliders are built (ShapeBuilder::Generation).
+    void Update(const std::vector<ColliderEntry*>& colliders, uint64_t generation);
     // Forgets every pair that involves `c`, adding those that touched to `gone`.
     void Forget(const ColliderEntry& c, std::vector<ColliderPair>& gone) { ErasePairsOf(pairs, c, &gone); }
 
@@ -35,6 +37,10 @@ private:
     PairList nowPairs;
     std::vector<ColliderPair> passes;
     std::vector<ColliderEntry*> triggersNow, movingNow;
+    // The built triggers and the built colliders of bodies, as they stood at `watchedAt`: the
+    // only ones the tests can concern (a level's static scenery is most of its colliders).
+    std::vector<ColliderEntry*> watched;
+    uint64_t watchedAt = UINT64_MAX;
     uint64_t updates = 0;  // Update calls so far
 };
 

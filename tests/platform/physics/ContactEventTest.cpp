@@ -90,6 +90,28 @@ TEST_F(PhysicsTest, StaticSceneryNeverReachesATrigger) {
     EXPECT_TRUE(log->events.empty());
 }
 
+TEST_F(PhysicsTest, ZonesAndBodiesThatComeAndGoInPlayAreTrackedFromTheirNextStep) {
+    // A crate standing in a zone, then a second zone put round it, then the crate's body taken
+    // away (it stays as scenery) and given back: each change counts from the next step on.
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 5);
+    ContactRecorder* first = Record(Box("First", {0, 1, 0}, {4, 4, 4}, 0, false, true));
+    Run(0.2f);
+    EXPECT_EQ(first->events, std::vector<std::string>{"enter:Crate"});
+    ContactRecorder* second = Record(Box("Second", {0, 1, 0}, {3, 3, 3}, 0, false, true));
+    Run(0.2f);
+    EXPECT_EQ(second->events, std::vector<std::string>{"enter:Crate"}) << "a zone made in play";
+    engine->Destroy(crate->GetComponent<Rigidbody>());
+    Run(0.2f);
+    EXPECT_EQ(first->Count("exit:Crate"), 1) << "scenery never reaches a trigger";
+    EXPECT_EQ(second->Count("exit:Crate"), 1);
+    crate->AddComponent<Rigidbody>()->mass = 5;
+    Run(0.2f);
+    EXPECT_EQ(first->Count("enter:Crate"), 2) << "a body again";
+    EXPECT_EQ(second->Count("enter:Crate"), 2);
+    EXPECT_EQ(first->events.size() + second->events.size(), 6u);
+}
+
 TEST_F(PhysicsTest, KinematicBodiesMeetStaticTriggersAndEachOthersTriggers) {
     SceneObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, false, true);
     SceneObject* car = Box("Car", {0, 0, -5}, {1, 1, 1}, 1, true);
