@@ -7,6 +7,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "platform/physics/GroundRaycaster.h"
+#include "platform/physics/PhysicsEntries.h"
 
 namespace hw {
 
@@ -29,6 +30,9 @@ struct BaselineWorld {
     };
     float span = 200;
     std::vector<Mover> movers;
+
+    // Set up as the game's world is, so both do the same work for the same bodies.
+    BaselineWorld() { broadphase.setVelocityPrediction(BroadphasePrediction); }
 
     ~BaselineWorld() {
         for (auto& v : vehicles) world.removeAction(v.get());

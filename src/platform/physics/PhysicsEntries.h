@@ -23,6 +23,11 @@ struct BodyEntry;
 constexpr int BodyTag = 1;
 constexpr int StaticTag = 2;
 
+// How far ahead, in its own half sizes, the broadphase stretches a moving object's box along
+// its motion when the box must grow: a truck or a car at speed then leaves its box every few
+// steps instead of at every step, and each time it does the broadphase looks for new pairs.
+constexpr float BroadphasePrediction = 1.0f;
+
 inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct ColliderEntry {

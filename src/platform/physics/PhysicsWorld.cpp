@@ -50,6 +50,7 @@ struct PhysicsWorld::Impl {
         // Only what is awake moves; static scenery is never moved once built (a collider
         // switched off and on again is built anew, with its box).
         world.setForceUpdateAllAabbs(false);
+        broadphase.setVelocityPrediction(BroadphasePrediction);
     }
 
     ~Impl() {
