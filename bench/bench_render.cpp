@@ -13,8 +13,9 @@
 //   frame); peak_mb and peak_ratio (against 300 MB); cpu_ms (all the process's threads per
 //   frame); raster_cpu_ms (the software renderer's rasteriser threads per frame: the
 //   pixels' cost, steadier than the wall clock on a busy host); ui_redraws (share of frames the UI layer was drawn
-//   again); ui_cover (share of the window's tiles the UI layer is laid over); puffs (live particles of the truck's
-//   effects: they are in view); objects, draw_calls, triangles.
+//   again); shadow_still (share of frames the sun's shadow map drew the still world again, not
+//   only what moves); ui_cover (share of the window's tiles the UI layer is laid over); puffs (live particles of the
+//   truck's effects: they are in view); objects, draw_calls, triangles.
 // - BM_LevelFrameUiWhole/Q: the same frames with the UI layer laid over the whole window, not
 //   only over the tiles the UI covers: the tiles' gain is its figures against BM_LevelFrame's.
 // - BM_LevelFrameUiDirect/Q: the same frames with the UI drawn straight over the 3D every frame,
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -115,7 +117,9 @@ struct Session {
     bool Start() {
         auto begin = Clock::now();
         AppOptions options;
-        options.assetsDir = CommandLine::DefaultAssetsDir();
+        // BENCH_RENDER_ASSETS: another asset folder (its shaders, say) to hold against this one.
+        const char* assets = std::getenv("BENCH_RENDER_ASSETS");
+        options.assetsDir = assets && *assets ? assets : CommandLine::DefaultAssetsDir();
         options.dataDir = (std::filesystem::temp_directory_path() / "haulway-bench-render").string();
         std::filesystem::remove_all(*options.dataDir);
         game = std::make_unique<Game>(options);
@@ -260,6 +264,7 @@ void LevelFrames(benchmark::State& state, UiWay way) {
     long puffs = 0;
     double cover = 0;
     const long redrawsBefore = s->host.UiRedraws();
+    const long stillBefore = s->host.renderer().shadowStillDraws();
     const double cpuBegin = CpuMs(), rasterBegin = RasterCpuMs();
     for (auto _ : state) {
         auto begin = Clock::now();
@@ -287,6 +292,7 @@ void LevelFrames(benchmark::State& state, UiWay way) {
     state.counters["peak_mb"] = PeakMb();
     state.counters["peak_ratio"] = PeakMb() / PeakTargetMb;
     state.counters["ui_redraws"] = redraws;
+    state.counters["shadow_still"] = static_cast<double>(s->host.renderer().shadowStillDraws() - stillBefore) / frames;
     state.counters["ui_cover"] = way == UiWay::Tiles ? cover / frames : 1.0;
     state.counters["puffs"] = static_cast<double>(puffs) / frames;
     state.counters["objects"] = stats.objects;
@@ -341,6 +347,45 @@ BENCHMARK(BM_LevelParts)
     ->ArgNames({"quality", "layer"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(240);
+
+// Where the 3D's time goes at quality Q, pass by pass, each waited for before the next (the
+// frames are slower than BM_LevelFrame's; each figure is its pass's own): the sun's shadow map,
+// the opaque meshes, the ground, the sky, the see-through surfaces, the particles, the edge
+// smoothing and the window's last pass (the 3D stretched over the window, the UI laid over it).
+void BM_LevelPasses(benchmark::State& state) {
+    Session* s = TheSession(state);
+    if (!s) return;
+    if (!s->Restart()) {
+        state.SkipWithError(s->error.c_str());
+        return;
+    }
+    s->game->engine().renderSettings.SetQualityLevel(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 10; ++i) s->Frame();
+    GlRenderer& renderer = s->host.renderer();
+    renderer.timePasses = true;
+    GlRenderer::PassTimes sum;
+    const std::pair<const char*, double GlRenderer::PassTimes::*> passes[] = {
+        {"clear", &GlRenderer::PassTimes::clear},
+        {"shadow", &GlRenderer::PassTimes::shadow},
+        {"props", &GlRenderer::PassTimes::props},
+        {"terrain", &GlRenderer::PassTimes::terrain},
+        {"sky", &GlRenderer::PassTimes::sky},
+        {"blended", &GlRenderer::PassTimes::blended},
+        {"particles", &GlRenderer::PassTimes::particles},
+        {"smooth", &GlRenderer::PassTimes::smooth},
+        {"compose", &GlRenderer::PassTimes::compose},
+    };
+    double frames = 0;
+    for (auto _ : state) {
+        s->Frame();
+        for (const auto& [name, slot] : passes) sum.*slot += renderer.passTimes().*slot;
+        ++frames;
+    }
+    renderer.timePasses = false;
+    for (const auto& [name, slot] : passes)
+        state.counters[std::string(name) + "_ms"] = sum.*slot / std::max(frames, 1.0);
+}
+BENCHMARK(BM_LevelPasses)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace
 }  // namespace hw

@@ -5,12 +5,12 @@ in vec3 vLight;
 in vec3 vSun;
 in vec3 vShadowPos;
 in vec3 vFromEye;
+in float vFog;              // how much of the surface's own colour the fog leaves
 uniform sampler2D uTex;
 uniform sampler2D uTex2;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;    // density, start, end
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uTime;
@@ -76,20 +76,7 @@ void main() {
     base.a = clamp(mix(base.a, 1.0, fresnel) + glint, 0.0, 1.0) * shore;
 #endif
 #if FOG != 0
-    float d = length(vFromEye);
-#if FOG == 1
-    float f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
-#elif FOG == 2
-    float f = exp(-uFogParams.x * d);
-#elif FOG == 3
-    float f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-#else
-    // A sky's haze: thickening with distance and whole by the far plane (uFogParams.z), so the
-    // land fades into the far land the sky draws instead of ending at an edge.
-    float k = uFogParams.x * d;
-    float f = exp(-k * k) * clamp((uFogParams.z - d) / (0.3 * uFogParams.z), 0.0, 1.0);
-#endif
-    color = mix(uFogColor, color, f);
+    color = mix(uFogColor, color, vFog);
 #endif
     fragColor = vec4(color, base.a);
 }

@@ -4,7 +4,8 @@
 // Both stages are compiled once per variant: a software renderer runs both sides of every
 // branch, so what a surface does not need must not be in its program at all. The light is
 // worked out per vertex (the low-poly faces are flat, so it is the same light as per pixel);
-// only the shadow and the fog, which change across a face, are looked up per pixel.
+// so is the fog (it changes slowly with distance, and the ground's cells are a few metres);
+// only the shadow, which changes across a face, is looked up per pixel.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -23,6 +24,7 @@ uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
 uniform vec3 uEye;
+uniform vec3 uFogParams;    // density, start, end
 out vec2 vUv;
 out vec2 vUv2;
 out vec2 vWeights;
@@ -30,6 +32,7 @@ out vec3 vLight;            // ambient and point lights, and the sun when nothin
 out vec3 vSun;              // the sun's share a shadow can take away
 out vec3 vShadowPos;        // in the shadow map, the depth already biased
 out vec3 vFromEye;
+out float vFog;             // the share of the surface's colour left through the fog
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     vFromEye = world.xyz - uEye;
@@ -78,6 +81,23 @@ void main() {
     vShadowPos = s.xyz * 0.5 + 0.5;
     vShadowPos.z -= uShadowBias.y;
 #endif
+#endif
+#if FOG != 0
+    float d = length(vFromEye);
+#if FOG == 1
+    vFog = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+#elif FOG == 2
+    vFog = exp(-uFogParams.x * d);
+#elif FOG == 3
+    vFog = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#else
+    // A sky's haze: thickening with distance and whole by the far plane (uFogParams.z), so the
+    // land fades into the far land the sky draws instead of ending at an edge.
+    float k = uFogParams.x * d;
+    vFog = exp(-k * k) * clamp((uFogParams.z - d) / (0.3 * uFogParams.z), 0.0, 1.0);
+#endif
+#else
+    vFog = 1.0;
 #endif
     gl_Position = uViewProj * world;
 }

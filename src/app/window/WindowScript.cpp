@@ -32,6 +32,16 @@ WindowScript::WindowScript(Game& g, DesktopHost& h, std::ostream& out, std::ostr
                   {"screenshot FILE", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Screenshot(l); }});
     table.Add("ui", {"ui still FRAMES | ui redrawn | ui composite", 1, 2,
                      [this](ScriptRunner&, const ScriptLine& l) { UiLayer(l); }});
+    table.Add("shadows", {"shadows kept", 1, 1, [this](ScriptRunner&, const ScriptLine& l) { Shadows(l); }});
+}
+
+void WindowScript::Shadows(const ScriptLine& line) {
+    // The frame with the sun's shadow map as the renderer keeps it (the still world drawn some
+    // frames ago, what moves drawn over it) must be the frame a freshly drawn map gives.
+    if (line.arg(0).text != "kept") throw ScriptError("shadows takes kept, got '" + line.arg(0).text + "'");
+    if (std::string differs = host.CompareShadowCache(); !differs.empty())
+        throw ScriptError("the kept shadow map is not the freshly drawn one: " + differs);
+    host.Present();
 }
 
 void WindowScript::UiLayer(const ScriptLine& line) {

@@ -32,6 +32,7 @@ private:
     void Screenshot(const ScriptLine& line);
     // `ui still FRAMES`: those frames pass without the UI layer being drawn again; `ui redrawn`:
     // it was drawn again since the last ui line.
+    void Shadows(const ScriptLine& line);
     void UiLayer(const ScriptLine& line);
 
     Game& game;

@@ -539,12 +539,25 @@ std::string DesktopHost::CompareUiComposite() {
     parts->ui.tiled = false;
     Render();
     parts->ui.tiled = true;
-    const std::vector<std::uint8_t> whole = ReadWindow();
+    return Difference(tiled, ReadWindow());
+}
+
+std::string DesktopHost::CompareShadowCache() {
+    if (!sdlWindow || !engine) return "no game window";
+    Render();
+    if (!parts->renderer.shadowsDrawn()) return "the frame has no shadow map";
+    const std::vector<std::uint8_t> kept = ReadWindow();
+    parts->renderer.RedrawShadows();
+    Render();
+    return Difference(kept, ReadWindow());
+}
+
+std::string DesktopHost::Difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
     const int w = static_cast<int>(DrawableSize().x);
     long differing = 0;
     size_t first = 0;
-    for (size_t i = 0; i < tiled.size(); i += 3)
-        if (tiled[i] != whole[i] || tiled[i + 1] != whole[i + 1] || tiled[i + 2] != whole[i + 2])
+    for (size_t i = 0; i < a.size() && i < b.size(); i += 3)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2])
             if (differing++ == 0) first = i / 3;
     if (differing == 0) return "";
     const int x = static_cast<int>(first % static_cast<size_t>(w)),

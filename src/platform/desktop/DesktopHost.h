@@ -109,6 +109,11 @@ public:
     // then with the whole layer drawn afresh and laid over the whole window. Empty when both
     // came out the same pixel for pixel, else what differed and where.
     std::string CompareUiComposite();
+    // Draws the frame on screen again with the sun's shadow map as the renderer keeps it (the
+    // still world drawn frames ago, what moves drawn over it), then with the still world drawn
+    // afresh. Empty when both came out the same pixel for pixel, else what differed and where
+    // (or that the frame has no shadow map).
+    std::string CompareShadowCache();
     SDL_Window* window() const { return sdlWindow; }
 
     // Where the last frame's drawing went, for the render benchmark: with `timeParts` on, each
@@ -130,6 +135,8 @@ public:
 private:
     // The window's back buffer, RGB rows from the bottom.
     std::vector<std::uint8_t> ReadWindow() const;
+    // Empty when two of ReadWindow's frames are the same, else how many pixels differ and where.
+    std::string Difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const;
     void HandleHostEvent(const SDL_Event& event, bool& consumed);
     void ApplyDisplay();
     void ToggleFullscreen();

@@ -1,8 +1,10 @@
 #include "platform/desktop/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -61,10 +63,40 @@ void SkyColors(const RenderSettings& settings, Vec3& zenith, Vec3& horizon) {
 // hazes into it towards the far plane, so the world never ends at an edge.
 Vec3 DistantLand(Vec3 horizon) { return Scale(horizon, Vec3{0.50f, 0.58f, 0.52f}) + Vec3{0.08f, 0.11f, 0.08f}; }
 
+// The far hills' skyline round the compass, for the sky's table: the height of the ridge with
+// its tree line along the top (radians above the horizon) and the fields' pattern below it
+// (-1 to 1), at `a` radians from +z towards +x. Whole waves only, so the table wraps round.
+Vec2 Skyline(float a) {
+    const float ridge =
+        0.034f + 0.016f * std::sin(3 * a + 1.3f) + 0.010f * std::sin(7 * a + 0.4f) + 0.005f * std::sin(13 * a + 2.1f);
+    const float trees = 0.006f * std::fabs(std::sin(a * 150)) * (0.6f + 0.4f * std::sin(a * 23 + 0.7f));
+    return {ridge + trees, std::sin(a * 57 + 0.5f)};
+}
+
 bool BuildLit(const ShaderLibrary& library, GlShader& shader, int mode, int shadows, int fog, std::string& error) {
     const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define SHADOW " + std::to_string(shadows) +
                                 "\n#define FOG " + std::to_string(fog) + "\n";
     return shader.Build(library.Get("lit.vert"), library.Get("lit.frag"), defines, error);
+}
+
+// A vertex array over a buffer of its own whose vertices are runs of floats: attribute i takes
+// the next `sizes[i]` floats of each vertex.
+void MakeFloatVertices(GLuint& vao, GLuint& vbo, std::initializer_list<int> sizes) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    int stride = 0;
+    for (int n : sizes) stride += n;
+    GLuint index = 0;
+    size_t offset = 0;
+    for (int n : sizes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index++, n, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
+                              reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<size_t>(n);
+    }
+    glBindVertexArray(0);
 }
 
 }  // namespace
@@ -100,6 +132,26 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
         return false;
     textureCache.Init();
 
+    // The sky's skyline as a table round the compass (cheaper to read than to work out per pixel
+    // on a software renderer): the ridge's height over 0.1 in red, the fields' pattern in green.
+    constexpr int SkylineTexels = 2048;
+    std::vector<unsigned char> skyline(SkylineTexels * 2);
+    for (int i = 0; i < SkylineTexels; ++i) {
+        const float a = (static_cast<float>(i) + 0.5f) / SkylineTexels * 2 * Mathf::Pi - Mathf::Pi;
+        const Vec2 v = Skyline(a);
+        skyline[i * 2] = static_cast<unsigned char>(std::lround(std::clamp(v.x / 0.1f, 0.0f, 1.0f) * 255));
+        skyline[i * 2 + 1] = static_cast<unsigned char>(std::lround(std::clamp(v.y * 0.5f + 0.5f, 0.0f, 1.0f) * 255));
+    }
+    glGenTextures(1, &skylineTexture);
+    glBindTexture(GL_TEXTURE_2D, skylineTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, SkylineTexels, 1, 0, GL_RG, GL_UNSIGNED_BYTE, skyline.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     // A shadow sampler must always see a depth texture, even with shadows off.
     const float one = 1;
     glGenTextures(1, &dummyShadow);
@@ -111,21 +163,8 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
-    glGenVertexArrays(1, &puffVao);
-    glGenBuffers(1, &puffVbo);
-    glBindVertexArray(puffVao);
-    glBindBuffer(GL_ARRAY_BUFFER, puffVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
-    glGenVertexArrays(1, &rectVao);
-    glGenBuffers(1, &rectVbo);
-    glBindVertexArray(rectVao);
-    glBindBuffer(GL_ARRAY_BUFFER, rectVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindVertexArray(0);
+    MakeFloatVertices(puffVao, puffVbo, {4, 1});  // x, y, z, size; alpha
+    MakeFloatVertices(rectVao, rectVbo, {2});     // a corner in window pixels
     meshCache.Init(instanceVbo);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     GLint extensions = 0;
@@ -148,8 +187,8 @@ void GlRenderer::Shutdown() {
     meshCache.Shutdown();
     textureCache.Shutdown();
     glDeleteTextures(1, &dummyShadow);
-    shadowTarget.Free();
-    shadowSize = 0;
+    glDeleteTextures(1, &skylineTexture);
+    shadowMap.Free();
     target.Free();
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteBuffers(1, &instanceVbo);
@@ -187,10 +226,9 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
                                                                                           : 1.0f);
         textureCache.SetFiltering(!softwareGl || top, anisotropy);
         int size = qualityLevel >= 5 ? 2048 : 1024;
-        if (shadowMode && size != shadowSize) {
-            shadowTarget.Make({size, size, GlRenderTarget::Color::None, GlRenderTarget::Depth::ShadowTexture});
-            shadowSize = size;
-        }
+        if (shadowMode && size != shadowMap.size()) shadowMap.Make(size);
+        // What the still map holds was culled by the old level's distances.
+        shadowMap.Redraw();
     }
     // Multisampling through an offscreen target, rebuilt when the level or the window changes.
     // Only the top level has it (four samples at most): on a software renderer four samples
@@ -198,17 +236,20 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
     int samples = qualityLevel >= RenderSettings::QualityLevelCount - 1 ? std::min({q.antiAliasing, 4, maxSamples}) : 0;
     if (samples < 2) samples = 0;
     // A scaled frame goes through the same offscreen target (a multisampled one cannot be
-    // scaled on its way to the window, so the top level keeps the full size).
-    static constexpr float SoftwareScale[RenderSettings::QualityLevelCount] = {0.5f, 0.5f, 0.6f, 0.6f, 0.6f, 1.0f};
-    renderScale = softwareGl && !samples ? SoftwareScale[qualityLevel] : 1.0f;
+    // scaled on its way to the window, so the top level keeps the full size). Half the window's
+    // width and height at every level below it: at 0.6 (0.36 of the pixels against 0.25) the
+    // software renderer's threads spent about a third more on a level-30 frame at levels 2
+    // and 4, over the frame's budget; the levels tell apart by their stretch (blocky or
+    // smooth), their edges and their shadows.
+    renderScale = softwareGl && !samples && qualityLevel < RenderSettings::QualityLevelCount - 1 ? 0.5f : 1.0f;
     if (renderScale < 1) {
         width = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale));
     }
     // A level without multisampling smooths its edges after drawing, which needs the 3D in a
-    // texture of its own even at full size. On a software renderer the pass costs about 3 ms
-    // at 0.6 of a 1280x720 window (five reads of each pixel of the scaled frame, four more on
-    // an edge): level 4, with the sun's soft shadows, has no room left for it there.
+    // texture of its own even at full size. On a software renderer the pass costs about 2 ms
+    // at half a 1280x720 window (five reads of each pixel of the scaled frame, four more on an
+    // edge): level 4, with the sun's soft shadows, has no room left for it there.
     static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, false, false};
     const bool smooth = !samples && (!softwareGl || SoftwareSmooth[qualityLevel]);
     const bool offscreen = samples || renderScale < 1 || smooth;
@@ -275,6 +316,12 @@ void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay, 
     textureCache.BeginFrame(&e, frame);
     time = static_cast<float>(e.time.time);
     frameStats = {};
+    frameTimes = {};
+    if (timePasses) {
+        glFinish();
+        passMark =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     const RenderSettings& settings = e.renderSettings;
     ApplyQuality(settings, width, height);
     Gather(e);
@@ -292,6 +339,7 @@ void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay, 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EndPass(&PassTimes::clear);
 
     // Cameras in ascending depth; equal depths keep scene order.
     std::vector<size_t> order(cameras.size());
@@ -311,9 +359,13 @@ void GlRenderer::Render(Engine& e, int width, int height, unsigned int overlay, 
 
     HandOver();
     // Blocky at the low levels, smooth above.
-    const GLuint frameTexture = target.Resolve(edges, emptyVao, windowWidth, windowHeight, [this] { HandOver(); });
+    const GLuint frameTexture = target.Resolve(edges, emptyVao, windowWidth, windowHeight, [this] {
+        HandOver();
+        EndPass(&PassTimes::smooth);
+    });
     ComposeWindow(frameTexture, overlay, tiles, windowWidth, windowHeight, qualityLevel <= 1);
     HandOver();  // drawn while the next frame's UI is laid out
+    EndPass(&PassTimes::compose);
     glBindVertexArray(0);
     glUseProgram(0);
     if (frame % 120 == 0) {
@@ -399,6 +451,15 @@ void GlRenderer::HandOver() const {
     if (softwareGl) glFlush();
 }
 
+void GlRenderer::EndPass(double PassTimes::*slot) {
+    if (!timePasses) return;
+    glFinish();
+    const double now =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    frameTimes.*slot += now - passMark;
+    passMark = now;
+}
+
 void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot, int targetWidth, int targetHeight) {
     const RenderSettings& settings = e.renderSettings;
     // The camera's own part of the target: its clears and drawing stay inside it.
@@ -443,6 +504,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     opaque.clear();
     transparent.clear();
     shadowCasters.clear();
+    shadowCasterBounds.clear();
     const float shadowReach = shadowDistance * 1.5f;
     for (const Renderable& r : renderables) {
         float d = std::max(0.0f, Distance(r.center, eye) - r.radius);
@@ -477,7 +539,10 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
             if (shadowMode && item.castShadows && !item.transparent && d < shadowReach) castsWhole = true;
             if (seen) (item.transparent ? transparent : opaque).push_back(item);
         }
-        if (castsWhole) shadowCasters.push_back({nullptr, gl, 0, gl->indexCount, r.model, d, true, false});
+        if (castsWhole) {
+            shadowCasters.push_back({nullptr, gl, 0, gl->indexCount, r.model, d, true, false});
+            shadowCasterBounds.push_back({r.renderer, gl, r.model, r.center, r.radius, std::min(reach, shadowReach)});
+        }
         if (seen) ++frameStats.objects;
     }
 
@@ -495,10 +560,11 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     defaultSun.forward = -DefaultSunDirection();
     const bool sunShadows =
         sun ? sun->light->EffectiveShadows(settings) != LightShadows::None : settings.shadowQuality() >= 2;
-    if (shadowMode && sunShadows && shadowTarget.made() && camera.clearFlags != CameraClearFlags::Depth) {
+    if (shadowMode && sunShadows && shadowMap.made() && camera.clearFlags != CameraClearFlags::Depth) {
         RenderShadowMap(sun ? *sun : defaultSun, eye, forward, shadowDistance);
         shadowsThisFrame = true;
         HandOver();
+        EndPass(&PassTimes::shadow);
         shadowStrength = sun ? std::clamp(sun->light->shadowStrength, 0.0f, 1.0f) : 0.65f;
         target.Bind();
         glViewport(view[0], view[1], width, height);
@@ -543,12 +609,14 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
     });
     DrawBatches(depth, opaque, false);
     HandOver();
+    EndPass(&PassTimes::props);
     // The ground after what stands on it, pushed back a little so roads laid on it win.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     DrawTerrains(frustum, eye, farPlane);
     glDisable(GL_POLYGON_OFFSET_FILL);
     HandOver();
+    EndPass(&PassTimes::terrain);
 
     // The sky last among the opaque: it only fills what nothing else covered.
     if (camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor) {
@@ -557,6 +625,7 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
             camera.clearFlags == CameraClearFlags::SolidColor || !settings.skybox ? &camera.backgroundColor : nullptr;
         DrawSky(settings, forward, right * (tanY * aspect), up * tanY, solid);
     }
+    EndPass(&PassTimes::sky);
 
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
@@ -568,10 +637,12 @@ void GlRenderer::DrawCamera(Engine& e, const Camera& camera, Vec3 eye, Quat rot,
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    EndPass(&PassTimes::blended);
     if (!particleSystems.empty()) {
         const float pixelsPerMetre = static_cast<float>(height) / (2 * std::tan(fov * 0.5f * Mathf::Deg2Rad));
         DrawParticles(settings, viewProj, eye, static_cast<float>(height), pixelsPerMetre);
     }
+    EndPass(&PassTimes::particles);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -623,10 +694,10 @@ void GlRenderer::SetLighting(GlShader& shader, const RenderSettings& settings, V
     shader.Set("uSunLight", sunColor.x, sunColor.y, sunColor.z);
     shader.Set("uTime", time);
     shader.Set("uShadowStrength", shadowStrength);
-    shader.Set("uShadowTexel", shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
-    shader.Set("uShadowBias", shadowBias.x, shadowBias.y);
+    shader.Set("uShadowTexel", shadowMap.size() ? 1.0f / static_cast<float>(shadowMap.size()) : 0.0f);
+    shader.Set("uShadowBias", shadowMap.bias().x, shadowMap.bias().y);
     glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTarget.depthTexture() : dummyShadow);
+    glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowMap.texture() : dummyShadow);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -656,7 +727,7 @@ GlShader& GlRenderer::UseLit(int mode) {
     if (v.pass != pass && passSettings) {
         v.pass = pass;
         shader.Set("uViewProj", passViewProj);
-        shader.Set("uLightViewProj", lightViewProj);
+        shader.Set("uLightViewProj", shadowMap.lightViewProj());
         SetLighting(shader, *passSettings, passEye);
     }
     return shader;
@@ -790,6 +861,9 @@ void GlRenderer::DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 righ
     if (solid) sky.Set("uSolidColor", solid->r, solid->g, solid->b);
     sky.Set("uFog", settings.fog ? 1 : 0);
     sky.Set("uFogColor", settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+    sky.Set("uSkyline", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, skylineTexture);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++frameStats.drawCalls;
@@ -876,42 +950,16 @@ void GlRenderer::DrawPuffs(const RenderSettings& settings, const Mat4& viewProj,
 }
 
 void GlRenderer::RenderShadowMap(const LightItem& sun, Vec3 eye, Vec3 forward, float distance) {
-    // A box of the sun's view around the part of the world in front of the eye.
-    Vec3 focus = eye + forward * (distance * 0.4f);
-    float half = distance * 0.55f;
-    Vec3 lightPos = focus - sun.forward.Normalized() * (distance * 2);
-    Quat lightRot = Quat::LookRotation(sun.forward, std::fabs(sun.forward.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
-    // Snap the box to whole texels so shadow edges do not crawl as the eye moves.
-    Mat4 view = Mat4::View(lightPos, lightRot);
-    float texel = (2 * half) / static_cast<float>(shadowSize);
-    Vec3 origin = view.TransformPoint(Vec3{});
-    view.At(0, 3) += std::round(origin.x / texel) * texel - origin.x;
-    view.At(1, 3) += std::round(origin.y / texel) * texel - origin.y;
-    lightViewProj = Mat4::Ortho(half, half, 0.1f, distance * 4) * view;
-    // Two texels along the normal at a grazing sun; half a texel of depth (the map's depth
-    // runs linearly over the box's 4 * distance).
-    shadowBias = {2.0f * texel, 0.5f * texel / (distance * 4 - 0.1f)};
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget.fbo());
-    glViewport(0, 0, shadowSize, shadowSize);
-    glDisable(GL_SCISSOR_TEST);  // the whole map, whatever part of the screen the camera has
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    // Front faces into the map, each pushed back by its slope: a face seen edge-on from the
-    // sun spans many depths within one texel. (Back faces instead would let thin walls, the
-    // truck bed's sides, shadow nothing where they meet the floor.)
-    glCullFace(GL_BACK);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 2.0f);
-    depth.Use();
-    depth.Set("uViewProj", lightViewProj);
-    std::sort(shadowCasters.begin(), shadowCasters.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
-    DrawBatches(depth, shadowCasters, true);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowMap.Update(sun.forward, eye, forward, distance, shadowCasterBounds,
+                     [this](const std::vector<size_t>& which, const Mat4& lightViewProj) {
+                         shadowBatch.clear();
+                         for (size_t i : which) shadowBatch.push_back(shadowCasters[i]);
+                         std::sort(shadowBatch.begin(), shadowBatch.end(),
+                                   [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+                         depth.Use();
+                         depth.Set("uViewProj", lightViewProj);
+                         DrawBatches(depth, shadowBatch, true);
+                     });
 }
 
 }  // namespace hw

@@ -14,6 +14,7 @@
 #include "platform/desktop/GlMeshCache.h"
 #include "platform/desktop/GlRenderTarget.h"
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/GlShadowMap.h"
 #include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/ShaderLibrary.h"
 #include "platform/desktop/UiTiles.h"
@@ -64,6 +65,31 @@ public:
     void Render(Engine& engine, int width, int height, unsigned int overlay = 0, const UiTiles* tiles = nullptr);
     const Stats& stats() const { return frameStats; }
 
+    // Where the last frame's 3D went, pass by pass, in milliseconds, for the render benchmark:
+    // with `timePasses` on, each pass is waited for before the next starts (slower frames, but
+    // each figure is that pass's own).
+    struct PassTimes {
+        double shadow = 0;     // the sun's shadow map
+        double props = 0;      // the opaque meshes
+        double terrain = 0;    // the ground
+        double sky = 0;        // the sky behind them
+        double clear = 0;      // the target's clear
+        double blended = 0;    // water and other see-through surfaces
+        double particles = 0;  // weather and puffs
+        double smooth = 0;     // the edge smoothing
+        double compose = 0;    // the 3D stretched over the window, the UI laid over it
+    };
+    bool timePasses = false;
+    // Times the sun's shadow map drew the still world (the rest of the frames drew only what
+    // moves over a copy of it), for the render benchmark.
+    long shadowStillDraws() const { return shadowMap.stillDraws(); }
+    // Draws the still world into the shadow map afresh next frame, over the same ground: that
+    // frame must be the one the kept map gives.
+    void RedrawShadows() { shadowMap.Redraw(); }
+    // Whether the last frame looked its shadows up in the sun's shadow map.
+    bool shadowsDrawn() const { return shadowsThisFrame; }
+    const PassTimes& passTimes() const { return frameTimes; }
+
 private:
     struct DrawItem {
         const Material* material = nullptr;
@@ -106,6 +132,9 @@ private:
     void ApplyQuality(const RenderSettings& settings, int width, int height);
     // Lets the drawing of the passes so far start (a software renderer's threads).
     void HandOver() const;
+    // With `timePasses`, waits for the passes so far and adds the time since the last mark to
+    // `slot` of this frame's times.
+    void EndPass(double PassTimes::*slot);
     void DrawCamera(Engine& engine, const Camera& camera, Vec3 eye, Quat rot, int width, int height);
     // `right` and `up` reach the screen's edges from `forward` at unit distance.
     void DrawSky(const RenderSettings& settings, Vec3 forward, Vec3 right, Vec3 up, const Color* solid);
@@ -149,9 +178,9 @@ private:
     GLuint rectVao = 0, rectVbo = 0;
     std::vector<float> rectData;  // the window pass's runs of tiles: two triangles each, in pixels
     std::vector<float> puffData;  // x, y, z, size, alpha of each puff of one system
-    GlRenderTarget shadowTarget;  // the sun's shadow map, a depth texture
+    GlShadowMap shadowMap;        // the sun's
     GLuint dummyShadow = 0;
-    int shadowSize = 0;
+    GLuint skylineTexture = 0;  // the far hills' skyline round the compass
     GlFrameTarget target;
     GlMeshCache meshCache;
     GlTextureCache textureCache;
@@ -167,8 +196,6 @@ private:
     float shadowDistance = 0;
     float distanceScale = 1;  // of the layers' own cull distances at this quality level
     float propReach = 1e9f;   // how far small meshes are drawn at this quality level
-    Mat4 lightViewProj;
-    Vec2 shadowBias;  // this frame's normal offset (world units) and depth bias (map depth)
     bool shadowsThisFrame = false;
     float shadowStrength = 1;
 
@@ -184,9 +211,12 @@ private:
     std::vector<TerrainItem> terrains;
     std::vector<LightItem> lights;
     std::vector<ParticleItem> particleSystems;
-    std::vector<DrawItem> opaque, transparent, shadowCasters;
+    std::vector<DrawItem> opaque, transparent, shadowCasters, shadowBatch;
+    std::vector<GlShadowMap::Caster> shadowCasterBounds;  // shadowCasters' objects and bounds
     std::vector<float> instanceData;
     Stats frameStats;
+    PassTimes frameTimes;
+    double passMark = 0;  // ms on the steady clock at the last pass's end
 };
 
 }  // namespace hw
