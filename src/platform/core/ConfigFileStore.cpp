@@ -1,10 +1,5 @@
 #include "platform/core/ConfigFileStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -19,50 +14,7 @@ namespace hw {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Writes `text` to `path` durably: a temporary beside it, synced, renamed over it, the folder synced.
-std::string WriteWhole(const fs::path& path, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return "cannot make the folder " + path.parent_path().string() + ": " + ec.message();
-    const std::string tmp = path.string() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + tmp + ": " + std::strerror(errno);
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return "cannot write " + tmp + ": " + why;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return "cannot write " + tmp + ": " + why;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return "cannot replace " + path.string() + ": " + why;
-    }
-    if (int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return {};
-}
-
-}  // namespace
-
-ConfigFileStore::ConfigFileStore(std::string path, Log& log) : file(std::move(path)), log(log) { Read(); }
+ConfigFileStore::ConfigFileStore(std::string path, Log& log) : file(std::move(path)), log(log), writer(file) { Read(); }
 
 void ConfigFileStore::Read() {
     std::error_code ec;
@@ -128,25 +80,32 @@ void ConfigFileStore::DeleteKey(std::string_view key) {
     dirty = true;
 }
 
-void ConfigFileStore::Write() {
-    if (!dirty) return;
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values.All()) {
-        if (const int* i = std::get_if<int>(&value))
-            doc[key] = *i;
-        else
-            doc[key] = std::get<std::string>(value);
-    }
-    std::string problem = WriteWhole(file, doc.dump(2) + "\n");
-    if (problem.empty()) {
+void ConfigFileStore::HandOver(bool wait) {
+    // A write the disk refused: the settings as they stand now are handed over again.
+    auto refused = [&](const std::string& problem) {
+        dirty = true;
+        if (!writeFailedReported)
+            log.Warn("settings not saved: " + problem + "; they apply for this run and are retried");
+        writeFailedReported = true;
+    };
+    if (auto problem = writer.TakeFailure()) refused(*problem);
+    if (dirty) {
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [key, value] : values.All()) {
+            if (const int* i = std::get_if<int>(&value))
+                doc[key] = *i;
+            else
+                doc[key] = std::get<std::string>(value);
+        }
+        writer.Submit(doc.dump(2) + "\n");
         dirty = false;
-        if (writeFailedReported) log.Info("settings saved again to " + file);
-        writeFailedReported = false;
-        return;
     }
-    // Kept in memory and tried again at the next frame's end; said once until it works.
-    if (!writeFailedReported) log.Warn("settings not saved: " + problem + "; they apply for this run and are retried");
-    writeFailedReported = true;
+    if (wait) writer.WaitUntilWritten();
+    if (auto problem = writer.TakeFailure()) refused(*problem);
+    if (writeFailedReported && !dirty && writer.Written()) {
+        log.Info("settings saved again to " + file);
+        writeFailedReported = false;
+    }
 }
 
 }  // namespace hw

@@ -1,9 +1,11 @@
 // The player's settings file and the store that routes the settings keys to it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "platform/core/ConfigFileStore.h"
 #include "platform/core/Log.h"
@@ -39,7 +41,7 @@ TEST_F(PlayerSettingsTest, WrittenAsReadableJsonAndReadBack) {
         store.SetInt("DisplayWidth", 1600);
         store.SetString("ControlMap", "steer-left=A");
         EXPECT_FALSE(store.saved());
-        store.EndFrame();
+        store.Flush();
         EXPECT_TRUE(store.saved());
     }
     nlohmann::json doc = nlohmann::json::parse(Text(Path()));
@@ -85,17 +87,46 @@ TEST_F(PlayerSettingsTest, AnUnreadableFileGivesTheDefaultsAndIsKeptAside) {
     }
 }
 
+// A frame's changes are written by the store's own thread, with nobody waiting for them, and
+// changes handed over in quick succession end in the file as the last of them.
+TEST_F(PlayerSettingsTest, FramesHandTheFileOverAndItIsWrittenWithoutWaiting) {
+    ConfigFileStore store(Path(), log);
+    for (int volume = 1; volume <= 50; ++volume) {  // a slider dragged, one step a frame
+        store.SetInt("MusicVolume", volume);
+        store.EndFrame();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!store.saved() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(store.saved());
+    EXPECT_EQ(nlohmann::json::parse(Text(Path()))["MusicVolume"], 50);
+    EXPECT_FALSE(std::filesystem::exists(Path() + ".tmp"));
+}
+
+TEST_F(PlayerSettingsTest, TheStoresEndWritesWhatAFrameHandedOver) {
+    {
+        ConfigFileStore store(Path(), log);
+        store.SetString("ControlMap", "steer-left=Q");
+        store.EndFrame();
+    }
+    EXPECT_EQ(nlohmann::json::parse(Text(Path()))["ControlMap"], "steer-left=Q");
+}
+
 TEST_F(PlayerSettingsTest, AFailedWriteIsSaidOnceAndRetried) {
     std::ofstream(dir.File("config")) << "a file where the folder should be";
     ConfigFileStore store(Path(), log);
     store.SetInt("MusicVolume", 40);
-    for (int i = 0; i < 3; ++i) store.EndFrame();
+    for (int i = 0; i < 3; ++i) {
+        store.EndFrame();
+        store.Flush();
+    }
     EXPECT_FALSE(store.saved());
     EXPECT_EQ(store.GetInt("MusicVolume"), 40) << "still in play for this run";
     EXPECT_EQ(Warnings("settings not saved"), 1);
     std::filesystem::remove(dir.File("config"));
-    store.EndFrame();
+    store.Flush();
     EXPECT_TRUE(store.saved());
+    EXPECT_EQ(Warnings("settings saved again"), 1);
     EXPECT_EQ(nlohmann::json::parse(Text(Path()))["MusicVolume"], 40);
 }
 
@@ -115,6 +146,7 @@ TEST_F(RoutedStoreTest, SettingsGoToTheirFileAndProgressToTheSave) {
     store->SetString("ControlMap", "x");
     store->SetInt("levels", 7);
     store->EndFrame();
+    store->Flush();  // the file is written on a thread of its own: wait for it
     EXPECT_FALSE(saveStore->HasKey("MusicVolume"));
     EXPECT_EQ(saveStore->GetInt("levels"), 7);
     nlohmann::json doc = nlohmann::json::parse(Text(Path()));
