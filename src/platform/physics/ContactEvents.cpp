@@ -17,6 +17,18 @@ constexpr float TouchDistance = 0.001f;
 
 }  // namespace
 
+ContactEvents::ContactEvents() {
+    // Room for a busy step from the start: a truck with its load in a zone beside traffic.
+    events.reserve(64);
+    delivering.reserve(64);
+    touching.reserve(64);
+    nowPairs.reserve(64);
+    fresh.reserve(32);
+    componentScratch.Reserve(16);
+    setAside.Reserve(64);
+    exitsNow.Reserve(64);
+}
+
 void ContactEvents::QueueTrigger(Kind kind, ColliderEntry& a, ColliderEntry& b) {
     events.push_back(Pending{kind, a.collider, b.collider, {}});
     events.push_back(Pending{kind, b.collider, a.collider, {}});
@@ -94,13 +106,11 @@ void ContactEvents::Deliver(Pending& e) {
         e.collision.gameObject = other->gameObject();
         e.collision.rigidbody = other->attachedRigidbody();
     }
-    if (deliverDepth == componentScratch.size()) componentScratch.emplace_back();
-    std::vector<std::shared_ptr<Component>>& comps = componentScratch[deliverDepth];
-    ++deliverDepth;
+    NestedScratch<std::shared_ptr<Component>>::Lease comps(componentScratch);
     for (SceneObject* t : targets) {
         if (!t) continue;
-        comps.assign(t->Components().begin(), t->Components().end());
-        for (auto& c : comps) {
+        comps->assign(t->Components().begin(), t->Components().end());
+        for (auto& c : *comps) {
             if (c->IsDestroyed() || !e.other.Get()) continue;
             switch (e.kind) {
                 case TriggerEnter:
@@ -115,8 +125,6 @@ void ContactEvents::Deliver(Pending& e) {
             }
         }
     }
-    comps.clear();
-    --deliverDepth;
 }
 
 void ContactEvents::DeliverAll() {
@@ -127,13 +135,12 @@ void ContactEvents::DeliverAll() {
 }
 
 void ContactEvents::DeliverExitsNow(const std::vector<ColliderPair>& gone) {
-    std::vector<Pending> saved;
-    saved.swap(events);
+    NestedScratch<Pending>::Lease saved(setAside), run(exitsNow);
+    saved->swap(events);
     for (const auto& p : gone) QueueTrigger(TriggerExit, *p.a, *p.b);
-    std::vector<Pending> run;
-    run.swap(events);
-    events.swap(saved);
-    for (auto& e : run) Deliver(e);
+    run->swap(events);
+    events.swap(*saved);
+    for (auto& e : *run) Deliver(e);
 }
 
 }  // namespace hw

@@ -5,6 +5,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/NestedScratch.h"
 #include "platform/physics/PhysicsEntries.h"
 
 namespace hw {
@@ -18,6 +19,8 @@ class Component;
 class ContactEvents {
 public:
     enum Kind { TriggerEnter, TriggerExit, CollisionEnter };
+
+    ContactEvents();
 
     // Both sides of a trigger enter or exit.
     void QueueTrigger(Kind kind, ColliderEntry& a, ColliderEntry& b);
@@ -54,10 +57,11 @@ private:
     // Scratch reused every step.
     PairList nowPairs;
     std::vector<Fresh> fresh;
-    // A copy of each target's components, as handlers may add or remove some; one buffer per
-    // level of nesting (a handler that removes a collider has its exits delivered inside).
-    std::vector<std::vector<std::shared_ptr<Component>>> componentScratch;
-    size_t deliverDepth = 0;
+    // A copy of each target's components, as handlers may add or remove some, and the events
+    // put aside while a leaving collider's exits go out at once: one buffer per level of
+    // nesting (a handler that removes a collider has its exits delivered inside).
+    NestedScratch<std::shared_ptr<Component>> componentScratch;
+    NestedScratch<Pending> setAside, exitsNow;
 };
 
 }  // namespace hw

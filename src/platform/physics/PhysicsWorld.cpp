@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactEvents.h"
 #include "platform/physics/FixedStepper.h"
+#include "platform/physics/NestedScratch.h"
 #include "platform/physics/PhysicsBaseline.h"
 #include "platform/physics/PhysicsEntries.h"
 #include "platform/physics/Rigidbody.h"
@@ -44,9 +45,19 @@ struct PhysicsWorld::Impl {
     bool adopted = false;
     bool structureDirty = false;
     std::vector<ColliderPair> gone;  // DropPairs' scratch
+    // Scratch of the structural work, kept so that it allocates nothing once warmed up.
+    std::vector<BodyEntry*> bodiesNow;
+    std::vector<ColliderEntry*> collidersNow;
+    NestedScratch<ColliderPair> exits;
+    NestedScratch<ColliderEntry*> orphans;
 
     explicit Impl(Engine& e) : engine(e) {
         world.setGravity(btVector3(0, -9.81f, 0));
+        gone.reserve(16);
+        bodiesNow.reserve(64);
+        collidersNow.reserve(256);
+        exits.Reserve(16);
+        orphans.Reserve(16);
         // Only what is awake moves; static scenery is never moved once built (a collider
         // switched off and on again is built anew, with its box).
         world.setForceUpdateAllAabbs(false);
@@ -71,9 +82,12 @@ struct PhysicsWorld::Impl {
     void Reconcile() {
         if (!structureDirty) return;
         structureDirty = false;
-        for (BodyEntry* b : std::vector<BodyEntry*>(bodies.Order()))
+        // Over copies: building sorts the bodies and may register more.
+        bodiesNow.assign(bodies.Order().begin(), bodies.Order().end());
+        for (BodyEntry* b : bodiesNow)
             if (!b->built) bodies.Build(*b);
-        for (ColliderEntry* c : std::vector<ColliderEntry*>(shapes.Order())) {
+        collidersNow.assign(shapes.Order().begin(), shapes.Order().end());
+        for (ColliderEntry* c : collidersNow) {
             if (!c->dirty || c->failed) continue;
             if (c->shape) shapes.Unbuild(*c);
             shapes.Build(*c);
@@ -110,9 +124,9 @@ struct PhysicsWorld::Impl {
         triggers.Forget(c, gone);
         contacts.Forget(c);
         if (gone.empty()) return;
-        std::vector<ColliderPair> run;
-        run.swap(gone);  // handlers may drop further pairs meanwhile
-        contacts.DeliverExitsNow(run);
+        NestedScratch<ColliderPair>::Lease run(exits);
+        run->swap(gone);  // handlers may drop further pairs meanwhile
+        contacts.DeliverExitsNow(*run);
     }
 };
 
@@ -264,9 +278,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     BodyEntry& b = *entry;
     m.steppers.ForEach([&](FixedStepper& s) { s.OnBodyRemoved(rb); });
     // Its colliders fall back to whatever holds them now (a parent body or the static world).
-    std::vector<ColliderEntry*> orphans;
+    NestedScratch<ColliderEntry*>::Lease orphans(m.orphans);
     for (ColliderEntry* c : m.shapes.Order())
-        if (c->carrier == &b) orphans.push_back(c);
+        if (c->carrier == &b) orphans->push_back(c);
     for (ColliderEntry* c : b.solids) {
         if (c->object && c->object->getBroadphaseHandle()) m.world.removeCollisionObject(c->object.get());
         c->body = nullptr;
@@ -274,7 +288,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     b.solids.clear();
     m.bodies.RemoveFromWorld(b);
     rb.world = nullptr;
-    for (ColliderEntry* c : orphans) {
+    for (ColliderEntry* c : *orphans) {
         m.DropPairs(*c);
         c->object.reset();
         c->shape.reset();

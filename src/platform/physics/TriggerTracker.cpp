@@ -84,6 +84,13 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+TriggerTracker::TriggerTracker(btCollisionWorld& world, ContactEvents& events) : world(world), events(events) {
+    // Room for a level's triggers and the truck, its load and the traffic from the start.
+    for (PairList* l : {&pairs, &nowPairs}) l->reserve(64);
+    passes.reserve(16);
+    for (auto* l : {&triggersNow, &movingNow, &watched}) l->reserve(64);
+}
+
 void TriggerTracker::UpdatePose(ColliderEntry& c) {
     c.prevPose = c.pose;
     // A zone standing where it stood, or a part of a body that did not move: nothing to

@@ -16,7 +16,7 @@ class ContactEvents;
 // that passes a thin trigger within one step is caught by poses in between.
 class TriggerTracker {
 public:
-    TriggerTracker(btCollisionWorld& world, ContactEvents& events) : world(world), events(events) {}
+    TriggerTracker(btCollisionWorld& world, ContactEvents& events);
 
     // Brings the colliders' poses up to date and queues the step's enters and exits;
     // `generation` counts the changes to which colliders are built (ShapeBuilder::Generation).

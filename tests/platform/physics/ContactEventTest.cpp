@@ -90,6 +90,49 @@ TEST_F(PhysicsTest, StaticSceneryNeverReachesATrigger) {
     EXPECT_TRUE(log->events.empty());
 }
 
+// On any enter (or exit), switches off the collider of the object it names.
+class SwitchOff : public Component {
+public:
+    SceneObject* target = nullptr;
+    bool onExit = false;
+    void OnTriggerEnter(Collider&) override {
+        if (!onExit) Off();
+    }
+    void OnTriggerExit(Collider&) override {
+        if (onExit) Off();
+    }
+    void Off() {
+        if (auto* c = target->GetComponent<BoxCollider>(); c && c->enabled()) c->SetEnabled(false);
+    }
+};
+
+TEST_F(PhysicsTest, HandlersThatTakeCollidersAwayHaveTheirExitsDeliveredInsideThem) {
+    // A car drives into a gate whose handler switches off a parcel standing in a shelf zone;
+    // the shelf's handler, hearing the parcel leave, switches off a box standing in a bin zone:
+    // exits delivered inside an exit delivered inside the gate's enter, each once.
+    SceneObject* parcel = Box("Parcel", {10, 0, 0}, {1, 1, 1}, 1, true);
+    SceneObject* box = Box("Box", {20, 0, 0}, {1, 1, 1}, 1, true);
+    SceneObject* gate = Box("Gate", {0, 0, 0}, {2, 2, 2}, 0, false, true);
+    SceneObject* shelf = Box("Shelf", {10, 0, 0}, {3, 3, 3}, 0, false, true);
+    SceneObject* bin = Box("Bin", {20, 0, 0}, {3, 3, 3}, 0, false, true);
+    SceneObject* car = Box("Car", {0, 0, -6}, {1, 1, 1}, 1, true);
+    ContactRecorder* gateLog = Record(gate);
+    ContactRecorder* shelfLog = Record(shelf);
+    ContactRecorder* binLog = Record(bin);
+    Run(0.1f);
+    ASSERT_EQ(shelfLog->events, std::vector<std::string>{"enter:Parcel"});
+    ASSERT_EQ(binLog->events, std::vector<std::string>{"enter:Box"});
+    gate->AddComponent<SwitchOff>()->target = parcel;
+    auto* next = shelf->AddComponent<SwitchOff>();
+    next->target = box;
+    next->onExit = true;
+    car->transform().SetLocalPosition({0, 0, 0});
+    Run(0.1f);
+    EXPECT_EQ(gateLog->events, std::vector<std::string>{"enter:Car"});
+    EXPECT_EQ(shelfLog->events, (std::vector<std::string>{"enter:Parcel", "exit:Parcel"}));
+    EXPECT_EQ(binLog->events, (std::vector<std::string>{"enter:Box", "exit:Box"}));
+}
+
 TEST_F(PhysicsTest, ZonesAndBodiesThatComeAndGoInPlayAreTrackedFromTheirNextStep) {
     // A crate standing in a zone, then a second zone put round it, then the crate's body taken
     // away (it stays as scenery) and given back: each change counts from the next step on.
