@@ -108,10 +108,9 @@ std::optional<std::string> PrefsWriter::TakeNewFailure() {
 }
 
 void PrefsWriter::Run() {
-    // The writer yields to the frame thread: woken by a hand-over it never takes the frame
-    // thread's core from it, and on a busy or single core a commit waits a moment rather than
-    // the frame (it sleeps on the disk most of the time anyway). Where the idle class is not
-    // available it runs at a lower priority.
+    // The writer yields to the frame thread: on a busy or single core a commit waits a moment
+    // rather than the frame (it sleeps on the disk most of the time anyway). Where the idle
+    // class is not available it runs at a lower priority.
     sched_param idle{};
     if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WriterNice);
