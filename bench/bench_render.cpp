@@ -24,6 +24,10 @@
 //   ui_ms (layer 1: the UI layer brought up to date where it changed; layer 0: the UI drawn
 //   straight over the 3D, as before the layer), scene_ms (the 3D onto the window, with the layer
 //   laid over it on the way), swap_ms (the present), each as a mean and a 95th percentile.
+// - BM_LevelPasses/Q: the 3D's passes at quality Q, each waited for before the next (clear,
+//   shadow, props, terrain, sky, blended, particles, smooth, compose: each's mean in ms).
+// BENCH_RENDER_ASSETS=DIR runs it all on another asset folder (other shaders, say), to hold
+// against this checkout's: run the two in turn, as the host's load moves between runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>

@@ -247,9 +247,10 @@ void GlRenderer::ApplyQuality(const RenderSettings& settings, int width, int hei
         height = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale));
     }
     // A level without multisampling smooths its edges after drawing, which needs the 3D in a
-    // texture of its own even at full size. On a software renderer the pass costs about 2 ms
-    // at half a 1280x720 window (five reads of each pixel of the scaled frame, four more on an
-    // edge): level 4, with the sun's soft shadows, has no room left for it there.
+    // texture of its own even at full size. On a software renderer the pass costs about 3 ms
+    // at half a 1280x720 window (nine reads of each pixel of the scaled frame: such a renderer
+    // runs both sides of the flat-area test), some 6 ms of its two threads' time a level-30
+    // frame: level 4, with the sun's soft shadows, has no room left for it there.
     static constexpr bool SoftwareSmooth[RenderSettings::QualityLevelCount] = {true, true, true, true, false, false};
     const bool smooth = !samples && (!softwareGl || SoftwareSmooth[qualityLevel]);
     const bool offscreen = samples || renderScale < 1 || smooth;
