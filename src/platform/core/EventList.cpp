@@ -55,8 +55,8 @@ void FieldCodec<EventList>::Load(const nlohmann::json& j, EventList& out, LoadCo
             if (a.is_string() && !a.get<std::string>().empty() && a.get<std::string>()[0] == '@') {
                 // A reference argument: resolved with the other ids of the file.
                 EventBinding* target = &binding;
-                ctx.DeferReference(a.get<std::string>().substr(1),
-                                   [target](SceneObject* o) { target->arg = Value(o); });
+                ctx.DeferReference(std::string_view(a.get_ref<const std::string&>()).substr(1),
+                                   [target](SceneObject* o, std::string_view) { target->arg = Value(o); });
                 binding.arg = Value(static_cast<SceneObject*>(nullptr));
                 if (op->arity != 1) ctx.Fail(binding.op + " takes " + std::to_string(op->arity) + " argument(s)");
             } else {

@@ -234,15 +234,15 @@ struct FieldCodec<Ref<SceneObject>> {
             return;
         }
         if (!j.is_string()) ctx.Fail("expected \"@id\" or \"template:NAME\"");
-        std::string s = j.get<std::string>();
+        const std::string& s = j.get_ref<const std::string&>();
         if (s.rfind("template:", 0) == 0) {
-            SceneObject* t = ctx.FindTemplate(s.substr(9));
+            SceneObject* t = ctx.FindTemplate(std::string_view(s).substr(9));
             if (!t) ctx.Fail("unknown template '" + s.substr(9) + "'");
             out = t;
             return;
         }
         if (s.empty() || s[0] != '@') ctx.Fail("expected \"@id\" or \"template:NAME\"");
-        ctx.DeferReference(s.substr(1), [&out](SceneObject* o) { out = o; });
+        ctx.DeferReference(std::string_view(s).substr(1), [&out](SceneObject* o, std::string_view) { out = o; });
     }
     static Value Get(const Ref<SceneObject>& r) { return r ? Value(r.Get()) : Value{}; }
     static bool Set(Ref<SceneObject>& out, const Value& v) {
@@ -268,16 +268,17 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             out.Reset();
             return;
         }
-        if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '@')
+        if (!j.is_string() || j.get_ref<const std::string&>().empty() || j.get_ref<const std::string&>()[0] != '@')
             ctx.Fail("expected \"@id\"");
-        std::string id = j.get<std::string>().substr(1);
         LoadContext* c = &ctx;
-        ctx.DeferReference(id, [&out, c, id](SceneObject* o) {
-            o->EnsureContent();  // a template instance or level asleep has its components built now
-            T* t = o->GetComponent<T>();
-            if (!t) c->Fail("object '" + id + "' has no component of the referenced type");
-            out = t;
-        });
+        ctx.DeferReference(std::string_view(j.get_ref<const std::string&>()).substr(1),
+                           [&out, c](SceneObject* o, std::string_view id) {
+                               o->EnsureContent();  // a template instance or level asleep has its components built now
+                               T* t = o->GetComponent<T>();
+                               if (!t)
+                                   c->Fail("object '" + std::string(id) + "' has no component of the referenced type");
+                               out = t;
+                           });
     }
     static Value Get(const Ref<T>& r) { return r ? Value(static_cast<Component*>(r.Get())) : Value{}; }
     static bool Set(Ref<T>& out, const Value& v) {

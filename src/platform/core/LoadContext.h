@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -6,6 +7,8 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/core/StringHash.h"
 
 namespace hw {
 
@@ -83,25 +86,34 @@ public:
     // The current keys as "components.0.Linker.speed".
     std::string KeyPath() const;
 
-    // A reference written "@id"; `apply` runs after the file is read with the object, and
-    // may call Fail (the location is restored for the message).
-    void DeferReference(std::string id, std::function<void(SceneObject*)> apply);
+    // The objects of a file by their ids.
+    using IdMap = std::unordered_map<std::string, SceneObject*, StringHash, std::equal_to<>>;
+    // A reference written "@id"; `apply` runs after the file is read with the object and the id,
+    // and may call Fail (the location is restored for the message).
+    using ApplyReference = std::function<void(SceneObject*, std::string_view id)>;
+    void DeferReference(std::string_view id, ApplyReference apply);
     // A reference written "template:NAME": a prototype from assets/templates.
     SceneObject* FindTemplate(std::string_view name) const;
     Asset* FindAsset(std::type_index kind, std::string_view name) const;
 
     // Runs every deferred reference against the ids gathered while reading.
-    void ResolveReferences(const std::unordered_map<std::string, SceneObject*>& ids);
+    void ResolveReferences(const IdMap& ids);
 
 private:
+    // The current keys as KeyPath spells them, added to `out`.
+    void AppendKeyPath(std::string& out) const;
+
+    // A reference waiting for its object. Its id and where it was read (file, object path, keys)
+    // lie one after the other in `pendingText`, so a reference costs no string of its own.
     struct Pending {
-        std::string id;
-        std::function<void(SceneObject*)> apply;
-        std::string file, objectPath, keyPath;
+        ApplyReference apply;
+        size_t at;  // where its text starts in pendingText
+        uint32_t idSize, fileSize, objectPathSize, keyPathSize;
     };
     bool resolving = false;  // deferred references run with the keys they were read at
     std::string resolvingKeyPath;
     std::vector<Pending> pending;
+    std::string pendingText;
 };
 
 }  // namespace hw

@@ -14,7 +14,7 @@ using namespace std::string_view_literals;
 struct SceneLoader::Reader {
     const SceneLoader& loader;
     LoadContext ctx;
-    std::unordered_map<std::string, SceneObject*> ids;
+    LoadContext::IdMap ids;
     std::vector<std::string> includeStack;
     int depth = 0;  // objects open around the one being read, through includes too
 

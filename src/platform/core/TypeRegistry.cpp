@@ -29,7 +29,7 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index id) {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-    auto it = byName.find(std::string(name));
+    auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
 

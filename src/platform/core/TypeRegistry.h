@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/LoadContext.h"
+#include "platform/core/StringHash.h"
 #include "platform/core/Value.h"
 
 namespace hw {
@@ -120,7 +121,7 @@ public:
 private:
     TypeInfo& Add(std::string name, std::type_index id);
     std::vector<std::unique_ptr<TypeInfo>> types;
-    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::string, TypeInfo*, StringHash, std::equal_to<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byId;
     std::vector<std::function<void()>> restartResets;
 };

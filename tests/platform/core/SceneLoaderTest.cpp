@@ -79,7 +79,10 @@ TEST_F(SceneLoaderTest, BrokenFilesAreRejectedWithFileObjectAndKey) {
          {"broken.json", "A", "Linker.other", "@ghost"}},
         {"id without the component",
          R"({"objects": [{"id": "x", "name": "X"}, {"name": "A", "components": [{"type": "Linker", "recorder": "@x"}]}]})",
-         {"broken.json", "A", "Linker.recorder"}},
+         {"broken.json", "A", "Linker.recorder", "object 'x' has no component"}},
+        {"unknown id after good ones",
+         R"({"objects": [{"id": "x", "name": "X"}, {"name": "Holder", "children": [{"name": "A", "components": [{"type": "Linker", "other": "@x", "list": ["@x", "@x", "@ghost"]}]}]}]})",
+         {"broken.json: Holder/A: components.0.Linker.list.2: unknown id '@ghost'"}},
         {"duplicate id",
          R"({"objects": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})",
          {"broken.json", "B", "id", "twice"}},
@@ -250,11 +253,8 @@ TEST_F(SceneLoaderTest, EventListsCallOperationsWithArguments) {
 }
 
 TEST_F(SceneLoaderTest, TemplatesAreCopiedIntoTheScene) {
-    SceneLoader loader(engine.types, engine.assets);
-    WriteFile("templates/car.json",
-              R"({"name": "Car", "tag": "trafic", "components": [{"type": "Recorder", "label": "car"}],
-                                       "children": [{"name": "Wheel"}]})");
-    engine.assets.AddTemplate("car", loader.LoadTemplate("templates/car.json"));
+    AddTemplate("car", R"({"name": "Car", "tag": "trafic", "components": [{"type": "Recorder", "label": "car"}],
+                          "children": [{"name": "Wheel"}]})");
     LoadJson(R"({"objects": [{"id": "c1", "template": "car", "name": "CarA", "position": [1, 0, 0]},
                              {"template": "car", "name": "CarB"},
                              {"name": "Spawner", "components": [{"type": "Linker", "other": "template:car", "recorder": "@c1"}]}]})");
