@@ -14,12 +14,10 @@ void GroundMesh::Awake() {
         faults.Warn(*this, "needs a Terrain and a MeshCollider beside it");
         return;
     }
-    // The surface is a grid of heights: kept as that grid, not as its triangles.
-    const TerrainSurface& ground = terrain->surface();
-    std::vector<float> heights;
-    heights.reserve(ground.mesh.vertices.size());
-    for (const Vec3& v : ground.mesh.vertices) heights.push_back(v.y);
-    collider->SetHeightGrid(ground.width, ground.length, ground.cellX, ground.cellZ, std::move(heights));
+    // The surface is a grid of heights: kept as that grid, not as its triangles (those are built
+    // only when the ground is first drawn).
+    TerrainSurface::HeightGrid ground = TerrainSurface::Heights(terrain->terrainData);
+    collider->SetHeightGrid(ground.width, ground.length, ground.cellX, ground.cellZ, std::move(ground.heights));
 }
 
 void GroundMesh::Reflect(TypeRegistry& types) { types.Component<GroundMesh>("GroundMesh"); }

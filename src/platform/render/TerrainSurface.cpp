@@ -7,14 +7,36 @@
 
 namespace hw {
 
+namespace {
+
+// The grid of vertices of the surface of `data`; false when its size is not positive.
+bool GridOf(const TerrainData& data, int& w, int& l, float& dx, float& dz) {
+    const Vec3 size = data.size;
+    if (!(size.x > 0) || !(size.z > 0) || !std::isfinite(size.x) || !std::isfinite(size.z)) return false;
+    w = data.hasHeights() ? data.sampleGridWidth() : TerrainSurface::FlatCells + 1;
+    l = data.hasHeights() ? data.sampleGridLength() : TerrainSurface::FlatCells + 1;
+    dx = size.x / static_cast<float>(w - 1);
+    dz = size.z / static_cast<float>(l - 1);
+    return true;
+}
+
+}  // namespace
+
+TerrainSurface::HeightGrid TerrainSurface::Heights(const TerrainData& data) {
+    HeightGrid g;
+    if (!GridOf(data, g.width, g.length, g.cellX, g.cellZ)) return g;
+    g.heights.reserve(static_cast<size_t>(g.width) * static_cast<size_t>(g.length));
+    for (int z = 0; z < g.length; ++z)
+        for (int x = 0; x < g.width; ++x) g.heights.push_back(data.Sample(x, z));
+    return g;
+}
+
 TerrainSurface TerrainSurface::Build(const TerrainData& data) {
     TerrainSurface s;
     s.mesh.name = "terrain";
-    const Vec3 size = data.size;
-    if (!(size.x > 0) || !(size.z > 0) || !std::isfinite(size.x) || !std::isfinite(size.z)) return s;
-    const int w = data.hasHeights() ? data.sampleGridWidth() : FlatCells + 1;
-    const int l = data.hasHeights() ? data.sampleGridLength() : FlatCells + 1;
-    const float dx = size.x / static_cast<float>(w - 1), dz = size.z / static_cast<float>(l - 1);
+    int w = 0, l = 0;
+    float dx = 0, dz = 0;
+    if (!GridOf(data, w, l, dx, dz)) return s;
     s.width = w;
     s.length = l;
     s.cellX = dx;

@@ -26,6 +26,15 @@ public:
     // Builds the surface of `data` (an empty mesh when its size is not positive).
     static TerrainSurface Build(const TerrainData& data);
 
+    // The heights of the vertices Build makes, without the triangles: what the wheels roll on
+    // needs only these.
+    struct HeightGrid {
+        int width = 0, length = 0;
+        float cellX = 0, cellZ = 0;
+        std::vector<float> heights;  // `width` by `length`, row by row along x then z
+    };
+    static HeightGrid Heights(const TerrainData& data);
+
     Mesh mesh;
     std::vector<Chunk> chunks;
     // The grid of samples the mesh is made of: `width` by `length` vertices, row by row along

@@ -143,5 +143,33 @@ TEST(TerrainDataTest, TheSurfaceIsTheHeightGridInChunksFacingUp) {
     EXPECT_EQ(f.mesh.boundsMax().y, 0);
 }
 
+// What the wheels roll on is the grid the drawn ground is made of, without building its
+// triangles: the same size, spacing and heights, for a hilly, a flat and an empty terrain.
+TEST(TerrainDataTest, TheHeightGridIsTheSurfacesVertices) {
+    TerrainData hills;
+    hills.size = {300, 40, 120};
+    hills.heightmapWidth = 5;
+    hills.heightmapLength = 3;
+    hills.heights = TerrainData::EncodeHeights({0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 20, 21, 22, 23, 24});
+    ASSERT_EQ(hills.ResetHeights(), "");
+    TerrainData flat;
+    flat.size = {500, 60, 300};
+    TerrainData empty;
+    empty.size = {0, 10, 100};
+    const std::pair<const char*, const TerrainData*> cases[] = {{"hills", &hills}, {"flat", &flat}, {"empty", &empty}};
+    for (const auto& [what, data] : cases) {
+        SCOPED_TRACE(what);
+        const TerrainSurface s = TerrainSurface::Build(*data);
+        const TerrainSurface::HeightGrid g = TerrainSurface::Heights(*data);
+        EXPECT_EQ(g.width, s.width);
+        EXPECT_EQ(g.length, s.length);
+        EXPECT_EQ(g.cellX, s.cellX);
+        EXPECT_EQ(g.cellZ, s.cellZ);
+        ASSERT_EQ(g.heights.size(), s.mesh.vertices.size());
+        for (size_t i = 0; i < g.heights.size(); ++i) ASSERT_EQ(g.heights[i], s.mesh.vertices[i].y) << i;
+    }
+    EXPECT_EQ(TerrainSurface::Heights(hills).heights[7], 12);  // row 1, column 2
+}
+
 }  // namespace
 }  // namespace hw
