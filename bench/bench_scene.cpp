@@ -1,6 +1,11 @@
 // Loading the gameplay scene against parsing the same files with the JSON library alone; a
 // reload of the gameplay scene on levels 1, 15 and 30; and heap allocations in a steady-state
 // gameplay frame on the same levels.
+//
+// Every benchmark runs in nine rounds, the rounds of all of them shuffled together, so that on a
+// loaded machine a figure and its baseline are measured over the same stretch of time and in a
+// heap that has seen the same work, not one on a fresh heap and the other minutes later. The
+// figure is the median round. Flags given on the command line are read after these and win.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +14,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <vector>
 
 #include "app/Game.h"
 #include "frontend/SelectLevel.h"
@@ -162,3 +168,18 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(1)->Arg(15)->Arg(30);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions);
+    args.push_back(interleaved);
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
