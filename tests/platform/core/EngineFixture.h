@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneLoader.h"
 #include "support/TestEngineFixture.h"
 
 namespace hw::test {
@@ -92,6 +93,14 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(root) / std::filesystem::path(name).parent_path());
         std::ofstream(std::filesystem::path(root) / name) << json;
         return name;
+    }
+
+    // Writes `json` as templates/NAME.json and keeps the object it holds as the template NAME
+    // (the prototype that "template": NAME and "template:NAME" name).
+    SceneObject* AddTemplate(const std::string& name, const std::string& json) {
+        const std::string file = WriteFile("templates/" + name + ".json", json);
+        engine.assets.AddTemplate(name, SceneLoader(engine.types, engine.assets).LoadTemplate(file));
+        return engine.assets.FindTemplate(name);
     }
 
     // Makes `json` the scene at index 0 and loads it now.

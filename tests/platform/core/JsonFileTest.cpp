@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/InputFile.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/LoadContext.h"
 
@@ -73,6 +75,20 @@ TEST(JsonFileTest, ReadsTheDocumentTheLibraryBuilds) {
         ASSERT_NO_THROW(ours = JsonFile::Parse(text, "f.json"));
         EXPECT_TRUE(Same(ours, json::parse(text)));
     }
+}
+
+// Every scene, level, template and settings file the game ships reads as the library reads it.
+TEST(JsonFileTest, EveryShippedFileReadsAsTheLibraryReadsIt) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(HAULWAY_SOURCE_ASSETS)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().string());
+        std::string text;
+        ASSERT_EQ(InputFile::Read(entry.path().string(), InputFile::MaxJsonBytes, text), "");
+        EXPECT_TRUE(Same(JsonFile::Parse(text, entry.path().string()), json::parse(text)));
+        ++files;
+    }
+    EXPECT_GT(files, 30);  // the levels at least: the folder was found
 }
 
 // Text the library refuses is refused with the file's name and the library's own account of

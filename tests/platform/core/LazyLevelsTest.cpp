@@ -154,12 +154,10 @@ TEST_F(LazyLevelsTest, TheSceneFileIsParsedOnceUntilItChanges) {
 }
 
 TEST_F(LazyLevelsTest, TemplateInstancesAsleepGetTheirContentWhenFirstActive) {
-    SceneLoader loader(engine.types, engine.assets);
-    WriteFile("templates/truck.json", R"({"id": "self", "name": "Truck", "tag": "Player", "layer": 3,
+    AddTemplate("truck", R"({"id": "self", "name": "Truck", "tag": "Player", "layer": 3,
         "position": [1, 2, 3], "components": [{"type": "Counted", "value": 7}],
         "children": [{"id": "cab", "name": "Cab"},
                      {"name": "Mirror", "components": [{"type": "Linker", "other": "@cab", "list": ["@self"]}]}]})");
-    engine.assets.AddTemplate("truck", loader.LoadTemplate("templates/truck.json"));
     Counted::read = 0;
     LoadJson(R"({"objects": [{"name": "PlayerCars", "children": [
         {"template": "truck", "name": "Truck0", "active": false},

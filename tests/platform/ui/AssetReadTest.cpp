@@ -121,33 +121,27 @@ TEST_P(PrimitiveTest, GeometryIsWholeAndFacesOutward) {
     }
 }
 
-TEST_P(PrimitiveTest, UnitSizes) {
-    Mesh m;
-    m.primitive = GetParam();
-    m.Generate();
-    Vec3 size = m.boundsMax() - m.boundsMin();
-    switch (GetParam()) {
-        case PrimitiveKind::Cube:
-            EXPECT_NEAR(size.x, 1, 1e-5f);
-            EXPECT_NEAR(size.y, 1, 1e-5f);
-            break;
-        case PrimitiveKind::Sphere:
-            EXPECT_NEAR(size.y, 1, 1e-5f);
-            EXPECT_NEAR(size.x, 1, 1e-2f);
-            break;
-        case PrimitiveKind::Cylinder:
-            EXPECT_NEAR(size.y, 2, 1e-5f);
-            break;
-        case PrimitiveKind::Plane:
-            EXPECT_NEAR(size.x, 10, 1e-5f);
-            EXPECT_NEAR(size.y, 0, 1e-5f);
-            break;
-        case PrimitiveKind::Quad:
-            EXPECT_NEAR(size.x, 1, 1e-5f);
-            EXPECT_NEAR(size.z, 0, 1e-5f);
-            break;
-        case PrimitiveKind::Custom:
-            break;
+// The size of each primitive along the axes it is known by.
+TEST(PrimitiveSizeTest, UnitSizes) {
+    struct Size {
+        PrimitiveKind kind;
+        float Vec3::*axis;
+        float size, tolerance;
+    };
+    const Size cases[] = {
+        {PrimitiveKind::Cube, &Vec3::x, 1, 1e-5f},     {PrimitiveKind::Cube, &Vec3::y, 1, 1e-5f},
+        {PrimitiveKind::Sphere, &Vec3::y, 1, 1e-5f},   {PrimitiveKind::Sphere, &Vec3::x, 1, 1e-2f},
+        {PrimitiveKind::Cylinder, &Vec3::y, 2, 1e-5f}, {PrimitiveKind::Plane, &Vec3::x, 10, 1e-5f},
+        {PrimitiveKind::Plane, &Vec3::y, 0, 1e-5f},    {PrimitiveKind::Quad, &Vec3::x, 1, 1e-5f},
+        {PrimitiveKind::Quad, &Vec3::z, 0, 1e-5f},
+    };
+    for (const Size& c : cases) {
+        SCOPED_TRACE(Mesh::KindName(c.kind));
+        Mesh m;
+        m.primitive = c.kind;
+        m.Generate();
+        const Vec3 size = m.boundsMax() - m.boundsMin();
+        EXPECT_NEAR(size.*c.axis, c.size, c.tolerance);
     }
 }
 
