@@ -26,6 +26,9 @@ BodyEntry& BodyRegistry::Add(Rigidbody& rb) {
     auto e = std::make_unique<BodyEntry>();
     e->rb = &rb;
     e->serial = nextSerial++;
+    // Room for a truck's or a load's parts: colliders built onto the body later (cargo shown
+    // in the middle of a level) then take no memory in that frame.
+    e->solids.reserve(8);
     BodyEntry& b = *e;
     order.push_back(e.get());
     bodies.emplace(&rb, std::move(e));
