@@ -128,8 +128,8 @@ TEST(JsonFileTest, RefusesWhatTheLibraryRefuses) {
         SCOPED_TRACE(what);
         std::string library;
         try {
-            (void)json::parse(text);
-            ADD_FAILURE() << "the library reads this";
+            const json read = json::parse(text);
+            ADD_FAILURE() << "the library reads this: " << read.dump();
         } catch (const json::parse_error& e) {
             library = e.what();
             library = library.substr(0, library.find("; last read"));
