@@ -24,6 +24,25 @@
 
 namespace hw {
 
+namespace {
+
+// What a closest-hit ray query found, as the game's hit: `part` is the child of a body of
+// several colliders the hit lies on (-1: the object's only collider). False when it hit nothing.
+bool ReadClosestHit(const btCollisionWorld::ClosestRayResultCallback& cb, int part, float maxDistance,
+                    RaycastHit* hit) {
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        hit->point = FromBt(cb.m_hitPointWorld);
+        hit->normal = FromBt(cb.m_hitNormalWorld);
+        hit->distance = cb.m_closestHitFraction * maxDistance;
+        ColliderEntry* entry = EntryFor(cb.m_collisionObject, part);
+        hit->collider = entry ? entry->collider : nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
 // The world in its parts: the Bullet world, the bodies, the colliders' shapes, the fixed-step
 // work, the contact events and the triggers. The parts hold references to the Bullet world,
 // which is declared first so that it outlives them.
@@ -192,15 +211,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     };
     ClosestPart cb(from, to, passing);
     impl->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    if (hit) {
-        hit->point = FromBt(cb.m_hitPointWorld);
-        hit->normal = FromBt(cb.m_hitNormalWorld);
-        hit->distance = cb.m_closestHitFraction * maxDistance;
-        ColliderEntry* entry = EntryFor(cb.m_collisionObject, cb.part);
-        hit->collider = entry ? entry->collider : nullptr;
-    }
-    return true;
+    return ReadClosestHit(cb, cb.part, maxDistance, hit);
 }
 
 bool PhysicsWorld::RaycastScenery(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) const {
@@ -217,15 +228,7 @@ bool PhysicsWorld::RaycastScenery(Vec3 origin, Vec3 direction, float maxDistance
     };
     StaticOnly cb(from, to);
     impl->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    if (hit) {
-        hit->point = FromBt(cb.m_hitPointWorld);
-        hit->normal = FromBt(cb.m_hitNormalWorld);
-        hit->distance = cb.m_closestHitFraction * maxDistance;
-        ColliderEntry* entry = EntryFor(cb.m_collisionObject, -1);
-        hit->collider = entry ? entry->collider : nullptr;
-    }
-    return true;
+    return ReadClosestHit(cb, -1, maxDistance, hit);
 }
 
 uint64_t PhysicsWorld::StateHash() const {
